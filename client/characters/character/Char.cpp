@@ -3,7 +3,9 @@
 #include "client/characters/model/CharTableRows.h"
 
 #include "client/characters/TimedActionTable.h"
+#include "client/characters/character/MainChar.h"
 #include "client/characters/character/NpcQuestMark.h"
+#include "client/data/records/PlayerCharData.h"
 #include "client/characters/model/CharSceneHelpers.h"
 #include "client/world/scene/NsFadeNode.h"
 #include "engine/animation/controllers/NiBoneLODController.h"
@@ -167,7 +169,9 @@ void Char::SetHp(int32_t iHp)
     // A dying character keeps the HP of its death.
     if (m_iBaseSequence >= 500000 && m_iBaseSequence < 510000)
         return;
-    if (iHp == 0 || (iHp == m_iMaxHp && iHp == m_iHp))
+    // The player's own maximum is the player data's; the character's copy may lag behind it.
+    const int32_t iMaxHp = this == g_PKMAINCHAR ? PlayerCharData::Get().GetMaxHP() : m_iMaxHp;
+    if (iHp == 0 || (iHp == iMaxHp && iHp == m_iHp))
         m_iPrevHp = iHp;
     else if (iHp == m_iHp)
         return;

@@ -632,6 +632,8 @@ public:
     // Dies: leaves a run action, flushes and clears the pending hits, act mode 3, HP 0, stops and
     // plays the death group.
     virtual void Die();
+    // The character's name plate and speech balloon removed (nothing without the overhead layer).
+    void RemoveOverheadText();
     // Asked of the killer by the death message: whether the victim may die at once. When one of
     // the killer's waiting hits (attacks first, then skill groups, newest first) is for the
     // victim, that hit decides: already killing (bit 31) -> false; showing damage (any of bits

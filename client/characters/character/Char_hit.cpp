@@ -8,6 +8,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharResourcePaths.h"
 #include "client/characters/model/CharTableRows.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/data/format/TableRows.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
@@ -207,6 +208,18 @@ void Char::EndRunOrJump()
         ReturnToIdle();
 }
 
+void Char::RemoveOverheadText()
+{
+    // The overhead texts live only while the game's overhead layer does.
+    OverheadText& rkOverhead = OverheadText::Get();
+    if (!rkOverhead.IsInitialised())
+        return;
+    if (NamePlate* pkPlate = rkOverhead.FindNamePlateOfKind(m_usHandle, 0))
+        rkOverhead.RemoveNamePlate(pkPlate);
+    if (SpeechBalloon* pkBalloon = rkOverhead.FindSpeechBalloon(m_usHandle))
+        rkOverhead.RemoveSpeechBalloon(pkBalloon);
+}
+
 void Char::Die()
 {
     EndRunOrJump();
@@ -214,6 +227,8 @@ void Char::Die()
     m_bSkipAnimUpdate = false;
     m_bWaitSequenceEnd = false;
     m_bSequenceLock = false;
+    // The dead say nothing more: the name plate and the speech balloon go with the death.
+    RemoveOverheadText();
     SetLifeState(false, 1);
     Flush();
     Clear();

@@ -104,6 +104,22 @@ TEST(CharServerValuesTest, SetHpKeepsThePreviousValueOfTheLastChange)
     EXPECT_EQ(kChar.GetPrevHp(), 0);
 }
 
+// The main character's full HP is the player's own maximum: a repeated full HP sets both values
+// even while the character's copy of the maximum still holds an older one.
+TEST(CharServerValuesTest, TheMainCharactersFullHpIsMeasuredByThePlayersMaximum)
+{
+    EngineStartupScope kEngine;
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    PlayerCharData::Get().SetMaxHP(500);
+    g_PKMAINCHAR->SetMaxHp(600);
+    g_PKMAINCHAR->SetHp(300);
+    g_PKMAINCHAR->SetHp(500);
+    g_PKMAINCHAR->SetHp(500);
+    EXPECT_EQ(g_PKMAINCHAR->GetPrevHp(), 500) << "500 is the player's full HP";
+    PlayerCharData::Get().Reset();
+    CharMgr::Get().Reset();
+}
+
 // The sample data with the manager emptied, a main character at the origin and the world hooks
 // replaced by the test's clock, random numbers, camera and map name.
 class CharUpdateTest : public ::testing::Test

@@ -371,6 +371,29 @@ TEST_F(OverheadTextTest, ABalloonLastsEightSecondsFromItsLastLineAndAMonsterRais
     EXPECT_EQ(Text().GetBalloons().size(), uiBalloons);
 }
 
+// A character that dies takes its name plate and speech balloon with it; a bystander keeps its
+// own, and the dead one's balloon does not come back.
+TEST_F(OverheadTextTest, ACharacterThatDiesLosesItsPlateAndBalloonAtOnce)
+{
+    Char* pkDead = SpawnPlayer(100, "Alder", 40, 0);
+    ASSERT_NE(pkDead, nullptr);
+    ASSERT_NE(SpawnPlayer(101, "Birch", 80, 0), nullptr);
+    Text().SetFrameTime(0.1f);
+    ASSERT_NE(Text().ShowSpeechBalloon(100, "Help"), nullptr);
+    ASSERT_NE(Text().ShowSpeechBalloon(101, "Coming"), nullptr);
+    Update(0.1f);
+    ASSERT_NE(Text().FindNamePlateOfKind(100, 0), nullptr);
+    ASSERT_NE(Text().FindNamePlateOfKind(101, 0), nullptr);
+    pkDead->Die();
+    EXPECT_EQ(Text().FindSpeechBalloon(100), nullptr) << "no balloon outlives its speaker";
+    EXPECT_EQ(Text().FindNamePlateOfKind(100, 0), nullptr);
+    EXPECT_NE(Text().FindSpeechBalloon(101), nullptr);
+    EXPECT_NE(Text().FindNamePlateOfKind(101, 0), nullptr);
+    Update(0.2f);
+    EXPECT_EQ(Text().FindSpeechBalloon(100), nullptr);
+    EXPECT_NE(Text().FindSpeechBalloon(101), nullptr);
+}
+
 TEST_F(OverheadTextTest, WithSpeechNameOffBalloonsAreMadeAndPlacedButTheirLayerIsHidden)
 {
     ASSERT_NE(SpawnPlayer(100, "Alder", 40, 0), nullptr);

@@ -39,7 +39,6 @@ constexpr char kSelBackgroundScene[] = "CharSelect\\selectBack.nif";
 constexpr char kSelGlowScene[] = "CharSelect\\CharacterGlowall.nif";
 constexpr char kSelFairyScene[] = "CharSelect\\fairy.nif";
 constexpr size_t kSelAvatarName = 4;
-constexpr size_t kSelAvatarShape = 40;
 constexpr size_t kSelAvatarMustRename = 115;
 constexpr uint32_t kSelVisibleSetBlock = 1024;
 constexpr float kSelWanderSpeed = 10.0f;
@@ -55,6 +54,7 @@ void AvatarName(const AvatarRecord& kRecord, char (&acOut)[17])
 
 // A preview character from an avatar record: its name, class and the four appearance bytes of
 // the record (byte 40: base bits, class in bits 2-6, gender in bit 7; hair, hair colour, face),
+// the equipment part list after them,
 // its body of the given kind assembled (the selection screen's body carries the per-slot poses),
 // placed and registered with the character manager. Null when no body can be had.
 Char* CreatePreviewFromAvatar(const AvatarRecord& kRecord, const NiPoint3& kPosition, const NiPoint3& kHeading,
@@ -64,8 +64,8 @@ Char* CreatePreviewFromAvatar(const AvatarRecord& kRecord, const NiPoint3& kPosi
     char acName[17];
     AvatarName(kRecord, acName);
     pkChar->SetName(acName);
-    pkChar->GetModel().SetBaseAppearance(kRecord.data() + kSelAvatarShape);
-    if (!pkChar->AssembleModel(true, iBodyKind))
+    // The record's shape bytes and the equipment it wears (from byte 44).
+    if (!pkChar->InitForMap(kRecord) || !pkChar->AssembleModel(true, iBodyKind))
     {
         delete pkChar;
         return nullptr;

@@ -2,6 +2,7 @@
 // set: the avatars stand as assembled figures at their anchors and are drawn (not an empty frame),
 // picked by the ray through a pixel, and selected with the per-slot poses, the glow, the fairy's
 // flight and the rename prompts; the pose identifiers by class line, gender and slot.
+#include "client/characters/SampleCharacters.h"
 #include "client/characters/character/Char.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/characters/manager/CharMgr.h"
@@ -260,6 +261,21 @@ TEST_F(CharSelectScreenGLTest, AvatarsStandAssembledAtTheirAnchorsAndAreDrawn)
     int32_t iX = 0, iY = 0;
     PixelOf(1, 0.0f, 8.0f, iX, iY);
     EXPECT_EQ(CountColour(iX, iY, 2, uiBackdrop), uiArea) << "the empty place";
+}
+
+// A figure wears what its avatar record lists: the equipment part list after the shape bytes
+// (byte 44, a 16-bit item id per slot) reaches the figure's model.
+TEST_F(CharSelectScreenGLTest, AFigureWearsTheEquipmentOfItsAvatarRecord)
+{
+    AvatarRecord kDressed = Avatar(0, "Aria", 1, 1);
+    std::fill(kDressed.begin() + 44, kDressed.begin() + 44 + 40, uint8_t(0xFF));
+    kDressed[44 + 2 * 2] = uint8_t(sample_char::kVestItem & 0xFF);
+    kDressed[44 + 2 * 2 + 1] = uint8_t(sample_char::kVestItem >> 8);
+    Build({kDressed});
+    const Char* pkFigure = m_spScreen->GetAvatar(0);
+    ASSERT_NE(pkFigure, nullptr);
+    EXPECT_EQ(pkFigure->GetModel().GetSlot(2), sample_char::kVestItem) << "the body slot wears the vest";
+    EXPECT_EQ(pkFigure->GetModel().GetSlot(6), CharModel::kEmpty);
 }
 
 // An enabled screen effect over the back buffer that notes each time it draws on; it leaves the
