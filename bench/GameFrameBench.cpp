@@ -244,20 +244,22 @@ public:
             d3d9::Failed(pkDevice->GetFrontBufferData(0, kSurface.Get())))
             return false;
         const std::unique_ptr<Rgb24Image> spImage = CopySurfaceToRgb24(kSurface.Get(), nullptr, pkDevice);
-        std::FILE* pkFile = spImage ? std::fopen(pcPath, "wb") : nullptr;
-        if (pkFile == nullptr)
+        if (!spImage)
             return false;
-        std::vector<uint8_t> kRow(size_t(spImage->uiWidth) * 3);
-        bool bWritten = std::fprintf(pkFile, "P6\n%u %u\n255\n", spImage->uiWidth, spImage->uiHeight) > 0;
-        for (uint32_t y = 0; bWritten && y < spImage->uiHeight; ++y)
+        char acHeader[48];
+        const int iHeader = std::snprintf(acHeader, sizeof(acHeader), "P6\n%u %u\n255\n", spImage->uiWidth, spImage->uiHeight);
+        if (iHeader <= 0 || size_t(iHeader) >= sizeof(acHeader))
+            return false;
+        std::vector<uint8_t> kBytes(acHeader, acHeader + iHeader);
+        kBytes.reserve(kBytes.size() + size_t(spImage->uiWidth) * spImage->uiHeight * 3);
+        for (uint32_t y = 0; y < spImage->uiHeight; ++y)
         {
             const uint8_t* pucBgr = &spImage->kPixels[size_t(y) * spImage->uiPitch];
             for (uint32_t x = 0; x < spImage->uiWidth; ++x)
                 for (int c = 0; c < 3; ++c)
-                    kRow[size_t(x) * 3 + size_t(c)] = pucBgr[size_t(x) * 3 + size_t(2 - c)];
-            bWritten = std::fwrite(kRow.data(), 1, kRow.size(), pkFile) == kRow.size();
+                    kBytes.push_back(pucBgr[size_t(x) * 3 + size_t(2 - c)]);
         }
-        return std::fclose(pkFile) == 0 && bWritten;
+        return os::WriteWholeFile(pcPath, kBytes.data(), kBytes.size());
     }
     size_t GetSkinnedFigures() const { return m_uiSkinnedFigures; }
     // The figures' weight: the character layer (every figure) culled or drawn, and the device's
