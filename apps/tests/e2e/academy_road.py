@@ -193,23 +193,7 @@ def graduation_steps(bed, zone="zone#1"):
     bed.settle(0.3)
     bed.step("graduation-windows-closed")
     _turn_to_sage(bed)
-    talk = zone + r" <- 8/10 talk to the storage keeper %d$" % npc.SAGE_HANDLE
-    talks = bed.server_count(talk)
-    for attempt in range(6):
-        place = _sage_name_at(bed.x.grab())
-        if place is None:
-            bed.wait(lambda: _sage_name_at(bed.x.grab()) is not None, "the Old Sage's name in view")
-            place = _sage_name_at(bed.x.grab())
-        target = (place[0], place[1] + inventory.NPC_FIGURE_BELOW_NAME + 8 * (attempt % 3))
-        bed.x.move(*target)
-        bed.settle(0.3)
-        bed.click(*target)
-        try:
-            bed.wait(lambda: bed.server_count(talk) > talks, "the talk to the Old Sage", timeout=6.0)
-            break
-        except BedFailure:
-            bed.note("no talk to the Old Sage after click %d" % (attempt + 1))
-    bed.wait(lambda: bed.server_count(talk) > talks, "the talk to the Old Sage (8/10)")
+    npc.click_sage_until_talk(bed, zone, _sage_name_at)
     bed.x.move(900, 300)
     bed.wait(lambda: len(inventory.dialog_menu_buttons(bed.x.grab())) >= 4, "the Sage's dialog with his four menu buttons")
     if _reward_shown(bed.x.grab()):

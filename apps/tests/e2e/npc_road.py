@@ -595,6 +595,31 @@ def _current_zone(bed):
     return re.search(r"(zone#\d+)", entries[-1]).group(1)
 
 
+def click_sage_until_talk(bed, zone, name_at=None):
+    """Clicks on the Old Sage in view until the zone hears a talk to him (8/10, the storage keeper)
+    more than before: the pointer rests on his figure a moment (the game picks what lies under it)
+    before each click; later tries aim a little lower on the figure. name_at finds his name plate
+    in a screen picture (this road's finder unless given)."""
+    name_at = name_at or _sage_name_at
+    talk = zone + r" <- 8/10 talk to the storage keeper %d$" % SAGE_HANDLE
+    talks = bed.server_count(talk)
+    for attempt in range(6):
+        place = name_at(bed.x.grab())
+        if place is None:
+            bed.wait(lambda: name_at(bed.x.grab()) is not None, "the Old Sage's name in view")
+            place = name_at(bed.x.grab())
+        target = (place[0], place[1] + inventory.NPC_FIGURE_BELOW_NAME + 8 * (attempt % 3))
+        bed.x.move(*target)
+        bed.settle(0.3)
+        bed.click(*target)
+        try:
+            bed.wait(lambda: bed.server_count(talk) > talks, "the talk to the Old Sage", timeout=6.0)
+            break
+        except BedFailure:
+            bed.note("no talk to the Old Sage after click %d" % (attempt + 1))
+    bed.wait(lambda: bed.server_count(talk) > talks, "the talk to the Old Sage (8/10)")
+
+
 def open_karis_at_sage(bed):
     """In the game again (a new zone connection, its bag as at the login): the camera turned round
     to the Old Sage, a click on him talks to him (8/10, the storage keeper) and his dialog offers
@@ -604,24 +629,7 @@ def open_karis_at_sage(bed):
     bed.wait_server(zone + r" -> 7/9 view: two monsters and an NPC", "the view around the own character again")
     bed.settle(1.0)
     turn_to_sage(bed)
-    talk = zone + r" <- 8/10 talk to the storage keeper %d$" % SAGE_HANDLE
-    for attempt in range(6):
-        place = _sage_name_at(bed.x.grab())
-        if place is None:
-            bed.wait(lambda: _sage_name_at(bed.x.grab()) is not None, "the Old Sage's name in view")
-            place = _sage_name_at(bed.x.grab())
-        # The pointer rests on his figure a moment (the game picks what lies under it) before the
-        # click; later tries aim a little lower on the figure.
-        target = (place[0], place[1] + inventory.NPC_FIGURE_BELOW_NAME + 8 * (attempt % 3))
-        bed.x.move(*target)
-        bed.settle(0.3)
-        bed.click(*target)
-        try:
-            bed.wait(lambda: bed.server_count(talk) > 0, "the talk to the Old Sage", timeout=6.0)
-            break
-        except BedFailure:
-            bed.note("no talk to the Old Sage after click %d" % (attempt + 1))
-    bed.wait_server(talk, "the talk to the Old Sage (8/10)")
+    click_sage_until_talk(bed, zone)
     bed.x.move(900, 300)
     bed.wait(lambda: len(inventory.dialog_menu_buttons(bed.x.grab())) >= 2, "the Sage's dialog with his menu")
     bed.step("sage-dialog-for-karis")

@@ -209,18 +209,27 @@ bool EffectManager::AttachEffectToNode(EffectId* puiOut, const char* pcName, NiA
     return true;
 }
 
-bool EffectManager::CreateNodeEffect(EffectId* puiOut, const char* pcName, NiAVObject* pkNode, CharEffectList* pkList,
-                                     uint16_t usOwner, bool bLoop)
+NiRefPtr<AttachEff> EffectManager::NewNodeEffect(const char* pcName, NiAVObject* pkNode, CharEffectList* pkList,
+                                                 uint16_t usOwner)
 {
     NiNode* pkScene = LoadEffectNif(pcName);
     if (pkScene == nullptr)
-        return false;
+        return nullptr;
     NiRefPtr<NiNode> spClone = CloneScene(pkScene);
-    auto* pkEffect = new AttachEff(spClone.get(), false, kNoCharHandle);
-    NiRefPtr<Effect> spHold(pkEffect);
-    pkEffect->SetAttachNode(pkNode, pkList);
+    NiRefPtr<AttachEff> spEffect(new AttachEff(spClone.get(), false, kNoCharHandle));
+    spEffect->SetAttachNode(pkNode, pkList);
+    spEffect->SetOwnerHandle(usOwner);
+    return spEffect;
+}
+
+bool EffectManager::CreateNodeEffect(EffectId* puiOut, const char* pcName, NiAVObject* pkNode, CharEffectList* pkList,
+                                     uint16_t usOwner, bool bLoop)
+{
+    NiRefPtr<AttachEff> spEffect = NewNodeEffect(pcName, pkNode, pkList, usOwner);
+    AttachEff* pkEffect = spEffect.get();
+    if (pkEffect == nullptr)
+        return false;
     pkEffect->loop = bLoop;
-    pkEffect->SetOwnerHandle(usOwner);
     Register(pkEffect);
     if (puiOut != nullptr)
         *puiOut = pkEffect->GetId();
@@ -247,15 +256,11 @@ bool EffectManager::AttachSceneToNode(EffectId* puiOut, NiNode* pkScene, NiAVObj
 bool EffectManager::AttachAbStateEffect(EffectId* puiOut, const char* pcName, NiAVObject* pkNode,
                                         CharEffectList* pkList, uint16_t usOwner, uint16_t usStateIndex)
 {
-    NiNode* pkScene = LoadEffectNif(pcName);
-    if (pkScene == nullptr)
+    NiRefPtr<AttachEff> spEffect = NewNodeEffect(pcName, pkNode, pkList, usOwner);
+    AttachEff* pkEffect = spEffect.get();
+    if (pkEffect == nullptr)
         return false;
-    NiRefPtr<NiNode> spClone = CloneScene(pkScene);
-    auto* pkEffect = new AttachEff(spClone.get(), false, kNoCharHandle);
-    NiRefPtr<Effect> spHold(pkEffect);
-    pkEffect->SetAttachNode(pkNode, pkList);
     pkEffect->loop = true;
-    pkEffect->SetOwnerHandle(usOwner);
     pkEffect->abStateIndex = usStateIndex;
     pkEffect->abStateOwner = usOwner;
     pkEffect->abStateBound = 1;

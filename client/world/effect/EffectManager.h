@@ -146,6 +146,9 @@ public:
     float Now() const;
 
 private:
+    // A clone of the named effect scene hung on the node (in the character's list), owned by the
+    // handle; not registered, not started. Nothing when the scene cannot be loaded.
+    NiRefPtr<AttachEff> NewNodeEffect(const char* pcName, NiAVObject* pkNode, CharEffectList* pkList, uint16_t usOwner);
     EffectManager() = default;
     void Register(Effect* pkEffect);
     void AddToWorld(Effect* pkEffect);
