@@ -2,6 +2,7 @@
 
 #include "client/characters/GameQuestBook.h"
 #include "client/characters/items/Inventory.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/characters/quests/NpcScript.h"
 #include "client/characters/quests/QuestTextBuilder.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -611,7 +612,9 @@ void QuestWin::PlayOpenSound()
 void QuestWin::Update(float fTime)
 {
     PgWinFrame::Update(fTime);
-    if (QuestJournalRefreshRequest())
+    // The character code's quest-mark flag (a zone entry, an NPC's body built) refreshes the open
+    // journal as its own request does.
+    if (QuestMarksDirty != 0 || QuestJournalRefreshRequest())
     {
         QuestJournalRefreshRequest() = false;
         Refresh();

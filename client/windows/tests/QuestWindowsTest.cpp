@@ -4,6 +4,7 @@
 // finish notice's pending list, indicators and journal opening; the new-quest notice's text, kept
 // within its 1024 bytes, and its opening.
 #include "client/characters/GameQuestBook.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/characters/quests/QuestTextBuilder.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/catalogue/DataFolder.h"
@@ -218,6 +219,27 @@ TEST_F(QuestWindowsTest, WithNoTakenQuestTheJournalIsEmptyAndHidesTheRewardAndLo
     EXPECT_EQ(pkWin->GetSelectedQuest(), -1);
     EXPECT_FALSE(pkReward->IsVisible());
     EXPECT_FALSE(pkWin->GetLocateButton()->IsVisible());
+}
+
+// The open journal refreshes in a frame in which the character code's quest-mark flag is set (a
+// zone entry, an NPC's body built), not only on its own request.
+TEST_F(QuestWindowsTest, TheJournalRefreshesOnTheQuestMarkFlagAsOnItsOwnRequest)
+{
+    QuestWin* pkWin = MakeJournal();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->Refresh();
+    EXPECT_EQ(pkWin->GetQuestList()->GetRowCount(), 0u);
+    Take(kMoss);
+    const uint8_t ucDirty = QuestMarksDirty;
+    QuestMarksDirty = 0;
+    pkWin->Update(100.1f);
+    EXPECT_EQ(pkWin->GetQuestList()->GetRowCount(), 0u) << "nothing asked for a refresh";
+    QuestMarksDirty = 1;
+    pkWin->Update(100.2f);
+    QuestMarksDirty = ucDirty;
+    EXPECT_EQ(pkWin->GetQuestList()->GetRowCount(), 1u);
+    EXPECT_STREQ(pkWin->GetCountText()->GetText(), "1/20");
+    EXPECT_FALSE(QuestJournalRefreshRequest());
 }
 
 // The locate button shows when the target list holds an entry of the selected quest and the quest
