@@ -351,50 +351,47 @@ bool CharAbStateView::Find(uint16_t usId, CharAbStateView& kRow)
 
 bool CharSubAbState::Read(ByteReader kReader, CharSubAbState& kRow)
 {
+    FieldAt(kReader, 2, kCharNameFieldSize, kRow.acName);
+    kRow.uiLevel = U32At(kReader, 34);
     kRow.uiKind = U32At(kReader, 38);
     kRow.uiDurationMs = U32At(kReader, 43);
+    kRow.uiRate = U32At(kReader, 51);
     kReader.Seek(47);
     kReader.Bytes(kRow.aucBits, sizeof(kRow.aucBits));
     return kReader.Ok();
 }
 
-bool CharSubAbState::FindByName(const char* pcName, CharSubAbState& kRow)
+bool CharSubAbState::Find(const char* pcName, const uint32_t* puiLevel, CharSubAbState& kRow)
 {
     if (!pcName || pcName[0] == 0)
         return false;
     const uint32_t uiCount = RowCount<SubAbStateTable>();
     for (uint32_t i = 0; i < uiCount; ++i)
     {
-        ByteReader kReader = ReaderByIndex<SubAbStateTable>(i);
-        char acName[kCharNameFieldSize + 1] = {};
-        FieldAt(kReader, 2, kCharNameFieldSize, acName);
-        if (kReader.Ok() && std::strcmp(acName, pcName) == 0)
-            return Read(ReaderByIndex<SubAbStateTable>(i), kRow);
-    }
-    return false;
-}
-
-bool CharSubAbState::FindTiming(const char* pcName, uint32_t uiLevel, uint32_t& ruiDurationMs, uint32_t& ruiRate)
-{
-    if (!pcName || pcName[0] == 0)
-        return false;
-    const uint32_t uiCount = RowCount<SubAbStateTable>();
-    for (uint32_t i = 0; i < uiCount; ++i)
-    {
-        ByteReader kReader = ReaderByIndex<SubAbStateTable>(i);
-        char acName[kCharNameFieldSize + 1] = {};
-        FieldAt(kReader, 2, kCharNameFieldSize, acName);
-        const uint32_t uiRowLevel = U32At(kReader, 34);
-        const uint32_t uiDuration = U32At(kReader, 43);
-        const uint32_t uiRate = U32At(kReader, 51);
-        if (kReader.Ok() && uiRowLevel == uiLevel && std::strcmp(acName, pcName) == 0)
+        CharSubAbState kSeen;
+        if (Read(ReaderByIndex<SubAbStateTable>(i), kSeen) && std::strcmp(kSeen.acName, pcName) == 0 &&
+            (puiLevel == nullptr || kSeen.uiLevel == *puiLevel))
         {
-            ruiDurationMs = uiDuration;
-            ruiRate = uiRate;
+            kRow = kSeen;
             return true;
         }
     }
     return false;
+}
+
+bool CharSubAbState::FindByName(const char* pcName, CharSubAbState& kRow)
+{
+    return Find(pcName, nullptr, kRow);
+}
+
+bool CharSubAbState::FindTiming(const char* pcName, uint32_t uiLevel, uint32_t& ruiDurationMs, uint32_t& ruiRate)
+{
+    CharSubAbState kRow;
+    if (!Find(pcName, &uiLevel, kRow))
+        return false;
+    ruiDurationMs = kRow.uiDurationMs;
+    ruiRate = kRow.uiRate;
+    return true;
 }
 
 bool CharMiniHouse::FindByName(const char* pcName, CharMiniHouse& kRow)

@@ -259,9 +259,12 @@ struct CharAbStateView
 // from byte 47 (bit n in byte 47 + n / 8).
 struct CharSubAbState
 {
-    uint32_t uiKind = 0;
-    uint32_t uiDurationMs = 0;
-    uint8_t aucBits[8] = {};
+    char acName[kCharNameFieldSize + 1] = {};  // byte 2
+    uint32_t uiLevel = 0;                       // 34
+    uint32_t uiKind = 0;                        // 38
+    uint32_t uiDurationMs = 0;                  // 43
+    uint32_t uiRate = 0;                        // 51 (1000 = the state's own pace)
+    uint8_t aucBits[8] = {};                    // 47
 
     bool HasBit(uint32_t uiBit) const { return uiBit < 64 && (aucBits[uiBit / 8] >> (uiBit % 8) & 1) != 0; }
     static bool Read(ByteReader kReader, CharSubAbState& kRow);
@@ -269,6 +272,10 @@ struct CharSubAbState
     // The timing of the sub-state row named so whose level (32-bit at 34) is the level: its
     // duration in milliseconds (43) and its rate (51, 1000 = the state's own pace).
     static bool FindTiming(const char* pcName, uint32_t uiLevel, uint32_t& ruiDurationMs, uint32_t& ruiRate);
+
+private:
+    // The first row named so (and of the level, when one is given).
+    static bool Find(const char* pcName, const uint32_t* puiLevel, CharSubAbState& kRow);
 };
 
 // "ActiveSkillView.qzt" columns a skill's animation reads: cast-step flag (byte 87), projectile
