@@ -242,9 +242,8 @@ TEST_F(GameTournamentTest, TournamentNoticeWritesTheInformationAreasNewestLine)
     m_upGame->GetWindows().m_pkGTInformWin = nullptr;
 }
 
-// The mystery vault's level reached: the same guild-war notice line shows its text in ColorInfo
-// row 1's colour, magenta without the table, whatever colour the line had before.
-TEST_F(GameTournamentTest, TheVaultNoticeTakesColorInfoRowOneOnTheGuildWarNoticeLine)
+// Writes and loads a colour table whose row i is (10 + i, 200, 30).
+bool LoadTestColorInfo(const char* pcFile)
 {
     DataTableWriter kWriter(ColorInfoTable::kLayoutId);
     for (uint32_t i = 0; i < ColorInfoTable::kColorCount; ++i)
@@ -253,11 +252,18 @@ TEST_F(GameTournamentTest, TheVaultNoticeTakesColorInfoRowOneOnTheGuildWarNotice
         kRow[4] = static_cast<uint8_t>(10 + i);
         kRow[5] = 200;
         kRow[6] = 30;
-        ASSERT_TRUE(kWriter.AddRow(kRow.data(), kRow.size()));
+        if (!kWriter.AddRow(kRow.data(), kRow.size()))
+            return false;
     }
-    const std::string kPath = ::testing::TempDir() + "VaultColorInfo.qzt";
-    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
-    ASSERT_TRUE(ColorInfoTable::Load(kPath.c_str()));
+    const std::string kPath = ::testing::TempDir() + pcFile;
+    return kWriter.WriteFile(kPath.c_str()) && ColorInfoTable::Load(kPath.c_str());
+}
+
+// The mystery vault's level reached: the same guild-war notice line shows its text in ColorInfo
+// row 1's colour, magenta without the table, whatever colour the line had before.
+TEST_F(GameTournamentTest, TheVaultNoticeTakesColorInfoRowOneOnTheGuildWarNoticeLine)
+{
+    ASSERT_TRUE(LoadTestColorInfo("VaultColorInfo.qzt"));
     GuildWarInformWin* pkNotice = CreateGuildWarInformWin(m_upGame.get());
     ASSERT_NE(pkNotice, nullptr);
     m_upGame->GetWindows().m_pkGuildWarInformWin = pkNotice;
@@ -281,18 +287,7 @@ TEST_F(GameTournamentTest, TheVaultNoticeTakesColorInfoRowOneOnTheGuildWarNotice
 // notice window's line takes that row's colour.
 TEST_F(GameTournamentTest, TheMatchAnnouncementColoursTheGuildWarNoticeLine)
 {
-    DataTableWriter kWriter(ColorInfoTable::kLayoutId);
-    for (uint32_t i = 0; i < ColorInfoTable::kColorCount; ++i)
-    {
-        std::vector<uint8_t> kRow(std::max<size_t>(ColorInfoTable::kMinRowLength, 8), 0);
-        kRow[4] = static_cast<uint8_t>(10 + i);
-        kRow[5] = 200;
-        kRow[6] = 30;
-        ASSERT_TRUE(kWriter.AddRow(kRow.data(), kRow.size()));
-    }
-    const std::string kPath = ::testing::TempDir() + "GtColorInfo.qzt";
-    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
-    ASSERT_TRUE(ColorInfoTable::Load(kPath.c_str()));
+    ASSERT_TRUE(LoadTestColorInfo("GtColorInfo.qzt"));
     GuildWarInformWin* pkNotice = CreateGuildWarInformWin(m_upGame.get());
     ASSERT_NE(pkNotice, nullptr);
     m_upGame->GetWindows().m_pkGuildWarInformWin = pkNotice;
