@@ -46,6 +46,17 @@ protected:
         return kIds;
     }
 
+    // The states' effect scene "Eff_Burst" (an empty node) in the folder, the effects' folder.
+    static void UseBurstEffectFolder(TableTestFolder& kFolder)
+    {
+        NiRefPtr<NiNode> spScene(new NiNode());
+        spScene->SetName("Eff_Burst");
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spScene.get());
+        ASSERT_TRUE(kStream.SaveFile(kFolder.Path("Eff_Burst.nif").c_str()));
+        EffectManager::Get().SetEffectFolder(kFolder.Path("").c_str());
+    }
+
     SampleCharacterScope m_kScope;
 };
 
@@ -272,17 +283,9 @@ TEST_F(AbStateTest, TheSpeedTrailFollowsAMovingCharacterEveryFortyMilliseconds)
 
 TEST_F(AbStateTest, ATimedTrialsEffectIsACountdownBoundToItsState)
 {
-    // The states' effect scene in an effect folder of its own.
     TableTestFolder kFolder;
-    {
-        NiRefPtr<NiNode> spScene(new NiNode());
-        spScene->SetName("Eff_Burst");
-        NiObjectStream kStream;
-        kStream.InsertTopLevelObject(spScene.get());
-        ASSERT_TRUE(kStream.SaveFile(kFolder.Path("Eff_Burst.nif").c_str()));
-    }
+    ASSERT_NO_FATAL_FAILURE(UseBurstEffectFolder(kFolder));
     EffectManager& rkEffects = EffectManager::Get();
-    rkEffects.SetEffectFolder(kFolder.Path("").c_str());
     Char kChar;
     ASSERT_TRUE(kChar.AddAbState(291, -1.0f, false));
     ASSERT_TRUE(kChar.AddAbState(kHasteState, -1.0f, false));
@@ -312,15 +315,8 @@ TEST_F(AbStateTest, ATimedTrialsEffectIsACountdownBoundToItsState)
 TEST_F(AbStateTest, AStatesEffectsHideWhenTheirCharacterCannotBeSeen)
 {
     TableTestFolder kFolder;
-    {
-        NiRefPtr<NiNode> spScene(new NiNode());
-        spScene->SetName("Eff_Burst");
-        NiObjectStream kStream;
-        kStream.InsertTopLevelObject(spScene.get());
-        ASSERT_TRUE(kStream.SaveFile(kFolder.Path("Eff_Burst.nif").c_str()));
-    }
+    ASSERT_NO_FATAL_FAILURE(UseBurstEffectFolder(kFolder));
     EffectManager& rkEffects = EffectManager::Get();
-    rkEffects.SetEffectFolder(kFolder.Path("").c_str());
     Char kChar;
     ASSERT_TRUE(kChar.AddAbState(kHasteState, -1.0f, false));
     auto* pkHaste = static_cast<AttachEff*>(
@@ -339,15 +335,8 @@ TEST_F(AbStateTest, AStatesEffectsHideWhenTheirCharacterCannotBeSeen)
 TEST_F(AbStateTest, AStatesSecondEffectFollowsItsFirst)
 {
     TableTestFolder kFolder;
-    {
-        NiRefPtr<NiNode> spScene(new NiNode());
-        spScene->SetName("Eff_Burst");
-        NiObjectStream kStream;
-        kStream.InsertTopLevelObject(spScene.get());
-        ASSERT_TRUE(kStream.SaveFile(kFolder.Path("Eff_Burst.nif").c_str()));
-    }
+    ASSERT_NO_FATAL_FAILURE(UseBurstEffectFolder(kFolder));
     EffectManager& rkEffects = EffectManager::Get();
-    rkEffects.SetEffectFolder(kFolder.Path("").c_str());
     Char kChar;
     ASSERT_TRUE(kChar.AddAbState(kGuardState, -1.0f, false));
     const AbStateRecord& kRecord = *kChar.GetAbStates().begin();
