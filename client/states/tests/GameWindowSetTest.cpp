@@ -2004,6 +2004,70 @@ TEST_F(GameStateInstallTest, TheMiniMapTakesTheMapsViewOnEntryAndTheFullMapOpens
     EXPECT_FALSE(bWorldMap);
 }
 
+// The wheel over the full map's open map list steps its slide bar (and the list follows) each
+// frame through the in-game state's wheel rule; away from the list it does nothing.
+TEST_F(GameStateInstallTest, TheWheelScrollsTheFullMapsMapListUnderTheCursor)
+{
+    using namespace game_window_set_tests;
+    class WheelMouse : public NiInputMouse
+    {
+    public:
+        WheelMouse() : NiInputMouse(nullptr) {}
+        void Turn(int32_t iWheel) { m_akAxes[2].m_iValue = iWheel; }
+    };
+    NiRefPtr<WheelMouse> spMouse(new WheelMouse());
+    UiWindowManager& kUi = UiWindowManager::Get();
+    NiRefPtr<NiInputMouse> spOldMouse(kUi.GetMouse());
+    kUi.SetMouse(spMouse.get());
+    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(W().m_pkMiniMapWin);
+    ASSERT_NE(pkMiniMap, nullptr);
+    auto* pkFullMap = dynamic_cast<FullMapWin*>(pkMiniMap->GetFullMap());
+    ASSERT_NE(pkFullMap, nullptr);
+    SetOwnMap("Sample");
+    m_upGame->OnGameEntered();
+    pkMiniMap->OpenFullMap();
+    ASSERT_TRUE(IsShown(pkFullMap));
+    kUi.BringToFront(pkFullMap);
+    pkFullMap->OnEvent5(6, 0);  // the map-list button
+    SlideListWin* pkList = pkFullMap->GetMapListBox();
+    SlideBarWin* pkBar = pkFullMap->GetMapListBar();
+    ASSERT_NE(pkList, nullptr);
+    ASSERT_NE(pkBar, nullptr);
+    ASSERT_TRUE(pkFullMap->IsMapListOpen());
+    ASSERT_TRUE(pkList->IsVisible());
+    ASSERT_EQ(pkList->GetRowCount(), 2u);
+    pkBar->SetPos(1);
+    int32_t iX = 0;
+    int32_t iY = 0;
+    pkList->GetScreenPosition(iX, iY);
+    struct Case
+    {
+        const char* pcName;
+        int32_t iWheel;
+        bool bInside;
+        int32_t iExpected;
+    };
+    const Case kCases[] = {
+        {"forward over the list", 120, true, 0},
+        {"backward over the list", -120, true, 1},
+        {"no turn", 0, true, 1},
+        {"outside the list", 120, false, 1},
+    };
+    for (const Case& k : kCases)
+    {
+        spMouse->Turn(k.iWheel);
+        kUi.UpdateInput(true);
+        kUi.SetPointer(k.bInside ? iX + 4 : 0, k.bInside ? iY + 4 : 0);
+        pkFullMap->Update(0.0f);
+        EXPECT_EQ(pkBar->m_iPosition, k.iExpected) << k.pcName;
+        EXPECT_EQ(pkList->m_uiTopRow, static_cast<uint32_t>(k.iExpected)) << k.pcName << ": the list follows";
+    }
+    spMouse->Turn(0);
+    kUi.UpdateInput(true);
+    kUi.CloseWindow(pkFullMap);
+    kUi.SetMouse(spOldMouse.get());
+}
+
 TEST_F(GameStateInstallTest, TheSpeechBubbleIsMadeAndTheDisplaySizeMenuOffersTheSizesThenCancel)
 {
     using namespace game_window_set_tests;

@@ -11,6 +11,8 @@
 
 class NiTexture;
 class PgWin;
+class SlideBarWin;
+class SlideListWin;
 
 // One MapViewInfo row joined with its MapInfo row.
 struct FullMapViewRow
@@ -89,4 +91,6 @@ public:
 
     // The world map window (made by its own subsystem), or null.
     virtual PgWin* CreateWorldMapWin() = 0;
+    // The mouse wheel over the list, in the front window, steps its slide bar (the game's rule).
+    virtual void ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar) = 0;
 };

@@ -547,6 +547,12 @@ void FullMapWin::Update(float fTime)
         FullMapSetVisible(m_pkSelfA, false);
         FullMapSetVisible(m_pkSelfB, false);
     }
+    // The mouse wheel scrolls the map list or the quest list under the cursor.
+    if (m_pkData != nullptr)
+    {
+        m_pkData->ListWheelScroll(m_pkMapListBox, m_pkMapListBar);
+        m_pkData->ListWheelScroll(m_pkQuestListBox, m_pkQuestListBar);
+    }
 }
 
 // ---- Markers --------------------------------------------------------------------------------------

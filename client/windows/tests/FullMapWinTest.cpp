@@ -114,6 +114,7 @@ public:
         return m_kDone.count({usQuestId, usTargetId}) == 0;
     }
     PgWin* CreateWorldMapWin() override { return nullptr; }
+    void ListWheelScroll(SlideListWin*, SlideBarWin*) override {}
 
     static FullMapViewRow Row(uint16_t usId, const char* pcName, uint8_t ucOrder, const char* pcTitle)
     {

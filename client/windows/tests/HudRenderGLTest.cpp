@@ -752,6 +752,7 @@ public:
     std::string BuildTargetText(uint16_t, uint16_t) override { return ""; }
     bool IsTargetPending(uint16_t, uint16_t) override { return true; }
     PgWin* CreateWorldMapWin() override { return nullptr; }
+    void ListWheelScroll(SlideListWin*, SlideBarWin*) override {}
 };
 }  // namespace
 

@@ -17,6 +17,8 @@
 class GameFrameWork;
 class NiTexture;
 class PgWin;
+class SlideBarWin;
+class SlideListWin;
 struct WindowRequest;
 
 class GameMaps final : public PgOwnerPart, public MiniMapOwner, public FullMapOwner
@@ -65,6 +67,8 @@ public:
     // The world map window through the window registry, the state its owner (null until its
     // library registers it).
     PgWin* CreateWorldMapWin() override;
+    // The state's wheel rule for a list under the cursor.
+    void ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar) override;
 
 private:
     GameFrameWork& m_rkGame;

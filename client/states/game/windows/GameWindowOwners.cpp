@@ -354,3 +354,8 @@ PgWin* GameMaps::CreateWorldMapWin()
 }
 
 
+
+void GameMaps::ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar)
+{
+    m_rkGame.ListWheelScroll(pkList, pkBar);
+}
