@@ -55,6 +55,8 @@ SLOT_CENTRE = (SLOT_RECT[0] + 16, SLOT_RECT[1] + 16)
 SLOT_KEY = "2"
 # The family's highest learned level is the row's skill (Cleave03).
 CLEAVE = 102
+# An empowerment's raise goes to the family's first level (Cleave01).
+CLEAVE_FIRST = 100
 # The skill window's production tab ("ProSk", 170-240 x 24-44 inside it).
 PRODUCTION_TAB = (SKILL_LEFT + 205, SKILL_TOP + 34)
 # The production base skill choice (the sample scene ProductSkillSelect.nif, 280 x 330) opens at
@@ -517,10 +519,11 @@ def open_empowerment(bed):
 
 
 def empower_first_stat(bed, zone="zone#1"):
-    """Stat 1 raised by its plus button and confirmed: the zone hears 18/17 with the Cleave's id and
-    the raise on stat 1 only, and takes it (18/20); the answer empties the window's slot."""
+    """Stat 1 raised by its plus button and confirmed: the zone hears 18/17 with the id of the
+    Cleave family's first level and the raise on stat 1 only, and takes it (18/20); the answer
+    empties the window's slot."""
     zone_pattern = world._zone_pattern(zone)
-    request = zone_pattern + r" <- 18/17 empowerment of skill %d by [12] 0 0 0$" % CLEAVE
+    request = zone_pattern + r" <- 18/17 empowerment of skill %d by [12] 0 0 0$" % CLEAVE_FIRST
     with_skill = bed.x.grab()
     for attempt in range(2):
         _click_away(bed, *STAT1_PLUS)

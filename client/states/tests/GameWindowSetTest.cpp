@@ -1912,6 +1912,42 @@ TEST_F(GameStateInstallTest, KeyTooltipsNameTheirKeysOnTheMenuBarAndTheMapButton
     EXPECT_STREQ(pkFullMap->GetWorldMapButton()->GetTooltipText(), "World map (B)");
 }
 
+// Entering the world (the 6/3 request) shows the guild-quit panel when the own character arrived
+// carrying the tournament state (state index 289) before the entry's mini map existed, and drops
+// the extra popup entries until the server grants them again.
+TEST_F(GameStateInstallTest, EnteringTheWorldShowsTheGuildQuitPanelForACarriedStateAndDropsTheExtraEntries)
+{
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    TableTestFolder kFolder;
+    DataTableWriter kStates(AbStateTable::kLayoutId);
+    ASSERT_TRUE(kStates.AddRow(TableRowBuilder().PutU16(31).PutText("GuildQuit", 32).PutU32(289).PutZeros(210)));
+    ASSERT_TRUE(kStates.WriteFile(kFolder.Path(AbStateTable::kFileName).c_str()));
+    AbStateTable::Release();
+    ASSERT_TRUE(AbStateTable::Load(kFolder.Path(AbStateTable::kFileName).c_str()));
+    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_upGame->GetWindows().m_pkMiniMapWin);
+    ASSERT_NE(pkMiniMap, nullptr);
+    ASSERT_NE(pkMiniMap->GetGuildQuitPanel(), nullptr);
+
+    // Without the state the panel stays hidden.
+    pkMiniMap->ShowGuildQuitPanel(false);
+    m_upGame->SendDept6Cmd3();
+    EXPECT_FALSE(pkMiniMap->GetGuildQuitPanel()->IsVisible());
+
+    // The state came first; the mini map made later shows no panel until the entry.
+    ASSERT_TRUE(g_PKMAINCHAR->AddAbStateRecord(31, -1.0f, true));
+    pkMiniMap->ShowGuildQuitPanel(false);
+    const uint8_t aucGrant[] = {1};
+    ByteReader kGrant(aucGrant, sizeof(aucGrant));
+    m_upGame->OnPacket(4, 198, kGrant);
+    ASSERT_EQ(m_upGame->GetExtraMenuFlag(), 1);
+    m_upGame->SendDept6Cmd3();
+    EXPECT_TRUE(pkMiniMap->GetGuildQuitPanel()->IsVisible());
+    EXPECT_EQ(m_upGame->GetExtraMenuFlag(), 0);
+    g_PKMAINCHAR->RemoveAbStateRecord(31, true);
+    AbStateTable::Release();
+    CharMgr::Get().Reset();
+}
+
 TEST_F(GameStateInstallTest, MessageOneTwentyFiveOpensTheCharacterMenuOfTheNameItCarries)
 {
     ASSERT_TRUE(CharMgr::Get().CreateMainChar());

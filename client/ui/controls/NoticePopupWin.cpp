@@ -3,6 +3,8 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
 #include "client/ui/controls/MessageWin.h"
+#include "client/ui/text/UiTextElements.h"
+#include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
 
 #include <algorithm>
@@ -71,11 +73,24 @@ void NoticePopupWin::SetText(const char* pcText)
     if (m_pkText == nullptr)
         return;
     m_pkText->SetText(pcText);
-    uint32_t uiTW = 0;
-    uint32_t uiTH = 0;
-    MeasureUiText(0, pcText, uiTW, uiTH);
-    const int32_t iTW = static_cast<int32_t>(uiTW);
-    const int32_t iTH = static_cast<int32_t>(uiTH);
+    // The text as its own node measures it (colour tags left out, its line spacing counted);
+    // without a font there is no node and the plain measure stands in.
+    int32_t iTW = 0;
+    int32_t iTH = 0;
+    const PgWinText* pkShown = m_pkText->GetTextControl();
+    if (const UiTextElements* pkNode = pkShown != nullptr ? pkShown->GetTextNode() : nullptr)
+    {
+        iTW = std::max(pkNode->GetTextWidth(), 0);
+        iTH = std::max(pkNode->GetTextHeight(), 0);
+    }
+    else
+    {
+        uint32_t uiTW = 0;
+        uint32_t uiTH = 0;
+        MeasureUiText(0, pcText, uiTW, uiTH);
+        iTW = static_cast<int32_t>(uiTW);
+        iTH = static_cast<int32_t>(uiTH);
+    }
     const int32_t iCW = static_cast<int32_t>(GetCornerWidth());
     const int32_t iCH = static_cast<int32_t>(GetCornerHeight());
     const int32_t iBW = m_pkOk != nullptr ? m_pkOk->GetWidth() : 0;

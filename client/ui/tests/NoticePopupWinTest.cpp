@@ -1,10 +1,18 @@
 #include "client/ui/tests/UiCompositeSupport.h"
+#include "client/ui/tests/UiTextTestSupport.h"
 
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/controls/NoticePopupWin.h"
+#include "client/ui/window/PgWinText.h"
 
 namespace
 {
+NiRefPtr<GlyphAtlasFont> g_spNoticeFont;
+GlyphAtlasFont* NoticeFont(uint32_t)
+{
+    return g_spNoticeFont.get();
+}
+
 class NoticeListener : public PgEventSink
 {
 public:
@@ -65,6 +73,36 @@ TEST_F(NoticeTest, NoticeLaysItselfOutAroundItsText)
     Ui().ProcessEvents();
     EXPECT_EQ(kListener.m_kValues, std::vector<uint32_t>{0});
     EXPECT_FALSE(Ui().IsAlive(pkBox));
+}
+
+// With a font the box is laid out around its text as the text's own node measures it: its
+// line spacing (3 after the build) counts in the height, which the plain measure leaves out.
+TEST_F(NoticeTest, TheLayoutTakesTheTextNodesOwnMeasureWithItsLineSpacing)
+{
+    g_spNoticeFont = MakeTestFont();
+    ASSERT_TRUE(g_spNoticeFont);
+    SetUiFontSource(&NoticeFont);
+    SetUiTextMeasurer(nullptr, nullptr, nullptr);
+    NoticePopupWin* pkBox = CreateNoticePopupWin(m_spFrameTex.get(), 7, 7, nullptr);
+    ASSERT_NE(pkBox, nullptr);
+    ASSERT_NE(pkBox->GetText()->GetTextControl(), nullptr);
+    const UiTextElements* pkNode = pkBox->GetText()->GetTextControl()->GetTextNode();
+    ASSERT_NE(pkNode, nullptr);
+    const char* pcText = "A notice wider than the button";
+    pkBox->SetText(pcText);
+    const int32_t iTW = pkNode->GetTextWidth();
+    const int32_t iTH = pkNode->GetTextHeight();
+    uint32_t uiPlainW = 0;
+    uint32_t uiPlainH = 0;
+    ASSERT_TRUE(MeasureUiText(0, pcText, uiPlainW, uiPlainH));
+    ASSERT_NE(static_cast<uint32_t>(iTH), uiPlainH) << "the spacing makes the node's height differ";
+    ASSERT_GE(iTW + 14, pkBox->GetOkButton()->GetWidth());
+    EXPECT_EQ(pkBox->GetOkButton()->GetY(), iTH + 14 + 3);
+    EXPECT_EQ(pkBox->GetOkButton()->GetX(), iTW / 2 - pkBox->GetOkButton()->GetWidth() / 2 + 7);
+    EXPECT_EQ(pkBox->GetWidth(), iTW + 14);
+    EXPECT_EQ(pkBox->GetHeight(), iTH + pkBox->GetOkButton()->GetHeight() + 14 + 6);
+    Ui().DestroyAllWindows();
+    g_spNoticeFont = nullptr;
 }
 
 TEST_F(NoticeTest, StatBonusesShowSignsAndTenths)

@@ -426,3 +426,53 @@ TEST_F(UiTest, AWindowMovedByItsOwnRawHandlerIsHitTestedAgainBeforeItTakesThePre
     EXPECT_NE(std::find(pkParent->m_kChildSenders.begin(), pkParent->m_kChildSenders.end(), pkJumper),
               pkParent->m_kChildSenders.end());
 }
+
+// The child-array and drop operations no other test reaches: holes compacted only past the given
+// count (order kept, trailing slots trimmed); the child windows destroyed with their slots
+// emptied while the window's own visuals stay; the rotation about the screen axis; a drop on a
+// window that takes none is absorbed only while the window is shown and enabled.
+TEST_F(UiTest, ChildArrayRotationAndDropsWithoutAnAcceptingWindow)
+{
+    PgWin* pkWin = CreatePgWin(0, 0, 100, 100, nullptr, nullptr, 0);
+    PgWin* apkChild[4] = {};
+    for (int i = 0; i < 4; ++i)
+        apkChild[i] = CreatePgWin(i * 10, 0, 10, 10, pkWin, nullptr, 0);
+    NiRefPtr<NiNode> spVisual(new NiNode());
+    pkWin->AttachChild(spVisual.get());
+    ASSERT_EQ(pkWin->GetArrayCount(), 5u);
+    NiRefPtr<PgWin> spFirst = pkWin->RemoveChildWin(apkChild[0]);
+    NiRefPtr<PgWin> spThird = pkWin->RemoveChildWin(apkChild[2]);
+    EXPECT_EQ(spFirst.get(), apkChild[0]);
+    ASSERT_EQ(pkWin->GetArrayCount(), 5u);
+    pkWin->CompactChildren(2);
+    EXPECT_EQ(pkWin->GetArrayCount(), 5u) << "two holes are not more than two";
+    pkWin->CompactChildren(1);
+    ASSERT_EQ(pkWin->GetArrayCount(), 3u);
+    EXPECT_EQ(pkWin->GetAt(0), apkChild[1]);
+    EXPECT_EQ(pkWin->GetAt(1), apkChild[3]);
+    EXPECT_EQ(pkWin->GetAt(2), spVisual.get());
+
+    pkWin->DestroyChildWindows();
+    EXPECT_FALSE(Ui().IsAlive(apkChild[1]));
+    EXPECT_FALSE(Ui().IsAlive(apkChild[3]));
+    EXPECT_EQ(pkWin->GetChildCount(), 1u);
+    EXPECT_EQ(pkWin->GetAt(2), spVisual.get());
+
+    pkWin->SetRotation(1.5707964f);
+    const NiMatrix3x3& kM = pkWin->GetRotate();
+    EXPECT_NEAR(kM.m_afEntry[0][0], 0.0f, 1e-6f);
+    EXPECT_NEAR(kM.m_afEntry[0][1], 1.0f, 1e-6f);
+    EXPECT_NEAR(kM.m_afEntry[1][0], -1.0f, 1e-6f);
+    EXPECT_NEAR(kM.m_afEntry[1][1], 0.0f, 1e-6f);
+    EXPECT_EQ(kM.m_afEntry[2][2], 1.0f);
+    pkWin->SetRotation(0.0f);
+
+    UiDrag kDrag;
+    EXPECT_TRUE(pkWin->OnDrop(&kDrag, 50, 50)) << "shown and enabled: the drop stops here";
+    EXPECT_FALSE(pkWin->OnDrop(&kDrag, 150, 50)) << "outside";
+    pkWin->SetEnabled(false);
+    EXPECT_FALSE(pkWin->OnDrop(&kDrag, 50, 50));
+    pkWin->SetEnabled(true);
+    pkWin->SetVisible(false);
+    EXPECT_FALSE(pkWin->OnDrop(&kDrag, 50, 50));
+}

@@ -29,6 +29,7 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/windows/friends/FriendWin.h"
+#include "client/windows/map/MiniMapWin.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/effect/EffectManager.h"
 #include "engine/input/NiInputKeyboard.h"
@@ -43,6 +44,8 @@ namespace
 // Classes whose characters wear the class aura.
 constexpr uint8_t kAuraClasses[] = {4, 5, 11, 12, 18, 19, 25, 26};
 constexpr uint8_t kAuraHighLevel = 120;
+// The abnormal state of a guild in the tournament whose members may quit it.
+constexpr uint32_t kStateGuildQuitIndex = 289;
 }  // namespace
 
 uint8_t& GameFrameWork::GameEnteredFlag()
@@ -127,4 +130,13 @@ void GameFrameWork::SendDept6Cmd3()
     SendRequest(BuildEmptyRequest(6, 3, RequestRoute::Zone));
     if (WorldMap::Get().IsInitialized() && WorldMap::Get().mapKind != 0)
         NetworkManager::Instance().Send(35, 10, nullptr, 0);
+    // A character that arrives carrying the tournament state finds the guild-quit panel shown:
+    // the state came before this entry's mini map existed.
+    if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->HasAbStateOfKind(kStateGuildQuitIndex))
+    {
+        if (auto* pkMiniMap = dynamic_cast<MiniMapWin*>(GetWindows().m_pkMiniMapWin))
+            pkMiniMap->ShowGuildQuitPanel(true);
+    }
+    // The extra popup entries wait for the server to grant them again (4/198).
+    m_ucExtraMenu = 0;
 }

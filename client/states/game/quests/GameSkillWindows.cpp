@@ -41,56 +41,61 @@ SkillWin* GswSkillWin(GameFrameWork* pkState)
     return GameFrameWork::IsLive(pkState) ? dynamic_cast<SkillWin*>(pkState->GetWindows().m_pkSkillWin) : nullptr;
 }
 
-// The learned levels of the skill's family, the skill itself first, then the others in learned
-// order.
-std::vector<uint16_t> GswFamilyLevels(uint16_t usSkillId)
+// Skill ids from this one on hold no empowerment bytes.
+constexpr uint16_t kGswFirstUnempoweredId = 20000;
+
+// The empowerment bytes a family level holds: its learned bytes, zeros when it is not learned.
+std::array<uint8_t, 4> GswHeldUpgrades(uint16_t usLevelId)
 {
-    std::vector<uint16_t> kLevels{usSkillId};
-    std::string kIndex;
-    std::string kDisplay;
-    if (!ReadActiveSkillNames(usSkillId, kIndex, kDisplay))
-        return kLevels;
-    const std::string kFamily = SplitSkillFamilyName(kDisplay).kFamily;
-    for (const LearnedSkill& kSkill : LearnedSkillList::Get().GetLearned())
-        if (kSkill.uiSkillId != usSkillId && ReadActiveSkillNames(kSkill.uiSkillId, kIndex, kDisplay) &&
-            SplitSkillFamilyName(kDisplay).kFamily == kFamily)
-            kLevels.push_back(kSkill.uiSkillId);
-    return kLevels;
+    const LearnedSkill* pkLevel =
+        usLevelId < kGswFirstUnempoweredId ? LearnedSkillList::Get().FindLearned(usLevelId) : nullptr;
+    return pkLevel != nullptr ? pkLevel->aucUpgrades : std::array<uint8_t, 4>{};
 }
 }  // namespace
 
 std::vector<std::pair<uint16_t, std::array<int8_t, 4>>> SpreadSkillEmpowerment(const SkillEmpowerRecord& kRecord)
 {
-    // Raises go to the chosen level; a lowering is taken from the chosen level first, then from
-    // the family's other learned levels, each giving at most what it holds.
-    const std::vector<uint16_t> kLevels = GswFamilyLevels(kRecord.usSkillId);
-    std::vector<std::array<int8_t, 4>> kChanges(kLevels.size(), std::array<int8_t, 4>{});
+    std::array<int32_t, 4> aiChange{};
     for (uint32_t i = 0; i < 4; ++i)
-    {
-        const int32_t iRaise = (kRecord.usRaises >> (4 * i)) & 0xF;
-        const int32_t iLower = (kRecord.usLowers >> (4 * i)) & 0xF;
-        int32_t iChange = iRaise - iLower;
-        if (iChange >= 0)
-        {
-            kChanges[0][i] = static_cast<int8_t>(iChange);
-            continue;
-        }
-        for (size_t k = 0; k < kLevels.size() && iChange < 0; ++k)
-        {
-            const LearnedSkill* pkLevel = LearnedSkillList::Get().FindLearned(kLevels[k]);
-            const int32_t iHeld = pkLevel != nullptr ? pkLevel->aucUpgrades[i] : 0;
-            const int32_t iTaken = std::min(iHeld, -iChange);
-            kChanges[k][i] = static_cast<int8_t>(-iTaken);
-            iChange += iTaken;
-        }
-        // More lowered than the family holds: the rest stays with the chosen level.
-        if (iChange < 0)
-            kChanges[0][i] = static_cast<int8_t>(kChanges[0][i] + iChange);
-    }
+        aiChange[i] = static_cast<int32_t>((kRecord.usRaises >> (4 * i)) & 0xF) -
+                      static_cast<int32_t>((kRecord.usLowers >> (4 * i)) & 0xF);
+    const auto Remains = [&aiChange] {
+        return std::any_of(aiChange.begin(), aiChange.end(), [](int32_t iChange) { return iChange != 0; });
+    };
     std::vector<std::pair<uint16_t, std::array<int8_t, 4>>> kOut;
-    for (size_t k = 0; k < kLevels.size(); ++k)
-        if (kChanges[k] != std::array<int8_t, 4>{})
-            kOut.emplace_back(kLevels[k], kChanges[k]);
+    // The family's levels in table order (consecutive ids from its level 01); the count is the
+    // levels found + 1.
+    uint32_t uiCount = 1;
+    const uint16_t usFirst = GetSkillFamily(kRecord.usSkillId, uiCount);
+    if (usFirst == 0xFFFF || !Remains())
+        return kOut;
+    // Walked from the first level: raises all go to it; a lowering is taken level by level, each
+    // giving at most what it holds.
+    for (uint32_t uiLevel = 0; uiLevel + 1 < uiCount && Remains(); ++uiLevel)
+    {
+        const uint16_t usLevelId = static_cast<uint16_t>(usFirst + uiLevel);
+        const std::array<uint8_t, 4> aucHeld = GswHeldUpgrades(usLevelId);
+        std::array<int8_t, 4> acRecord{};
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            if (aiChange[i] > 0)
+            {
+                acRecord[i] = static_cast<int8_t>(aiChange[i] & 0xF);
+                aiChange[i] = 0;
+            }
+            else if (aiChange[i] < 0)
+            {
+                const int32_t iTaken = std::min(static_cast<int32_t>(aucHeld[i]), -aiChange[i]);
+                if (iTaken > 0)
+                {
+                    acRecord[i] = static_cast<int8_t>(-iTaken);
+                    aiChange[i] += iTaken;
+                }
+            }
+        }
+        if (acRecord != std::array<int8_t, 4>{})
+            kOut.emplace_back(usLevelId, acRecord);
+    }
     return kOut;
 }
 

@@ -8,10 +8,11 @@
 #include <utility>
 #include <vector>
 
-// The signed changes per learned level of the skill's family that an empowerment record asks
-// for (raise minus lower per stat): raises go to the record's level; a lowering is taken from
-// that level first and then from the family's other learned levels, each giving at most what it
-// holds. Only levels with a change are listed, the record's level first.
+// The signed changes per level of the skill's family that an empowerment record asks for (raise
+// minus lower per stat), the levels walked in table order from the family's level 01: raises go
+// to that first level; a lowering is taken from the levels in order, each giving at most what it
+// holds (nothing for a level not learned). Only levels with a change are listed; nothing for a
+// skill without a family.
 std::vector<std::pair<uint16_t, std::array<int8_t, 4>>> SpreadSkillEmpowerment(const SkillEmpowerRecord& kRecord);
 // The 18/17 requests of a record: per level with a change, its 16-bit id and the four signed
 // change bytes.

@@ -48,9 +48,10 @@ protected:
     std::string m_kDir;
 };
 
-TEST_F(GameSkillWindowsTest, RaisesGoToTheChosenLevelAndLowersAreTakenFromTheFamilysLevels)
+TEST_F(GameSkillWindowsTest, RaisesGoToTheFamilysFirstLevelAndLowersAreTakenFromItsLevelsInOrder)
 {
-    // Cleave 1 holds stat 1 twice, Cleave 3 (chosen) once; Mend is another family.
+    // Cleave 1 holds stat 1 twice, Cleave 2 is not learned, Cleave 3 holds it once; Mend is
+    // another family. The skill window hands the highest learned level (Cleave 3).
     ASSERT_TRUE(AddLearnedSkill(100, {2, 0, 0, 0}, 0));
     ASSERT_TRUE(AddLearnedSkill(102, {1, 0, 0, 0}, 0));
     ASSERT_TRUE(AddLearnedSkill(110, {3, 0, 0, 0}, 0));
@@ -60,14 +61,25 @@ TEST_F(GameSkillWindowsTest, RaisesGoToTheChosenLevelAndLowersAreTakenFromTheFam
         SkillEmpowerRecord kRecord;
         std::vector<WindowRequest> kExpected;
     } kCases[] = {
-        {"a raise of stats 2 and 4", {102, 0x2010, 0}, {{18, 17, {102, 0, 0, 1, 0, 2}}}},
-        {"a lower within the chosen level", {102, 0, 0x0001}, {{18, 17, {102, 0, 0xFF, 0, 0, 0}}}},
-        {"a lower past the chosen level", {102, 0, 0x0003}, {{18, 17, {102, 0, 0xFF, 0, 0, 0}}, {18, 17, {100, 0, 0xFE, 0, 0, 0}}}},
+        {"a raise of stats 2 and 4", {102, 0x2010, 0}, {{18, 17, {100, 0, 0, 1, 0, 2}}}},
+        {"a lower within the first level", {102, 0, 0x0001}, {{18, 17, {100, 0, 0xFF, 0, 0, 0}}}},
+        {"a lower past the first level skips the unlearned level",
+         {102, 0, 0x0003},
+         {{18, 17, {100, 0, 0xFE, 0, 0, 0}}, {18, 17, {102, 0, 0xFF, 0, 0, 0}}}},
         {"a raise and a lower of the same stat cancel", {102, 0x0001, 0x0001}, {}},
         {"a raise of one stat, a lower of another", {100, 0x0010, 0x0001}, {{18, 17, {100, 0, 0xFF, 1, 0, 0}}}},
+        {"another family", {110, 0x0001, 0}, {{18, 17, {110, 0, 1, 0, 0, 0}}}},
     };
     for (const auto& kCase : kCases)
         EXPECT_EQ(BuildSkillEmpowerRequests(kCase.kRecord), kCase.kExpected) << kCase.pcCase;
+
+    // Stat 1 raised by 4, stat 2 lowered by 3 from Cleave 2 with Cleave 1 holding 1 and Cleave 2
+    // holding 5: the first level carries (+4, -1), the second (0, -2).
+    ClearLearnedSkills();
+    ASSERT_TRUE(AddLearnedSkill(100, {0, 1, 0, 0}, 0));
+    ASSERT_TRUE(AddLearnedSkill(101, {0, 5, 0, 0}, 0));
+    EXPECT_EQ(BuildSkillEmpowerRequests({101, 0x0004, 0x0030}),
+              (std::vector<WindowRequest>{{18, 17, {100, 0, 4, 0xFF, 0, 0}}, {18, 17, {101, 0, 0, 0xFE, 0, 0}}}));
 }
 
 TEST_F(GameSkillWindowsTest, TheServersTakenEmpowermentSpendsAndReturnsPointsBySign)
