@@ -329,8 +329,9 @@ def road_first_start_larger_display(bed):
     drawn frame and the pointer agree (see SCREENS); then quick clicks pick on this screen what
     they point at: a selection figure, a creation card (the creation's page checked by its pixels
     as on the bed's own screen) and, after the loading picture with its progress strip, a monster
-    in the world (quick_click_road.py); then, on this screen, the camera lowered behind the
-    character standing behind a stone block, which fades so that the character shows through it
+    in the world (quick_click_road.py); then, on this screen, the character in front of a tree seen
+    from the camera, the tree faded so that the character shows through its crown, and the camera
+    lowered behind the character standing behind a stone block, which fades as well
     (world_look_road.py)."""
     display.screen_covered(bed)
     display.login_by_clicks(bed)

@@ -143,18 +143,23 @@ def _walk_along(bed, here, target, axis, keys, speed, detour=None):
     second against it) until it stands within 15 units of the target along that axis. A step that
     does not move the character (a fence or a block in the way, as a person finds it) is followed
     by a short step with the detour keys (the other pair, first one way, then the other) before
-    the next try."""
+    the next try; a tap too short for a slow frame to start the run is held longer first, as a
+    person presses again."""
     stuck = 0
+    least = 0.12
     for _ in range(12):
         gap = (target[0] - here[0]) * axis[0] + (target[1] - here[1]) * axis[1]
         if abs(gap) <= 15:
             return here, speed
-        seconds = min(3.5, max(0.12, abs(gap) / speed))
+        seconds = min(3.5, max(least, abs(gap) / speed))
         before = here
         here = _step_by_key(bed, keys[0] if gap > 0 else keys[1], seconds)
         moved = ((here[0] - before[0]) ** 2 + (here[1] - before[1]) ** 2) ** 0.5
         if moved > 3:
             speed = max(20.0, 0.5 * speed + 0.5 * moved / seconds)
+        elif seconds < 0.3:
+            bed.note("a tap of %.2f s did not move the character at %s: held longer" % (seconds, here))
+            least = 0.3
         elif detour is not None:
             bed.note("blocked at %s walking by %s: a step aside by %s" % (here, keys, detour[stuck // 2 % 2]))
             here = _step_by_key(bed, detour[stuck // 2 % 2], 0.6)
@@ -196,15 +201,24 @@ def _directions(bed):
     return start, side, (bx, by), (rx, ry), speed
 
 
-def _stands_in_front(bed, what, things, rect, least, step, clear=400):
+def _stands_in_front(bed, what, things, rect, least, step, clear=400, mind_others=True, known=None,
+                     come_back="start"):
     """The character walks (by the movement keys) to stand a little in front of one of the things
     (x, y, lead), seen from the camera, lead units from its middle: the thing stands
     between the camera and the character, and it fades, so the character's red tunic still shows
     in the rectangle through it (a thing that did not fade would hide it). Then back to where the
     character stood. Nothing else stands within `clear` units of the line from the place back
-    toward the camera (further things on it fade as well). Answers the tunic points counted and
-    the shot."""
-    start, here, back, right, speed = _directions(bed)
+    toward the camera (further things on it fade as well), unless told not to mind them (a place
+    chosen with its neighbours in view). The camera's directions are learnt by steps first, unless
+    known from an earlier call (where the character stands, back, right, speed: the camera's turn
+    unchanged); the walk back goes to where the character stood ("start"), only the first leg of it
+    ("aside": off the thing's way), or nowhere (None). Answers the tunic points counted, the shot and
+    what is known for a next call."""
+    if known is None:
+        start, here, back, right, speed = _directions(bed)
+    else:
+        here, back, right, speed = known
+        start = here
     bx, by = back
     # The thing whose place in front of it is nearest, inside the map, with nothing else on the
     # line from there back to the camera.
@@ -213,7 +227,8 @@ def _stands_in_front(bed, what, things, rect, least, step, clear=400):
         place = (x - bx * lead, y - by * lead)
         if not (40 <= place[0] <= MAP_SIDE - 40 and 40 <= place[1] <= MAP_SIDE - 40):
             continue
-        if any(_near_line(place, back, (ox, oy), reach, clear) for ox, oy, reach in _obstacles() if (ox, oy) != (x, y)):
+        if mind_others and any(_near_line(place, back, (ox, oy), reach, clear)
+                               for ox, oy, reach in _obstacles() if (ox, oy) != (x, y)):
             continue
         places.append((((place[0] - here[0]) ** 2 + (place[1] - here[1]) ** 2) ** 0.5, place, (x, y)))
     if not places:
@@ -266,10 +281,13 @@ def _stands_in_front(bed, what, things, rect, least, step, clear=400):
         raise BedFailure("the %s at %s between the camera and the character hides it: %d points of its tunic "
                          "in %d rows show about the character" % (what, thing, tunic, tall))
     # Back the same way to where the character stood (the camera's turn is looked at there).
-    here, speed = _walk_to(bed, here, aside, back, right, speed)
-    here, speed = _walk_to(bed, here, start, back, right, speed, sideways_first=False)
-    bed.settle(seconds=0.5)
-    return tunic, shot
+    if come_back:
+        here, speed = _walk_to(bed, here, aside, back, right, speed)
+    if come_back == "start":
+        here, speed = _walk_to(bed, here, start, back, right, speed, sideways_first=False)
+    if come_back:
+        bed.settle(seconds=0.5)
+    return tunic, shot, (here, back, right, speed)
 
 
 def tree_fades_in_front(bed):
@@ -329,11 +347,25 @@ def _near_line(place, back, point, reach, length=400):
     return 0 <= along <= length + reach and across < reach + margin
 
 
+# The tree south-west of the start, beside the two stone blocks (SampleMaps.cpp), and how far in
+# front of it the character stands on the larger screen: with the camera at its first turn the line
+# back to the camera crosses the crown, and the place lies on the stone blocks' own way, between
+# them (the larger block stands some 20 units off that line and, low, under it).
+NEAR_TREE = ((200, 560, 140),)
+
+
 def occluders_fade_1280(bed):
-    """On the larger screen (the character on foot): the camera lowered behind the character, then
-    the character behind a stone block, which fades so that its tunic shows through it."""
+    """On the larger screen (the character on foot): the character walks to stand in front of the
+    tree by the stone blocks, seen from the camera; the tree fades, so that its tunic shows through
+    the crown. A few steps back from the tree (whose crown would hide the sky) the camera is lowered
+    behind the character, and the character steps behind the nearer stone block, which fades so
+    that its tunic shows through it (the camera's turn is the same, so the walk needs no new steps
+    to learn it)."""
+    known = _stands_in_front(bed, "tree", NEAR_TREE, RIDER_RECT, 10, "tree-in-front", clear=0,
+                             mind_others=False, come_back="aside")[2]
     camera_above_ground(bed)
-    _stands_in_front(bed, "stone block", STONES, VIEW_MIDDLE, 10, "stone-block-in-front", clear=0)
+    _stands_in_front(bed, "stone block", STONES, VIEW_MIDDLE, 10, "stone-block-in-front", clear=0, known=known,
+                     come_back=None)
 
 
 def world_look_steps(bed):

@@ -43,14 +43,17 @@ SlideBarWin* FullMapSlideBar(GameWindowBuild& kBuild, PgWin* pkParent, const cha
 }
 
 // The lines into the list control: text, colour and value per row.
-void FillListControl(SlideListWin* pkList, const std::vector<FullMapListLine>& kLines)
+// Each line's text goes into the given column of its row.
+void FillListControl(SlideListWin* pkList, const std::vector<FullMapListLine>& kLines, uint32_t uiColumn = 0)
 {
     if (pkList == nullptr)
         return;
     pkList->Clear();
     for (const FullMapListLine& kLine : kLines)
     {
-        const uint32_t uiRow = pkList->AddRow(kLine.kText.c_str());
+        const uint32_t uiRow = pkList->AddRow(uiColumn == 0 ? kLine.kText.c_str() : nullptr);
+        if (uiColumn != 0)
+            pkList->SetCellText(uiRow, uiColumn, kLine.kText.c_str());
         pkList->SetRowColor(uiRow, kLine.aucColor[0], kLine.aucColor[1], kLine.aucColor[2]);
         pkList->SetRowData(uiRow, kLine.uiValue);
     }
@@ -938,7 +941,11 @@ bool FullMapWin::IsQuestListed(const QuestTargetPlace& kPlace)
 void FullMapWin::FillQuestList()
 {
     FillQuestLines();
-    FillListControl(m_pkQuestListBox, m_kQuestList);
+    // The lines' texts stand in the second column, left-aligned; the first column holds the
+    // titles' numbered balls.
+    FillListControl(m_pkQuestListBox, m_kQuestList, 1);
+    if (m_pkQuestListBox != nullptr)
+        m_pkQuestListBox->SetAllAlign(4);
     SyncQuestListScroll();
 }
 

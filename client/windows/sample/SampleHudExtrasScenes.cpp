@@ -250,8 +250,9 @@ void AddBeginnerTipSceneNodes(UiSceneWriter& kW)
     kW.AddRect("Panel01", 4, 22, 316, 200);
     kW.AddRect("Panel02", 4, 202, 316, 256);
     kW.AddRect("TextField01", 8, 26, 296, 196);
+    // The text column starts past the row bar's lit left rim, so the first letters stand on its face.
     kW.AddRect("ColumnNor", 8, 26, 296, 40);
-    kW.AddRect("Column01", 10, 27, 294, 39);
+    kW.AddRect("Column01", 18, 27, 294, 39);
     AddHudExtrasSlideBar(kW, 300, 26, 196);
     kW.AddStates("PrePage", kHudExtrasStates, 3, 8, 206, 40, 222);
     kW.AddStates("NextPage", kHudExtrasStates, 3, 44, 206, 76, 222);

@@ -62,8 +62,9 @@ void AddQuestJournalSceneNodes(UiSceneWriter& kW)
     kW.AddStates("Title02", kQuestSceneStates, 3, 150, 44, 220, 58);
     kW.AddRect("Title03Nor", 220, 44, 250, 58);
     kW.AddRect("SubText01", 8, 58, 250, 262);
+    // The text columns start past their row bars' lit left rims (the first letters on the face).
     kW.AddStates("ColumnBar", kQuestSceneStates, 3, 8, 58, 250, 72);
-    kW.AddRect("Column02", 10, 59, 148, 71);
+    kW.AddRect("Column02", 18, 59, 148, 71);
     kW.AddRect("Column03", 150, 59, 218, 71);
     kW.AddRect("Column01", 226, 59, 238, 71);
     kW.AddRect("SlideBar", 252, 70, 264, 250);
@@ -76,7 +77,7 @@ void AddQuestJournalSceneNodes(UiSceneWriter& kW)
     // The summary: twelve rows; the reward window comes over its end when it is scrolled there.
     kW.AddRect("SubText02", 272, 44, 516, 212);
     kW.AddRect("ColumnBar01Nor", 272, 44, 516, 58);
-    kW.AddRect("Column04", 274, 45, 514, 57);
+    kW.AddRect("Column04", 282, 45, 514, 57);
     // The summary's slide bar: its buttons' nodes carry the number after the state.
     kW.AddRect("SlideBar01", 518, 56, 530, 200);
     for (const char* pcState : kQuestSceneStates)

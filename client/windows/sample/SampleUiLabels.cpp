@@ -19,6 +19,11 @@ enum class Back : uint8_t
     Coin,   // a drawn coin
     Die,    // a drawn die face: ivory with red pips
     Tick,   // a drawn tick over the part's look
+    ArrowDown,  // the scroll arrow's look with its triangle pointing down
+    ArrowEnd,   // the same triangle over a bar: to the end
+    LockOpen,   // a padlock with its shackle raised, over the part's look
+    LockShut,   // a padlock shut, over the part's look
+    Funnel,     // a funnel, over the part's look
 };
 
 struct Look
@@ -33,6 +38,9 @@ struct Look
 constexpr uint32_t kInk = 0xF4E8C4;
 constexpr uint32_t kInkBright = 0xFFFFFF;
 constexpr uint32_t kInkDim = 0xC8C0B0;
+// The scroll arrow's triangle (the skin's own up arrow) and the padlock's brass.
+constexpr uint32_t kArrowInk = 0xECECF4;
+constexpr uint32_t kLockInk = 0xE6BE3C;
 
 constexpr size_t kNamedLooks = static_cast<size_t>(UiSkinLabel::DiceBetFirst);
 constexpr size_t kDiceBets = static_cast<size_t>(UiSkinLabel::DiceBetLast) + 1 - kNamedLooks;
@@ -98,6 +106,13 @@ constexpr Look kLooks[] = {
     {52, 16, Back::Part, UiSkinPart::TabOn, "EMOTE", kInkBright},
     {52, 16, Back::Part, UiSkinPart::TabOff, "PREMIUM", kInkDim},
     {52, 16, Back::Part, UiSkinPart::TabOn, "PREMIUM", kInkBright},
+    {12, 12, Back::ArrowDown, UiSkinPart::ScrollArrow, "", kArrowInk},
+    {12, 12, Back::ArrowEnd, UiSkinPart::ScrollArrow, "", kArrowInk},
+    {16, 16, Back::LockOpen, UiSkinPart::ButtonNormal, "", kLockInk},
+    {16, 16, Back::LockShut, UiSkinPart::ButtonPressed, "", kLockInk},
+    {16, 16, Back::Funnel, UiSkinPart::ButtonNormal, "", kInk},
+    {16, 16, Back::Funnel, UiSkinPart::ButtonOver, "", kInkBright},
+    {16, 16, Back::Funnel, UiSkinPart::ButtonPressed, "", kInk},
 };
 
 static_assert(std::size(kLooks) == kNamedLooks, "one look per named label");
@@ -248,6 +263,83 @@ void PaintTick(std::span<uint32_t> kArgb, const UiSkinCell& c, uint32_t uiRgb)
         Put(x, iLowY - (x - iLowX) * (iLowY - 2) / std::max(1, iW - 3 - iLowX));
 }
 
+// The scroll arrow's look (the skin's cell, the same size) with its triangle turned to point down:
+// the up triangle is painted over with the button's face, row by row from the bevel's inner edge,
+// and a triangle of the same rows drawn the other way; for the end look it stands higher, over a
+// bar as wide as its base.
+void PaintArrowDown(std::span<uint32_t> kArgb, const UiSkinCell& c, uint32_t uiRgb, bool bToEnd)
+{
+    const UiSkinCell kFrom = GetUiSkinCell(UiSkinPart::ScrollArrow);
+    const auto At = [&](uint32_t x, uint32_t y) -> uint32_t& {
+        return kArgb[static_cast<size_t>(c.uiY + y) * kUiSkinSide + c.uiX + x];
+    };
+    for (uint32_t y = 0; y < c.uiH; ++y)
+        for (uint32_t x = 0; x < c.uiW; ++x)
+            At(x, y) = kArgb[static_cast<size_t>(kFrom.uiY + std::min(y, kFrom.uiH - 1)) * kUiSkinSide + kFrom.uiX +
+                             std::min(x, kFrom.uiW - 1)];
+    for (uint32_t y = 2; y + 2 < c.uiH; ++y)
+        for (uint32_t x = 2; x + 2 < c.uiW; ++x)
+            At(x, y) = At(1, y);
+    const uint32_t uiTop = bToEnd ? 3 : 4;
+    for (uint32_t i = 0; i < 4; ++i)
+        for (uint32_t x = 2 + i; x <= 8 - i; ++x)
+            At(x, uiTop + i) = Opaque(uiRgb);
+    if (bToEnd)
+        for (uint32_t x = 2; x <= 8; ++x)
+            At(x, uiTop + 5) = Opaque(uiRgb);
+}
+
+// A padlock in the middle of the cell: a square body with a dark keyhole and a shackle above it,
+// shut (both legs in the body) or open (its right leg out of the body, three texels short).
+void PaintPadlock(std::span<uint32_t> kArgb, const UiSkinCell& c, uint32_t uiRgb, bool bShut)
+{
+    const auto Put = [&](uint32_t x, uint32_t y, uint32_t uiArgb) {
+        if (x < c.uiW && y < c.uiH)
+            kArgb[static_cast<size_t>(c.uiY + y) * kUiSkinSide + c.uiX + x] = uiArgb;
+    };
+    const uint32_t uiCx = c.uiW / 2;
+    const uint32_t uiBodyTop = c.uiH / 2;
+    for (uint32_t y = uiBodyTop; y + 3 < c.uiH; ++y)
+        for (uint32_t x = uiCx - 5; x < uiCx + 5; ++x)
+            Put(x, y, Opaque(uiRgb));
+    Put(uiCx - 1, uiBodyTop + 2, Shade(uiRgb, -150));
+    Put(uiCx, uiBodyTop + 2, Shade(uiRgb, -150));
+    Put(uiCx - 1, uiBodyTop + 3, Shade(uiRgb, -150));
+    Put(uiCx, uiBodyTop + 3, Shade(uiRgb, -150));
+    // The shackle: two legs and the bow over them, two texels thick; raised by three when open.
+    const uint32_t uiLift = bShut ? 0 : 3;
+    const uint32_t uiBow = 4 - std::min(4u, uiLift);
+    for (uint32_t y = uiBow; y < uiBodyTop; ++y)
+        for (uint32_t d = 0; d < 2; ++d)
+        {
+            Put(uiCx - 4 + d, y, Opaque(uiRgb));
+            if (bShut || y + uiLift < uiBodyTop)
+                Put(uiCx + 2 + d, y, Opaque(uiRgb));
+        }
+    for (uint32_t x = uiCx - 4; x < uiCx + 4; ++x)
+        for (uint32_t d = 0; d < 2; ++d)
+            Put(x, uiBow + d, Opaque(uiRgb));
+}
+
+// A funnel: a band across the top narrowing down to a spout in the cell's lower middle.
+void PaintFunnel(std::span<uint32_t> kArgb, const UiSkinCell& c, uint32_t uiRgb)
+{
+    const auto Put = [&](uint32_t x, uint32_t y) {
+        if (x < c.uiW && y < c.uiH)
+            kArgb[static_cast<size_t>(c.uiY + y) * kUiSkinSide + c.uiX + x] = Opaque(uiRgb);
+    };
+    const uint32_t uiCx = c.uiW / 2;
+    for (uint32_t i = 0; i < 7; ++i)
+    {
+        const uint32_t uiHalf = i < 2 ? 6 : 7 - i;
+        for (uint32_t x = uiCx - uiHalf; x < uiCx + uiHalf; ++x)
+            Put(x, 3 + i);
+    }
+    for (uint32_t y = 10; y < 13; ++y)
+        for (uint32_t x = uiCx - 1; x < uiCx + 1; ++x)
+            Put(x, y);
+}
+
 // The part's cell scaled to the label's cell (nearest texel), the part's rims kept whole.
 void PaintBack(std::span<uint32_t> kArgb, const UiSkinCell& c, UiSkinPart ePart)
 {
@@ -352,6 +444,19 @@ void PaintUiLabels(std::span<uint32_t> kArgb)
             PaintBack(kArgb, c, k.ePart);
             PaintTick(kArgb, c, k.uiInk);
             break;
+        case Back::ArrowDown:
+        case Back::ArrowEnd:
+            PaintArrowDown(kArgb, c, k.uiInk, k.eBack == Back::ArrowEnd);
+            break;
+        case Back::LockOpen:
+        case Back::LockShut:
+            PaintBack(kArgb, c, k.ePart);
+            PaintPadlock(kArgb, c, k.uiInk, k.eBack == Back::LockShut);
+            break;
+        case Back::Funnel:
+            PaintBack(kArgb, c, k.ePart);
+            PaintFunnel(kArgb, c, k.uiInk);
+            break;
         }
         if (k.pcCaption[0] != '\0')
             PaintCaption(kArgb, c, k.pcCaption, k.uiInk);
@@ -394,5 +499,24 @@ uint32_t PointCommunityTabLabels(UiSceneWriter& kWriter)
                 PointUiLabelNode(kWriter, kName.c_str(), CommunityTabLabel(i, pcState[0] != 'N')))
                 ++uiPointed;
         }
+    return uiPointed;
+}
+
+uint32_t PointChatButtonLabels(UiSceneWriter& kWriter)
+{
+    struct Pointing
+    {
+        const char* pcNode;
+        UiSkinLabel eLabel;
+    };
+    // (The scroll buttons take their arrows from the skin itself.)
+    static constexpr Pointing kPointings[] = {
+        {"UnlockNor", UiSkinLabel::ChatUnlocked},        {"lockNor", UiSkinLabel::ChatLocked},
+        {"FillterNor", UiSkinLabel::ChatFilterNor},      {"FillterOver", UiSkinLabel::ChatFilterOver},
+        {"FillterClick", UiSkinLabel::ChatFilterClick}};
+    uint32_t uiPointed = 0;
+    for (const Pointing& k : kPointings)
+        if (kWriter.Has(k.pcNode) && PointUiLabelNode(kWriter, k.pcNode, k.eLabel))
+            ++uiPointed;
     return uiPointed;
 }

@@ -22,6 +22,10 @@ enum class UiSkinLabel : uint8_t
     PassiveTabNor, PassiveTabOver, PassiveTabClick,
     ProductionTabNor, ProductionTabOver, ProductionTabClick,
     EmoteTabOff, EmoteTabOn, PremiumTabOff, PremiumTabOn,  // the action window's two page tabs
+    // The chat windows' buttons: scroll down (a triangle pointing down) and to the newest line
+    // (the triangle over a bar), the lock toggle open and shut (a padlock), the line filter (a
+    // funnel) in its three looks.
+    ScrollDown, ScrollToEnd, ChatUnlocked, ChatLocked, ChatFilterNor, ChatFilterOver, ChatFilterClick,
     DiceBetFirst,  // the dice table's 52 bet cells in bet-code order
     DiceBetLast = DiceBetFirst + 51,
     // The six community pages' tab buttons in the row's order (friends, master, guild, wedding,
@@ -67,9 +71,10 @@ constexpr UiSkinLabel CommunityTabLabel(uint32_t uiTab, bool bLit)
 // The areas of the skin picture the labels take, filled in this order: beside and below the stance
 // cells (left of the house tabs' cells, which hold the last rows' right half), the free band
 // between the skin's cells and the menu buttons, then the free corners left among the skin's
-// cells (below the tab cells, below the rim cell, right of the menu buttons).
-constexpr UiSkinCell kUiSkinLabelAreas[6] = {{144, 400, 368, 48}, {0, 448, 256, 64}, {0, 256, 512, 64},
-                                             {128, 224, 128, 32}, {320, 232, 128, 24}, {432, 320, 80, 80}};
+// cells (below the tab cells, below the rim cell, right of the menu buttons, below the slot cell).
+constexpr UiSkinCell kUiSkinLabelAreas[7] = {{144, 400, 368, 48}, {0, 448, 256, 64}, {0, 256, 512, 64},
+                                             {128, 224, 128, 32}, {320, 232, 128, 24}, {432, 320, 80, 80},
+                                             {448, 224, 32, 32}};
 
 // The label's cell of the skin picture; an empty cell past the end.
 UiSkinCell GetUiLabelCell(UiSkinLabel eLabel);
@@ -86,6 +91,10 @@ void PaintUiLabels(std::span<uint32_t> kArgb);
 // Points the writer's rectangle node of the name at the label's cell; false when there is no such
 // rectangle node.
 bool PointUiLabelNode(UiSceneWriter& kWriter, const char* pcName, UiSkinLabel eLabel);
+
+// Points the chat windows' buttons the writer holds (after ApplyUiSkin) at their drawn looks: the
+// lock toggle's two states and the filter button's three; answers how many it pointed.
+uint32_t PointChatButtonLabels(UiSceneWriter& kWriter);
 
 // The community pages take one another's place (a tab shows its page where the last one stood),
 // so every page is as high and holds its tab row at the same height from its top: a click meant

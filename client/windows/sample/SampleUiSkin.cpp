@@ -488,6 +488,23 @@ bool GetUiSkinCellForNode(const char* pcName, bool bAtOrigin, UiSkinCell& rkCell
             return true;
         }
     }
+    // The scroll buttons that go down (scroll bars' down arrows, the chat windows' scroll down and
+    // their drop-down buttons) point down; the chat windows' newest-line button stands over a bar.
+    // Their pressed looks stay the pressed button.
+    if (!Contains(pcName, "Click"))
+    {
+        if (std::strcmp(pcName, "DownNor") == 0 || std::strcmp(pcName, "DownOver") == 0)
+        {
+            rkCell = GetUiLabelCell(UiSkinLabel::ScrollToEnd);
+            return true;
+        }
+        if (Contains(pcName, "_DnBtn") || StartsWith(pcName, "NextDown") || StartsWith(pcName, "DownNor") ||
+            StartsWith(pcName, "DownOver"))
+        {
+            rkCell = GetUiLabelCell(UiSkinLabel::ScrollDown);
+            return true;
+        }
+    }
     UiSkinPart ePart = UiSkinPart::Panel;
     if (!PartForNode(pcName, bAtOrigin, ePart))
         return false;

@@ -495,7 +495,10 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
     // The icon material keeps its whole-texture coordinates: icons are drawn through it.
     UiSceneWriter kIconMaterial;
     AddIconMaterialSceneNodes(kIconMaterial);
-    return kChat.Save(kGame + "/Chatting.nif") && WriteScene(kGame + "/SystemMessage.nif", AddSystemMessageSceneNodes) &&
+    PointChatButtonLabels(kChat);
+    return kChat.Save(kGame + "/Chatting.nif") &&
+           WriteScene(kGame + "/SystemMessage.nif", AddSystemMessageSceneNodes,
+                      [](UiSceneWriter& kW) { PointChatButtonLabels(kW); }) &&
            WriteScene(kGame + "/QuestTime.nif", AddKingdomTimerSceneNodes) &&
            WriteScene(kGame + "/ChatBlockList.nif", AddBlockListSceneNodes) &&
            WriteScene(kGame + "/HelpWin.nif", AddHelpSceneNodes) &&

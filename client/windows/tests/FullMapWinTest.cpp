@@ -611,8 +611,11 @@ TEST_F(FullMapWinTest, QuestBallsShareTheirQuestsNumberAndAreasHaveAFortyPixelMi
     SlideListWin* pkQuestList = pkFull->GetQuestListBox();
     ASSERT_NE(pkQuestList, nullptr);
     ASSERT_EQ(pkQuestList->GetRowCount(), kList.size());
-    EXPECT_STREQ(pkQuestList->GetCellText(3, 0), "Quest 10");
-    EXPECT_EQ(pkQuestList->GetRow(0)->m_kCells[0].m_uiBlue, 0u) << "titles are yellow";
+    // The texts in the second column (the first holds the titles' balls), left-aligned.
+    EXPECT_STREQ(pkQuestList->GetCellText(3, 1), "Quest 10");
+    EXPECT_STREQ(pkQuestList->GetCellText(3, 0), "") << "the ball's column";
+    EXPECT_EQ(pkQuestList->GetRow(0)->m_kCells[1].m_uiBlue, 0u) << "titles are yellow";
+    EXPECT_EQ(pkQuestList->GetRow(3)->m_kCells[1].m_uiAlign, 4u);
     EXPECT_TRUE(pkQuestList->IsVisible());
     ASSERT_NE(pkFull->GetQuestListBar(), nullptr);
     EXPECT_EQ(pkFull->GetQuestListBar()->m_uiCount, kList.size());

@@ -21,10 +21,12 @@
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "client/windows/sample/SampleCharacterScenes.h"
+#include "client/windows/sample/SampleHudExtrasScenes.h"
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleMenuScenes.h"
 #include "client/windows/sample/SampleOptionScenes.h"
 #include "client/windows/sample/SamplePartyMatchScenes.h"
+#include "client/windows/sample/SampleQuestScenes.h"
 #include "client/windows/sample/SampleQuickSlotScenes.h"
 #include "client/windows/sample/SampleSkillScenes.h"
 #include "client/windows/sample/SampleWeddingScenes.h"
@@ -53,6 +55,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -315,6 +318,140 @@ TEST(SampleUiSkinTest, ThePageButtonsPointToTheirPages)
         const bool bPrev = pcNode[0] == 'P';
         EXPECT_EQ(bPrev ? kColumns.front() : kColumns.back(), 1u) << "the tip";
         EXPECT_GE(bPrev ? kColumns.back() : kColumns.front(), 5u) << "the base";
+    }
+}
+
+// The system-message window's buttons (and the chat window's of the same names) show what they do
+// in the sample skin: scroll up and down point their ways, the newest-line button's triangle stands
+// over a bar, the lock toggle's two states are a padlock open and shut, the filter a funnel; none is
+// a blank button like another.
+TEST(SampleUiSkinTest, TheSystemMessageButtonsShowWhatTheyDo)
+{
+    UiSceneWriter kWriter;
+    AddSystemMessageSceneNodes(kWriter);
+    ApplyUiSkin(kWriter);
+    PointChatButtonLabels(kWriter);
+    std::vector<uint32_t> kPixels(static_cast<size_t>(kUiSkinSide) * kUiSkinSide, 0u);
+    PaintUiSkin(kPixels);
+    // The texels the node's corners point at.
+    const auto Picture = [&](const char* pcNode, uint32_t& ruiW) {
+        std::vector<uint32_t> kOut;
+        NiNode* pkRoot = kWriter.GetRoot();
+        for (uint32_t i = 0; i < pkRoot->GetArrayCount(); ++i)
+        {
+            auto* pkShape = static_cast<NiGeometry*>(pkRoot->GetAt(i));
+            if (pkShape == nullptr || std::strcmp(pkShape->GetName(), pcNode) != 0)
+                continue;
+            const NiFloatPair* pkUV = pkShape->GetModelData()->GetTextures();
+            const auto uiX0 = static_cast<uint32_t>(pkUV[0].x * kUiSkinSide);
+            const auto uiY0 = static_cast<uint32_t>(pkUV[0].y * kUiSkinSide);
+            const auto uiX1 = static_cast<uint32_t>(pkUV[2].x * kUiSkinSide);
+            const auto uiY1 = static_cast<uint32_t>(pkUV[2].y * kUiSkinSide);
+            ruiW = uiX1 - uiX0 + 1;
+            for (uint32_t y = uiY0; y <= uiY1; ++y)
+                for (uint32_t x = uiX0; x <= uiX1; ++x)
+                    kOut.push_back(kPixels[static_cast<size_t>(y) * kUiSkinSide + x]);
+        }
+        return kOut;
+    };
+    const auto Light = [](uint32_t p) { return (p & 0xFF) >= 220 && ((p >> 8) & 0xFF) >= 220 && ((p >> 16) & 0xFF) >= 220; };
+    // The light texels of each row that holds some, top to bottom.
+    const auto LightRows = [&](const char* pcNode) {
+        uint32_t uiW = 0;
+        const std::vector<uint32_t> kPicture = Picture(pcNode, uiW);
+        std::vector<uint32_t> kRows;
+        for (size_t y = 0; uiW > 0 && y < kPicture.size() / uiW; ++y)
+        {
+            uint32_t uiLight = 0;
+            for (uint32_t x = 2; x + 2 < uiW; ++x)
+                uiLight += Light(kPicture[y * uiW + x]) ? 1u : 0u;
+            if (uiLight > 0)
+                kRows.push_back(uiLight);
+        }
+        return kRows;
+    };
+    const std::vector<uint32_t> kUp = LightRows("PreUpNor");
+    const std::vector<uint32_t> kDown = LightRows("NextDownNor");
+    const std::vector<uint32_t> kEnd = LightRows("DownNor");
+    ASSERT_GE(kUp.size(), 3u);
+    ASSERT_GE(kDown.size(), 3u);
+    ASSERT_GE(kEnd.size(), 3u);
+    EXPECT_LT(kUp.front(), kUp.back()) << "scroll up: the tip on top";
+    EXPECT_GT(kDown.front(), kDown.back()) << "scroll down: the tip below";
+    EXPECT_EQ(kEnd.back(), *std::max_element(kEnd.begin(), kEnd.end())) << "newest line: a bar under the triangle";
+    EXPECT_LT(kEnd[kEnd.size() - 2], kEnd.back()) << "newest line: the tip above the bar";
+    // Each button its own picture, and the lock's and the filter's with their ink.
+    const char* const apcButtons[] = {"UnlockNor", "lockNor", "FillterNor", "PreUpNor", "NextDownNor", "DownNor"};
+    std::vector<std::vector<uint32_t>> kPictures;
+    for (const char* pcNode : apcButtons)
+    {
+        uint32_t uiW = 0;
+        kPictures.push_back(Picture(pcNode, uiW));
+        ASSERT_FALSE(kPictures.back().empty()) << pcNode;
+        for (size_t j = 0; j + 1 < kPictures.size(); ++j)
+            EXPECT_NE(kPictures[j], kPictures.back()) << apcButtons[j] << " and " << pcNode;
+    }
+    const auto Inked = [](const std::vector<uint32_t>& kPicture, uint32_t uiInk) {
+        return static_cast<uint32_t>(std::count(kPicture.begin(), kPicture.end(), 0xFF000000u | uiInk));
+    };
+    EXPECT_GE(Inked(kPictures[0], GetUiLabelInk(UiSkinLabel::ChatUnlocked)), 40u) << "the open padlock";
+    EXPECT_GE(Inked(kPictures[1], GetUiLabelInk(UiSkinLabel::ChatLocked)), 40u) << "the shut padlock";
+    EXPECT_GE(Inked(kPictures[2], GetUiLabelInk(UiSkinLabel::ChatFilterNor)), 40u) << "the funnel";
+}
+
+// Lines of text lists stand on their row bars' face: the skin texels under the first pixels of the
+// text column (where a line's first letter is drawn, the column's left edge, the text being
+// left-aligned) are not the lit rim of the bar's left edge, which would cut through the first
+// letter: the beginner tips, the quest journal's list and its summary.
+TEST(SampleUiSkinTest, TextListsFirstLettersStandOnTheRowBarsFace)
+{
+    struct Case
+    {
+        void (*pfnScene)(UiSceneWriter&);
+        const char* pcBar;
+        const char* pcColumn;
+    };
+    const Case kCases[] = {{AddBeginnerTipSceneNodes, "ColumnNor", "Column01"},
+                           {AddQuestJournalSceneNodes, "ColumnBarNor", "Column02"},
+                           {AddQuestJournalSceneNodes, "ColumnBar01Nor", "Column04"}};
+    std::vector<uint32_t> kPixels(static_cast<size_t>(kUiSkinSide) * kUiSkinSide, 0u);
+    PaintUiSkin(kPixels);
+    for (const Case& k : kCases)
+    {
+        SCOPED_TRACE(k.pcColumn);
+        UiSceneWriter kWriter;
+        k.pfnScene(kWriter);
+        ApplyUiSkin(kWriter);
+        NiGeometry* pkBar = nullptr;
+        NiGeometry* pkColumn = nullptr;
+        NiNode* pkRoot = kWriter.GetRoot();
+        for (uint32_t i = 0; i < pkRoot->GetArrayCount(); ++i)
+            if (auto* pkShape = static_cast<NiGeometry*>(pkRoot->GetAt(i)); pkShape != nullptr)
+            {
+                if (std::strcmp(pkShape->GetName(), k.pcBar) == 0)
+                    pkBar = pkShape;
+                else if (std::strcmp(pkShape->GetName(), k.pcColumn) == 0)
+                    pkColumn = pkShape;
+            }
+        ASSERT_NE(pkBar, nullptr);
+        ASSERT_NE(pkColumn, nullptr);
+        const NiPoint3* pkV = pkBar->GetModelData()->GetVertices();
+        const NiFloatPair* pkUV = pkBar->GetModelData()->GetTextures();
+        const float fBarLeft = pkV[0].x;
+        const float fBarWidth = pkV[2].x - pkV[0].x;
+        const float fTextLeft = pkColumn->GetModelData()->GetVertices()[0].x;
+        const auto uiRow = static_cast<uint32_t>((pkUV[0].y + pkUV[2].y) / 2.0f * kUiSkinSide);
+        // The left one of the two texels a filtered draw blends at the centre of a screen column.
+        const auto Texel = [&](float fScreenX) {
+            const float fU = pkUV[0].x + (fScreenX + 0.5f - fBarLeft) / fBarWidth * (pkUV[2].x - pkUV[0].x);
+            return static_cast<uint32_t>(fU * kUiSkinSide - 0.5f);
+        };
+        // The lit rim: the texel at the bar's left edge.
+        const uint32_t uiRim = kPixels[static_cast<size_t>(uiRow) * kUiSkinSide + Texel(fBarLeft)];
+        for (float fX = fTextLeft; fX < fTextLeft + 3.0f; fX += 1.0f)
+            for (uint32_t uiTexel : {Texel(fX), Texel(fX) + 1})
+                EXPECT_NE(kPixels[static_cast<size_t>(uiRow) * kUiSkinSide + uiTexel], uiRim)
+                    << "the bar's rim under the text column's pixel " << fX - fTextLeft;
     }
 }
 
