@@ -1108,7 +1108,9 @@ private:
     bool m_bIsPlayer = true;
     bool m_bDestroying = false;
     // Looks, titles, notes and scene effects.
-    int32_t m_iNpcActionState = 0;
+    // The NPC idle cycle: 0 main sequence, 1 second sequence, 2 a sequence the server named, 3
+    // at rest until the look's main sequence starts it (PlayNpcLookSequence).
+    int32_t m_iNpcActionState = 3;
     float m_fNpcActionTime = 0.0f;
     float m_fNpcActionClock = kUnsetFloat;
     uint8_t m_ucNpcActionValue = 0;

@@ -358,6 +358,8 @@ bool Char::SetUpAimBlend()
         if (!GetSequence(kAimIds[i]))
             return false;
     m_bAimBlend = true;
+    // The level look: A and B half each, C a quarter (its range is 0 to 0.5), as the blend's own
+    // reset for the dead gives. A C target of 0.5 would tilt every other character's head fully.
     m_fAimTargetA = 0.5f;
     m_fAimTargetC = 0.25f;
     return true;

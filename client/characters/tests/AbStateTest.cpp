@@ -188,6 +188,31 @@ TEST_F(AbStateTest, OnlyTheDeadActModeDropsTheStatesAndTheTarget)
     }
 }
 
+// A state that leaves plays its end effect at the character; a character deleted with its states
+// removes them quietly and leaves no effect behind.
+TEST_F(AbStateTest, ALeavingStatePlaysItsEndEffectAndADeletedCharacterLeavesNone)
+{
+    TableTestFolder kFolder;
+    ASSERT_NO_FATAL_FAILURE(UseBurstEffectFolder(kFolder));
+    EffectManager& rkEffects = EffectManager::Get();
+    const size_t uiBefore = rkEffects.GetCount();
+    {
+        Char kChar;
+        ASSERT_TRUE(kChar.AddAbState(kStunState, 2.0f, false));
+        ASSERT_EQ(rkEffects.GetCount(), uiBefore) << "the stun has no effect while it lasts";
+        kChar.RemoveAbState(kStunState);
+        EXPECT_EQ(rkEffects.GetCount(), uiBefore + 1) << "its end effect";
+    }
+    EXPECT_EQ(rkEffects.GetCount(), uiBefore) << "the end effect went with its character";
+    // Deleted with the stun on: the state goes quietly, and nothing of it stays behind.
+    auto spChar = std::make_unique<Char>();
+    ASSERT_TRUE(spChar->AddAbState(kStunState, 2.0f, false));
+    ASSERT_TRUE(spChar->AddAbState(kHasteState, -1.0f, false));
+    EXPECT_EQ(rkEffects.GetCount(), uiBefore + 1) << "the haste's effect";
+    spChar.reset();
+    EXPECT_EQ(rkEffects.GetCount(), uiBefore);
+}
+
 // ---- States of their own behaviour -------------------------------------------------------------
 
 TEST_F(AbStateTest, TheSpectralStateGlowsForGuildMatesAndHidesOnlyWhenTheTournamentObserves)

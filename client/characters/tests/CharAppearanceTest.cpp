@@ -902,28 +902,65 @@ TEST_F(CharAppearanceTest, SpeedScaleSetsTheGaitFrequenciesAndThePlateStandsOver
     EXPECT_FLOAT_EQ(pkChar->GetNamePlatePos().z, 7.0f + 56.0f);
 }
 
-TEST_F(CharAppearanceTest, AnNpcTurnsToItsSecondSequenceOnceTheLooksWaitHasPassed)
+// The guard's look row: its main sequence (0: none), the walk as its second sequence after
+// 500 ms.
+void WriteGuardLook(const std::string& kDataFolder, int32_t iMainSequence)
 {
-    // The guard's look with a second sequence (the walk) after 500 ms.
-    const std::string kPath = m_kScope.Data() + NPCViewInfoTable::kFileName;
+    const std::string kPath = kDataFolder + NPCViewInfoTable::kFileName;
     DataTableWriter kWriter(NPCViewInfoTable::kLayoutId);
     TableRowBuilder kRow;
     kRow.PutU16(kGuardLook).PutU32(0).PutU8(1).PutU8(0).PutU8(0).PutU8(0).PutU8(0);
-    kRow.PutU32(uint32_t(kStandSequence)).PutU32(uint32_t(kWalkSequence)).PutU32(500).PutU8(0);
+    kRow.PutU32(uint32_t(iMainSequence)).PutU32(uint32_t(kWalkSequence)).PutU32(500).PutU8(0);
     ASSERT_TRUE(kWriter.AddRow(kRow));
     ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
     ASSERT_TRUE(NPCViewInfoTable::Load(kPath.c_str()));
+}
+
+// The spawn starts the idle cycle with the look's main sequence (here the attack swing, not the
+// NPC's plain idle).
+TEST_F(CharAppearanceTest, AnNpcTurnsToItsSecondSequenceOnceTheLooksWaitHasPassed)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteGuardLook(m_kScope.Data(), kAttackSequence));
     Char* pkGuard = CharMgr::Get().SpawnMobFromRecord(Mob(1000, kGuardMob, 2));
     ASSERT_NE(pkGuard, nullptr);
     ASSERT_NE(pkGuard->GetBody(), nullptr);
     EXPECT_EQ(CharMgr::Get().GetNpcSequenceMobCount(), 0u) << "the look's flag is clear";
-    EXPECT_EQ(pkGuard->GetBody()->GetTargetId(), kStandSequence);
-    for (const auto& [fTime, iState, iTarget] : {std::tuple{1.0f, 0, kStandSequence}, std::tuple{1.3f, 0, kStandSequence},
-                                                 std::tuple{1.5f, 0, kStandSequence}, std::tuple{1.51f, 1, kWalkSequence}})
+    EXPECT_EQ(pkGuard->GetBody()->GetTargetId(), kAttackSequence);
+    for (const auto& [fTime, iState, iTarget] : {std::tuple{1.0f, 0, kAttackSequence}, std::tuple{1.3f, 0, kAttackSequence},
+                                                 std::tuple{1.5f, 0, kAttackSequence}, std::tuple{1.51f, 1, kWalkSequence}})
     {
         pkGuard->UpdateNpcIdleAction(fTime);
         EXPECT_EQ(pkGuard->GetNpcActionState(), iState) << "at " << fTime;
         EXPECT_EQ(pkGuard->GetBody()->GetTargetId(), iTarget) << "at " << fTime;
+    }
+}
+
+// Until the look's main sequence starts it, the idle cycle rests: a look without one, or whose
+// main sequence is the idle the NPC already plays, leaves the NPC in that idle, and the second
+// sequence never comes.
+TEST_F(CharAppearanceTest, AnNpcWhoseLookDoesNotStartItsCycleKeepsItsIdle)
+{
+    // First without a main sequence (the NPC's own idle shows which one it plays), then with that
+    // idle as the main sequence.
+    int32_t iIdle = 0;
+    for (const bool bIdleAsMain : {false, true})
+    {
+        SCOPED_TRACE(bIdleAsMain);
+        CharMgr::Get().Reset();
+        ASSERT_NO_FATAL_FAILURE(WriteGuardLook(m_kScope.Data(), bIdleAsMain ? iIdle : 0));
+        Char* pkGuard = CharMgr::Get().SpawnMobFromRecord(Mob(1000, kGuardMob, 2));
+        ASSERT_NE(pkGuard, nullptr);
+        ASSERT_NE(pkGuard->GetBody(), nullptr);
+        if (!bIdleAsMain)
+            iIdle = pkGuard->GetBody()->GetTargetId();
+        ASSERT_EQ(Char::SequenceGroupOf(iIdle), 100000);
+        EXPECT_EQ(pkGuard->GetBody()->GetTargetId(), iIdle);
+        for (const float fTime : {1.0f, 1.6f, 3.0f})
+        {
+            pkGuard->UpdateNpcIdleAction(fTime);
+            EXPECT_EQ(pkGuard->GetNpcActionState(), 3) << "at " << fTime;
+            EXPECT_EQ(pkGuard->GetBody()->GetTargetId(), iIdle) << "at " << fTime;
+        }
     }
 }
 }  // namespace charappearance

@@ -14,6 +14,7 @@
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/app/application/PgApplication.h"
 #include "client/states/game/windows/GameDisplaySizes.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/chat/GameChat.h"
@@ -53,6 +54,7 @@ protected:
     {
         GetGameOptions() = m_kSavedOptions;
         GameDisplaySizes::DisplayChanged() = false;
+        GetAppGlobals().bDisplayModeRequest = false;
         GetGameSeams() = GameSeams();
         ResetReportedSeams();
         FrontEndTest::TearDown();
@@ -174,20 +176,25 @@ TEST_F(GameActionTest, FocusGuardedIdsWaitWhileAnEditBoxHasTheFocus)
 TEST_F(GameActionTest, DisplaySizeMessagesWriteTheOptionRecordAndRelayOut)
 {
     // 144 and 149 both select 1600 x 900.
+    GetAppGlobals().bDisplayModeRequest = false;
     EXPECT_EQ(Post(144), (std::vector<std::string>{Op(GOp::kGraphicOptionSize, 1600, 900), Op(GOp::kRelayoutWindows)}));
     EXPECT_EQ(GetGameOptions().iScreenWidth, 1600);
     EXPECT_EQ(GetGameOptions().iScreenHeight, 900);
     EXPECT_TRUE(GameDisplaySizes::DisplayChanged());
+    EXPECT_TRUE(GetAppGlobals().bDisplayModeRequest) << "the application applies the size at its next frame";
+    GetAppGlobals().bDisplayModeRequest = false;
     GetGameOptions().iScreenWidth = 1;
     EXPECT_EQ(Post(149), (std::vector<std::string>{Op(GOp::kGraphicOptionSize, 1600, 900), Op(GOp::kRelayoutWindows)}));
     EXPECT_EQ(GetGameOptions().iScreenWidth, 1600);
     EXPECT_EQ(Post(145).front(), Op(GOp::kGraphicOptionSize, 1920, 1440));
     // The update's store: the record and the panel, no re-layout, the flag left alone.
     GameDisplaySizes::DisplayChanged() = false;
+    GetAppGlobals().bDisplayModeRequest = false;
     m_kOps.clear();
     m_kGame.DisplaySizes().StoreDisplaySize(1280, 800);
     EXPECT_EQ(m_kOps, std::vector<std::string>{Op(GOp::kGraphicOptionSize, 1280, 800)});
     EXPECT_FALSE(GameDisplaySizes::DisplayChanged());
+    EXPECT_FALSE(GetAppGlobals().bDisplayModeRequest) << "the size the application applied is not asked for again";
     EXPECT_EQ(GetGameOptions().iScreenHeight, 800);
     // Draw switches 2-5 toggle; 167 also hands its new value to the target gauge.
     const uint8_t ucWindows = m_kGame.GetDrawSwitch(2);

@@ -20,6 +20,7 @@
 #include "client/world/map/WorldMap.h"
 #include "engine/core/scene/culling/NiCamera.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -350,7 +351,9 @@ void OptionGraphicWin::SetControls(const GameOptions& kRecord)
         if (static_cast<int32_t>(kOwGroundDistances[i]) == iDistance)
             OwSetSliderStep(m_apkSlider[0], i);
     OwSetSliderStep(m_apkSlider[2], kCopy.iShadowMode == 1 ? 1 : (kCopy.iShadowMode == 8 ? 2 : 0));
-    OwSetSliderStep(m_apkSlider[1], static_cast<int32_t>((1.0f - kCopy.fObjectDetailScale) * 10.0f + 5.0f));
+    // Rounded, not truncated: the factors of steps 3 and 4 (1.2, 1.1) come back just under their
+    // step in float, and the thumb would show one step lower than the option in force.
+    OwSetSliderStep(m_apkSlider[1], static_cast<int32_t>(std::lround((1.0f - kCopy.fObjectDetailScale) * 10.0f + 5.0f)));
     SetChecked(m_apkCheck[kFullScreen], kCopy.ucFullScreen != 0);
     ShowMultiSample(kCopy.uiAntialias != 0);
     SetResolution(kCopy.iScreenWidth, kCopy.iScreenHeight);

@@ -224,12 +224,17 @@ TEST_F(FriendWinTest, MenuEventsNeedASelectedRowAndActOnItsFriend)
 {
     m_pkWin->AddFriend(Friend("Ann", 5, StatusWord::kDovera, "Hollow", 1), true);
     m_pkWin->AddFriend(Friend("Bob", 6, 0), true);
-    for (int iEvent : {17, 18, 19, 20})
+    for (int iEvent : {8, 11, 17, 18, 19, 20})
         m_pkWin->OnEvent(iEvent, 0, nullptr);
     EXPECT_TRUE(m_kGame.m_kCalls.empty()) << "nothing without a selected row";
     EXPECT_TRUE(m_kGame.m_kTooltip.empty());
+    EXPECT_EQ(m_kGame.m_iTooltipHides, 0);
 
     Select("Bob");
+    // The list's notices 8 and 11 put away the window's own tooltip.
+    m_pkWin->OnEvent(8, 0, nullptr);
+    m_pkWin->OnEvent(11, 0, nullptr);
+    EXPECT_EQ(m_kGame.m_iTooltipHides, 2);
     m_pkWin->OnEvent(FriendWin::kWhisperEvent, 0, nullptr);
     m_pkWin->OnEvent(FriendWin::kPartyEvent, 0, nullptr);
     // A popup entry arrives as a choice carrying its event number.
@@ -256,6 +261,9 @@ TEST_F(FriendWinTest, CommandsGoToTheOwner)
         m_pkWin->OnEvent5(uiCommand, 0);
     EXPECT_EQ(m_kGame.m_kCalls, (std::vector<std::string>{"close tab", "add friend", "tab 1", "tab 2", "tab 3",
                                                            "tab 4", "tab 5"}));
+    EXPECT_EQ(m_kGame.m_iTooltipHides, 1) << "closing puts away the window's own tooltip";
+    m_pkWin->OnEvent5(23, 0);
+    EXPECT_EQ(m_kGame.m_iTooltipHides, 2) << "so does a left click on a row";
     m_pkWin->Update(0.0f);
     EXPECT_EQ(m_kGame.m_iWheelCalls, 1) << "the wheel scrolls the list every frame";
     m_pkWin->BringToFront();

@@ -396,6 +396,29 @@ TEST_F(PgTerrainTest, MeshTextHeightsThroughTheWorldsInstallation)
     EXPECT_FLOAT_EQ(m_kTerrain.GetHeightOffset(), 0.0f);
 }
 
+// Every load replaces what the last one built: another map's description leaves none of the
+// first map's layers, blocks or pieces; a load that fails keeps the root of the last good one.
+TEST_F(PgTerrainTest, ASecondLoadReplacesTheFirstMapsLayersAndBlocks)
+{
+    ASSERT_TRUE(Load());
+    NiRefPtr<NiNode> spFirstRoot = m_kTerrain.GetRoot();
+    ASSERT_EQ(m_kTerrain.GetBlocks().size(), 4u);
+    ASSERT_EQ(spFirstRoot->GetChildCount(), 4u);
+    m_kDescription.kLayers.clear();
+    m_kDescription.iQuadsWide = 4;
+    m_kDescription.iQuadsHigh = 4;
+    ASSERT_TRUE(Load());
+    NiRefPtr<NiNode> spSecondRoot = m_kTerrain.GetRoot();
+    EXPECT_NE(spSecondRoot.get(), spFirstRoot.get());
+    EXPECT_TRUE(m_kTerrain.GetLayers().empty());
+    ASSERT_EQ(m_kTerrain.GetBlocks().size(), 1u);
+    EXPECT_TRUE(m_kTerrain.GetBlocks()[0].kPieces.empty());
+    EXPECT_EQ(spSecondRoot->GetChildCount(), 0u);
+    m_kDescription.kHeightFileName = "ground.xyz";
+    EXPECT_FALSE(Load());
+    EXPECT_EQ(m_kTerrain.GetRoot(), spSecondRoot.get());
+}
+
 TEST_F(PgTerrainTest, WithoutLayersThereIsNoGeometry)
 {
     m_kDescription.kLayers.clear();

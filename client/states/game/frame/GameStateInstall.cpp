@@ -81,6 +81,8 @@ void InstallGameState()
     InstallGameQuickSlotSettings();
     InstallGameQuickSlotWindows();
     InstallGameOptions();
+    // After the options: the options step ends its chain, so the server's game-page record must
+    // be taken in front of it.
     InstallGameOptionWindows();
     InstallGameMessageBox();
     // After the message box and the NPC dialog: the item events and prison operations they pass on.

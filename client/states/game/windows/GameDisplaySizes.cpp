@@ -2,6 +2,7 @@
 // chosen there or on the graphic option page stored in the options and put into force.
 #include "client/states/game/windows/GameDisplaySizes.h"
 
+#include "client/app/application/PgApplication.h"
 #include "client/app/options/GameOptions.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/data/text/TextLookup.h"
@@ -124,6 +125,8 @@ void GameDisplaySizes::SetDisplaySize(uint32_t uiWidth, uint32_t uiHeight)
     rkOptions.iScreenWidth = static_cast<int32_t>(uiWidth);
     rkOptions.iScreenHeight = static_cast<int32_t>(uiHeight);
     DisplayChanged() = true;
+    // The application puts the chosen size into force at the start of its next frame.
+    GetAppGlobals().bDisplayModeRequest = true;
     RunGameOperation(&m_rkGame, GameOperation::kGraphicOptionSize, uiWidth, uiHeight);
     RunGameOperation(&m_rkGame, GameOperation::kRelayoutWindows);
 }

@@ -5,6 +5,9 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
 #include "client/app/options/OptionFiles.h"
+#include "client/app/options/SystemOptions.h"
+#include "client/states/ReceivedSettings.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/windows/GameDisplaySizes.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -75,6 +78,29 @@ TEST_F(GameOptionWindowsTest, AnAppliedDisplayModeIsTakenAndAnAcceptedPageRelays
     EXPECT_FALSE(m_kState.Interface().OptionsAccepted());
     for (const std::string& kSeam : GetReportedSeams())
         EXPECT_NE(kSeam, "Window relayout after a display change");
+}
+
+// On entering the world the game page's record the server kept (28/11) is the one in force when
+// the options are applied, through the program's own installation.
+TEST_F(GameOptionWindowsTest, TheServersGamePageRecordIsInForceOnEntry)
+{
+    GetGameSeams() = GameSeams();
+    InstallGameState();
+    ReceivedSettings::Get().Reset();
+    SystemOptions kServer;
+    kServer.ucWisRej = 1;
+    kServer.ucMyChrName = 0;
+    std::vector<uint8_t> kBody(1 + kSystemOptionsBytes, 0);
+    kBody[0] = 1;
+    SystemOptionsToBytes(kServer, kBody.data() + 1);
+    ByteReader kPayload(kBody.data(), kBody.size());
+    ReceivedSettings::Get().OnChatOptions(kPayload);
+    ASSERT_TRUE(ReceivedSettings::Get().IsChatOptionsReceived());
+    ASSERT_EQ(GetSystemOptions().ucWisRej, 0);
+    RunGameStep(&m_kState, GameStep::kApplyGameOptions, 0.0f);
+    EXPECT_EQ(GetSystemOptions().ucWisRej, 1);
+    EXPECT_EQ(GetSystemOptions().ucMyChrName, 0);
+    ReceivedSettings::Get().Reset();
 }
 
 TEST_F(GameOptionWindowsTest, TheQuestionReachesTheBoxWholeWithItsDialogLevel)

@@ -251,6 +251,23 @@ TEST_F(OptionWindowsTest, GraphicSwitchesActAtOnceAndAcceptKeepsThem)
     hudtest::ReleaseTexts();
 }
 
+// Every step of the object-distance slider comes back where it was when the page is shown again.
+TEST_F(OptionWindowsTest, TheObjectDistanceSliderShowsTheStepOfTheFactorInForce)
+{
+    m_kHost.ShowOptionPage(kOptionPageGraphic);
+    OptionGraphicWin& rkPage = *m_kHost.pkGraphic;
+    for (int32_t iStep = 0; iStep < 10; ++iStep)
+    {
+        SCOPED_TRACE(iStep);
+        rkPage.GetSlider(1)->SetPos(iStep);
+        rkPage.OnEvent5(kOptionCmdSlider, 1);
+        EXPECT_NEAR(GetGameOptions().fObjectDetailScale, 1.0f - static_cast<float>(iStep - 5) * 0.1f, 1e-5f);
+        rkPage.GetSlider(1)->SetPos(iStep == 0 ? 9 : 0);
+        m_kHost.ShowOptionPage(kOptionPageGraphic);
+        EXPECT_EQ(rkPage.GetSlider(1)->m_iPosition, iStep);
+    }
+}
+
 // The aura switch is the attached-effect display option: it hides every live aura at once and
 // shows them again; an effect that is not an aura stays as it is, and an aura made while the
 // switch is off starts hidden.
