@@ -544,7 +544,7 @@ TEST_F(GameWalkTest, DistancesToCharactersCountTheHeightAndAWalkFromItsGoalUsesT
 
 // A walk to a character whose destination is blocked moves it to the first free block cell within
 // 20 cells (6.25 units each) of it; the free cells here lie 9 to 11 cells east of it, beyond 20
-// units but within 20 cells.
+// units but within 20 cells. With none free the character stays.
 TEST_F(GameWalkTest, ABlockedWalkDestinationMovesToTheFirstFreeCellWithinTwentyCells)
 {
     WorldMap& rkWorld = WorldMap::Get();
@@ -578,6 +578,14 @@ TEST_F(GameWalkTest, ABlockedWalkDestinationMovesToTheFirstFreeCellWithinTwentyC
     EXPECT_FALSE(rkWorld.IsCellBlocked(kTarget.x, kTarget.y));
     EXPECT_GT(kTarget.x, 450.0f);
     EXPECT_LT(kTarget.x, 475.0f);
+    // Every cell within reach blocked: the character stays where it stands.
+    for (int64_t iX = 73; iX <= 75; ++iX)
+        for (int64_t iY = 47; iY <= 49; ++iY)
+            rkGrid.SetCellBlocked(iX, iY, true);
+    pkMain->SetDestinationHere(NiPoint3(300.0f, 300.0f, 0.0f));
+    m_kGame.Action().WalkToCharacter(pkGoal, 0.0f, 0);
+    EXPECT_NEAR(pkMain->GetMoveTarget().x, 300.0f, 1e-3f);
+    EXPECT_FALSE(pkMain->IsMoving());
 }
 
 // The premium page reads its slots from the premium inventory (list 15, 42 slots) that the

@@ -77,7 +77,7 @@ std::string ItemDisplayName(const ItemObject* pkItem)
 std::string BrokenItemLine(const ItemObject* pkItem)
 {
     constexpr uint32_t kBrokenKey = 0x0F3D5672;
-    const auto* pkDurable = pkItem != nullptr && pkItem->GetItemClass() == 26 ? static_cast<const ChargedValueItem*>(pkItem) : nullptr;
+    const auto* pkDurable = dynamic_cast<const ChargedValueItem*>(pkItem);
     const int64_t lValue = pkDurable != nullptr ? static_cast<int64_t>(pkDurable->GetValue()) : 0;
     return FormatGameText(GetText2ByHash(kBrokenKey), {lValue, ItemDisplayName(pkItem)});
 }
