@@ -374,8 +374,13 @@ bool IsSkillUsableWhileMoving(uint16_t uiSkillId)
 
 bool HasSkillGroundRadius(uint16_t uiSkillId)
 {
+    return GetSkillGroundRadius(uiSkillId) != 0;
+}
+
+uint32_t GetSkillGroundRadius(uint16_t uiSkillId)
+{
     ActiveSkillRow kRow;
-    return ReadActiveSkill(uiSkillId, kRow) && kRow.m_uiGroundRadius != 0;
+    return ReadActiveSkill(uiSkillId, kRow) ? kRow.m_uiGroundRadius : 0;
 }
 
 bool IsMiniRoomSkill(uint16_t uiSkillId)

@@ -150,6 +150,8 @@ int CountProductionSkills();
 bool IsSkillUsableWhileMoving(uint16_t uiSkillId);
 // The active row exists and gives the skill a ground radius (it strikes an area of the ground).
 bool HasSkillGroundRadius(uint16_t uiSkillId);
+// The ground radius of the skill's active row in world units; 0 without a row or radius.
+uint32_t GetSkillGroundRadius(uint16_t uiSkillId);
 // The active row named "MiniRoomSkill" exists and carries this id.
 bool IsMiniRoomSkill(uint16_t uiSkillId);
 

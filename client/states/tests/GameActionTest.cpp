@@ -12,6 +12,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/action/GameAction.h"
+#include "client/world/map/WorldMap.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/app/application/PgApplication.h"
@@ -25,6 +26,7 @@
 #include "client/windows/friends/FriendWin.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -545,6 +547,52 @@ TEST_F(GameWalkTest, DistancesToCharactersCountTheHeightAndAWalkFromItsGoalUsesT
     m_kGame.Action().WalkToPoint(NiPoint3(0.0f, 0.0f, 0.0f), 50.0f, 0);
     EXPECT_NEAR(pkMain->GetMoveTarget().x, 0.0f, 1e-3f);
     EXPECT_NEAR(pkMain->GetMoveTarget().y, -50.0f, 1e-3f);
+}
+
+// A walk to a character whose destination is blocked moves it to the first free block cell within
+// 20 cells (6.25 units each) of it; the free cells here lie 9 to 11 cells east of it, beyond 20
+// units but within 20 cells. With none free the character stays.
+TEST_F(GameWalkTest, ABlockedWalkDestinationMovesToTheFirstFreeCellWithinTwentyCells)
+{
+    WorldMap& rkWorld = WorldMap::Get();
+    struct WorldLeft
+    {
+        ~WorldLeft()
+        {
+            WorldMap::Get().GetPathGrid().Release();
+            WorldMap::Get().Shutdown();
+        }
+    } kWorldLeft;
+    ASSERT_TRUE(rkWorld.Initialize(64.0f, 64.0f));
+    // 128 x 128 cells, all blocked but cells (73..75, 47..49).
+    constexpr int32_t kBytesPerRow = 16;
+    std::vector<uint8_t> kGrid(8 + kBytesPerRow * kBytesPerRow * 8, 0xFF);
+    const int32_t aiHeader[2] = {kBytesPerRow, kBytesPerRow * 8};
+    std::memcpy(kGrid.data(), aiHeader, sizeof(aiHeader));
+    PathGrid& rkGrid = rkWorld.GetPathGrid();
+    ASSERT_TRUE(rkGrid.LoadFromBytes(kGrid.data(), kGrid.size()));
+    for (int64_t iX = 73; iX <= 75; ++iX)
+        for (int64_t iY = 47; iY <= 49; ++iY)
+            rkGrid.SetCellBlocked(iX, iY, false);
+    MainChar* pkMain = g_PKMAINCHAR;
+    pkMain->PlaceAt(NiPoint3(300.0f, 300.0f, 0.0f), Char::kNoDirection);
+    pkMain->SetDestinationHere(NiPoint3(300.0f, 300.0f, 0.0f));
+    Char* pkGoal = AddChar(45, 0, 400.0f);
+    pkGoal->PlaceAt(NiPoint3(400.0f, 300.0f, 0.0f), Char::kNoDirection);
+    ASSERT_TRUE(rkWorld.IsCellBlocked(400.0f, 300.0f));
+    m_kGame.Action().WalkToCharacter(pkGoal, 0.0f, 0);
+    const NiPoint3 kTarget = pkMain->GetMoveTarget();
+    EXPECT_FALSE(rkWorld.IsCellBlocked(kTarget.x, kTarget.y));
+    EXPECT_GT(kTarget.x, 450.0f);
+    EXPECT_LT(kTarget.x, 475.0f);
+    // Every cell within reach blocked: the character stays where it stands.
+    for (int64_t iX = 73; iX <= 75; ++iX)
+        for (int64_t iY = 47; iY <= 49; ++iY)
+            rkGrid.SetCellBlocked(iX, iY, true);
+    pkMain->SetDestinationHere(NiPoint3(300.0f, 300.0f, 0.0f));
+    m_kGame.Action().WalkToCharacter(pkGoal, 0.0f, 0);
+    EXPECT_NEAR(pkMain->GetMoveTarget().x, 300.0f, 1e-3f);
+    EXPECT_FALSE(pkMain->IsMoving());
 }
 
 // The premium page reads its slots from the premium inventory (list 15, 42 slots) that the

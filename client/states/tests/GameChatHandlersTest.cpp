@@ -56,6 +56,7 @@ protected:
     {
         m_kState.Chat().SetChatWindows(nullptr, nullptr, nullptr);
         GetSystemOptions().ucWisRej = 0;
+        GameChat::MainCharChatBlock() = 0;
         OverheadText::Get().Shutdown();
         CharMgr::Get().Reset();
         GetGameViewSeams() = GameViewSeams();
@@ -76,11 +77,11 @@ protected:
         return kLines;
     }
 
-    void Whisper(const char* pcName, const std::string& kText)
+    void Whisper(const char* pcName, const std::string& kText, uint8_t ucFlags = 0)
     {
         std::vector<uint8_t> kBody(16, 0);
         std::memcpy(kBody.data(), pcName, strnlen(pcName, 16));
-        kBody.push_back(0);
+        kBody.push_back(ucFlags);
         kBody.push_back(static_cast<uint8_t>(kText.size()));
         kBody.insert(kBody.end(), kText.begin(), kText.end());
         ByteReader kReader(kBody.data(), kBody.size());
@@ -185,6 +186,61 @@ TEST_F(GameChatHandlersTest, TheRefuseWhispersOptionDropsReceivedWhispersAndKeep
     Whisper("Bertrand", "third");
     EXPECT_EQ(m_pkChat->GetList(0)->GetStoredCount(), iChat + 1);
     EXPECT_STREQ(m_kState.Chat().GetWhisperTarget(), "Bertrand");
+    m_kState.Chat().SetWhisperTarget("");
+    GameChat::LastWhisperPartner().Clear();
+}
+
+// While the main character's chat block is above 0 an unflagged whisper and an ordinary say line
+// are not shown (the whisper's sender still becomes the partner to answer); a flagged whisper and a
+// chat-window-only say line are shown. With the block at 0 whispers show again.
+TEST_F(GameChatHandlersTest, TheChatBlockHidesUnflaggedLinesButKeepsTheWhisperPartner)
+{
+    m_pkChat->SetTabFilterMask(0xFFFFFFFFu, 0);
+    m_pkSystem->SetFilterMask(0xFFFFFFFFu);
+    GameChat::MainCharChatBlock() = 1;
+    struct Case
+    {
+        const char* pcName;
+        bool bWhisper;
+        uint8_t ucFlags;
+        const char* pcShown;  // null: not shown
+    };
+    const Case akCases[] = {
+        {"unflagged whisper", true, 0, nullptr},
+        {"flagged whisper", true, 1, "[From Cora] : flagged whisper"},
+        {"say line", false, 2, nullptr},
+        {"chat-window-only say line", false, 3, "[Ana] : chat-window-only say line"},
+    };
+    for (const Case& rkCase : akCases)
+    {
+        SCOPED_TRACE(rkCase.pcName);
+        const std::vector<std::string> kBefore = Lines(m_pkChat->GetList(0));
+        const int32_t iSystem = m_pkSystem->GetList(0)->GetStoredCount();
+        if (rkCase.bWhisper)
+        {
+            const char* pcSender = rkCase.ucFlags != 0 ? "Cora" : "Dara";
+            Whisper(pcSender, rkCase.pcName, rkCase.ucFlags);
+            EXPECT_STREQ(m_kState.Chat().GetWhisperTarget(), pcSender);
+            EXPECT_STREQ(GameChat::LastWhisperPartner().Text().c_str(), pcSender);
+        }
+        else
+            Say(game_chat_tests::kSpeaker, rkCase.ucFlags, rkCase.pcName);
+        const std::vector<std::string> kAfter = Lines(m_pkChat->GetList(0));
+        if (rkCase.pcShown == nullptr)
+        {
+            EXPECT_EQ(kAfter, kBefore);
+            EXPECT_EQ(m_pkSystem->GetList(0)->GetStoredCount(), iSystem);
+        }
+        else
+        {
+            ASSERT_EQ(kAfter.size(), kBefore.size() + 1);
+            EXPECT_NE(kAfter.back().find(rkCase.pcShown), std::string::npos) << kAfter.back();
+        }
+    }
+    GameChat::MainCharChatBlock() = 0;
+    const size_t uiBefore = Lines(m_pkChat->GetList(0)).size();
+    Whisper("Dara", "open again");
+    EXPECT_EQ(Lines(m_pkChat->GetList(0)).size(), uiBefore + 1);
     m_kState.Chat().SetWhisperTarget("");
     GameChat::LastWhisperPartner().Clear();
 }

@@ -49,6 +49,7 @@
 #include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/items/GameItems.h"
+#include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -958,6 +959,61 @@ TEST_F(GameFrameWorkTest, TheWeaponCheckWantsAWeaponBesideAUsableClass26Item)
     Inventory::Reset();
 }
 
+namespace game_state_tests
+{
+// A class-26 item that is never usable (no item class of the game is; the weapon check still
+// answers for one).
+class UnusableCharm final : public ItemObject
+{
+public:
+    explicit UnusableCharm(const ItemRecord& kRecord) : ItemObject(kRecord) {}
+    uint32_t GetItemClass() const override { return 26; }
+    uint32_t GetRecordSize() const override { return 6; }
+    bool IsUsable() const override { return false; }
+};
+}  // namespace game_state_tests
+
+// The broken-item text is filled with the item's durability and display name, never shown with
+// its conversions: when the zone's equipment check names the equipped class-26 item (12/56) and
+// when the weapon check finds that item unusable.
+TEST_F(GameFrameWorkTest, TheBrokenItemTextNamesTheItemWithItsDurability)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kTexts2(TextTableFile::kLayoutId);
+    kTexts2.AddRow(TableRowBuilder().PutU32(GameAction::kText2ItemNotUsable).PutText("None", 32).PutText("None", 32).PutTerminatedText(
+        "Durability %d: %s is broken."));
+    ASSERT_TRUE(kTexts2.WriteFile(kFolder.Path("TextData2.qzt").c_str()));
+    ASSERT_TRUE(TextData2::Load(kFolder.Path("TextData2.qzt").c_str()));
+    GameFrameWork kGame;
+    ItemTableScope kItems;
+    ASSERT_TRUE(kItems.Ready());
+    Inventory::Reset();
+    ItemObjectPtr spCharged = CreateItemById(1102);
+    ASSERT_TRUE(spCharged);
+    auto* pkCharged = dynamic_cast<ChargedValueItem*>(spCharged.get());
+    ASSERT_NE(pkCharged, nullptr);
+    pkCharged->SetValue(0);
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvEquipment, spCharged.get(), 13));
+    constexpr uint16_t kEquipmentSlot13 = 8 << 10 | 13;
+    const uint8_t aucCheck[2] = {uint8_t(kEquipmentSlot13 & 0xFF), uint8_t(kEquipmentSlot13 >> 8)};
+    ByteReader kCheck(aucCheck, sizeof(aucCheck));
+    kGame.OnPacket(12, 56, kCheck);
+    EXPECT_EQ(ReadLog(), "Durability 0: ChargedBow is broken.\r\n");
+
+    Inventory::Reset();
+    std::filesystem::remove(os::ResolvePath(GameChat::GetChatLogPath()));
+    ItemRecord kRecord{};
+    kRecord[0] = uint8_t(1102 & 0xFF);
+    kRecord[1] = uint8_t(1102 >> 8);
+    ItemObjectPtr spBroken(new game_state_tests::UnusableCharm(kRecord));
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvEquipment, spBroken.get(), 13));
+    ASSERT_EQ(Inventory::Get().GetEquippedClass26Item(), spBroken.get());
+    EXPECT_FALSE(kGame.Action().CheckWeaponReady());
+    EXPECT_EQ(ReadLog(), "Durability 0: ChargedBow is broken.\r\n");
+    Inventory::Reset();
+    TextData2::Release();
+}
+
 TEST_F(GameFrameWorkTest, LoadingAMapTakesItsModeAndSightRangeFromWhatItsRowHolds)
 {
     // Three maps whose rows end after the sight range (72 bytes), after the mode (60) and before
@@ -1561,6 +1617,192 @@ TEST_F(GameFrameWorkTest, AGroundClickOfAPressAChatListTookWalksNowhere)
     ASSERT_TRUE(FramesUntil([&] { return !game_state_walk_tests::Legs(kZone).empty(); }));
     ResetCharWorldHooks();
     CharMgr::Get().Reset();
+}
+
+// While the repair cursor is up a press only chooses (or, on the ground, ends the repair): it walks
+// nowhere and clicks no character, also while the button stays down after the repair has ended
+// and whatever the movement keys say; the next press walks again.
+TEST_F(GameFrameWorkTest, PressesWhileTheRepairCursorIsUpNeitherWalkNorClickACharacter)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    game_state_walk_tests::PlaceOnOpenGround(*pkGame);
+    Char* pkOther = new Char();
+    pkOther->SetHandle(60);
+    CharMgr::Get().Register(pkOther, false);
+    pkOther->PlaceAt(NiPoint3(1100.0f, 2000.0f, 0.0f), Char::kNoDirection);
+    int32_t iKind = 2;
+    GetGameSeams().kPickUnderCursor = [&](GameFrameWork*, GameHit& rkHit) {
+        rkHit.iKind = iKind;
+        rkHit.pkChar = iKind == 1 ? pkOther : nullptr;
+        rkHit.afPoint[0] = 1200.0f;
+        rkHit.afPoint[1] = 2000.0f;
+        return true;
+    };
+    const std::string kClicked = std::string("operation ") + GetGameOperationName(GameOperation::kCharacterClicked);
+    for (const int32_t iHitKind : {1, 2})
+    {
+        SCOPED_TRACE(iHitKind);
+        iKind = iHitKind;
+        GameMouseState::Get().iRepairMode = GameMouseState::kRepairChoosing;
+        Frame();
+        m_spMouse->PressButton(0);
+        for (int i = 0; i < 3; ++i)
+        {
+            // The forward key held as well.
+            pkGame->Action().GetPointerState().SetDirection(GamePointerState::kForward, true);
+            Frame();
+        }
+        // The repair ends (its window's cancel) while the button is still down.
+        GameMouseState::Get().iRepairMode = GameMouseState::kRepairOff;
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        m_spMouse->SaveState();
+        m_spMouse->ClearButton(0);
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        EXPECT_TRUE(game_state_walk_tests::Legs(kZone).empty());
+        EXPECT_EQ(std::count(m_kLog.begin(), m_kLog.end(), kClicked), 0);
+    }
+    // Without the repair cursor the same press walks.
+    iKind = 2;
+    m_spMouse->PressButton(0);
+    Frame();
+    m_spMouse->SaveState();
+    m_spMouse->ClearButton(0);
+    ASSERT_TRUE(FramesUntil([&] { return !game_state_walk_tests::Legs(kZone).empty(); }));
+    GameMouseState::Get() = GameMouseState();
+    ResetCharWorldHooks();
+    CharMgr::Get().Reset();
+}
+
+// A ground click walks except on a map of mode 3; a piece of the house clicked in its normal mode
+// (kind 8) walks to the ground under it unless moving is locked (the cannot-move text, once).
+TEST_F(GameFrameWorkTest, GroundAndHousePieceClicksWalkUnlessTheMapOrALockForbidsIt)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kTexts2(TextTableFile::kLayoutId);
+    kTexts2.AddRow(TableRowBuilder().PutU32(GameAction::kText2CannotMove).PutText("None", 32).PutText("None", 32).PutTerminatedText("Cannot move"));
+    ASSERT_TRUE(kTexts2.WriteFile(kFolder.Path("TextData2.qzt").c_str()));
+    ASSERT_TRUE(TextData2::Load(kFolder.Path("TextData2.qzt").c_str()));
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    game_state_walk_tests::PlaceOnOpenGround(*pkGame);
+    int32_t iKind = 2;
+    float fPointX = 1200.0f;
+    GetGameSeams().kPickUnderCursor = [&](GameFrameWork*, GameHit& rkHit) {
+        rkHit.iKind = iKind;
+        rkHit.afPoint[0] = fPointX;
+        rkHit.afPoint[1] = 2000.0f;
+        return true;
+    };
+    struct Case
+    {
+        const char* pcName;
+        int32_t iHitKind;
+        int32_t iMapMode;
+        bool bLocked;
+        bool bWalks;
+        const char* pcLog;
+    };
+    const Case akCases[] = {
+        {"ground, map mode 3", 2, 3, false, false, ""},
+        {"ground, map mode 0", 2, 0, false, true, ""},
+        {"house piece, locked", 8, 0, true, false, "Cannot move\r\n"},
+        {"house piece", 8, 0, false, true, ""},
+    };
+    for (const Case& rkCase : akCases)
+    {
+        SCOPED_TRACE(rkCase.pcName);
+        {
+            os::File kClear = os::File::Open(GameChat::GetChatLogPath(), os::FileMode::Write);
+        }
+        iKind = rkCase.iHitKind;
+        fPointX += 200.0f;
+        g_iMapMode = rkCase.iMapMode;
+        g_PKMAINCHAR->SetImmobileStateCount(rkCase.bLocked ? 1 : 0);
+        const size_t uiLegsBefore = game_state_walk_tests::Legs(kZone).size();
+        Frame();
+        m_spMouse->PressButton(0);
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        m_spMouse->SaveState();
+        m_spMouse->ClearButton(0);
+        if (rkCase.bWalks)
+            EXPECT_TRUE(FramesUntil([&] { return game_state_walk_tests::Legs(kZone).size() > uiLegsBefore; }));
+        else
+        {
+            for (int i = 0; i < 5; ++i)
+                Frame();
+            EXPECT_EQ(game_state_walk_tests::Legs(kZone).size(), uiLegsBefore);
+        }
+        EXPECT_EQ(ReadLog(), rkCase.pcLog);
+        // Standing again before the next case.
+        for (int i = 0; i < 200 && g_PKMAINCHAR->IsMoving(); ++i)
+            Frame();
+    }
+    g_iMapMode = 0;
+    g_PKMAINCHAR->SetImmobileStateCount(0);
+    GetGameSeams().kPickUnderCursor = nullptr;
+    ResetCharWorldHooks();
+    CharMgr::Get().Reset();
+    TextData2::Release();
+}
+
+// A left click while auto-run is on walks to the ground it points at and leaves auto-run on (it
+// starts again as a fresh run once the button is up); the off text is not printed.
+TEST_F(GameFrameWorkTest, AGroundClickDuringAutoRunWalksThereAndKeepsAutoRun)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kTexts2(TextTableFile::kLayoutId);
+    for (const auto& [uiKey, pcText] : {std::pair<uint32_t, const char*>{GameAction::kText2AutoRunOn, "Auto-run on"},
+                                        {GameAction::kText2AutoRunOff, "Auto-run off"}})
+        kTexts2.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
+    ASSERT_TRUE(kTexts2.WriteFile(kFolder.Path("TextData2.qzt").c_str()));
+    ASSERT_TRUE(TextData2::Load(kFolder.Path("TextData2.qzt").c_str()));
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    game_state_walk_tests::PlaceOnOpenGround(*pkGame);
+    GetGameSeams().kPickUnderCursor = [](GameFrameWork*, GameHit& rkHit) {
+        rkHit.iKind = 2;
+        rkHit.afPoint[0] = 1200.0f;
+        rkHit.afPoint[1] = 1900.0f;
+        return true;
+    };
+    {
+        os::File kClear = os::File::Open(GameChat::GetChatLogPath(), os::FileMode::Write);
+    }
+    // The entry's steps have run: auto-run is switched on in the world.
+    Frame();
+    pkGame->Action().SetAutoRun(true);
+    Frame();
+    Frame();
+    m_spMouse->PressButton(0);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    m_spMouse->SaveState();
+    m_spMouse->ClearButton(0);
+    const auto ClickedLeg = [&] {
+        const auto kLegs = game_state_walk_tests::Legs(kZone);
+        return std::any_of(kLegs.begin(), kLegs.end(), [](const auto& rkLeg) { return rkLeg[2] == 1200 && rkLeg[3] == 1900; });
+    };
+    ASSERT_TRUE(FramesUntil(ClickedLeg));
+    EXPECT_TRUE(pkGame->Action().IsAutoRun());
+    EXPECT_EQ(ReadLog(), "Auto-run on\r\n");
+    GetGameSeams().kPickUnderCursor = nullptr;
+    pkGame->Action().SetAutoRun(false);
+    ResetCharWorldHooks();
+    CharMgr::Get().Reset();
+    TextData2::Release();
 }
 
 // Escape taken by a box (it answers and closes while the key is down) is the box's alone: its

@@ -45,6 +45,8 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/world/map/WorldMap.h"
+#include "client/world/map/WorldMarkerNode.h"
+#include "client/world/zone/SampleMarkScenes.h"
 #include "client/world/minihouse/MiniHouseSeats.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
 #include "client/world/minihouse/SampleMiniHouse.h"
@@ -63,7 +65,8 @@ namespace game_skill_use_tests
 {
 constexpr uint16_t kStrike = 100;      // a hostile target, range 100, 10 SP, 2 s cool-down
 constexpr uint32_t kStrikeCooldownMs = 2000;
-constexpr uint16_t kBlast = 101;       // the ground, range 200
+constexpr uint16_t kBlast = 101;       // the ground, range 200, an area of radius 45
+constexpr uint32_t kBlastRadius = 45;
 constexpr uint16_t kHeal = 102;        // the main character itself, 50 SP
 constexpr uint16_t kNoView = 103;      // a hostile target, no view row
 constexpr uint16_t kSoothe = 104;      // a non-hostile target
@@ -146,14 +149,15 @@ protected:
     {
         DataTableWriter kSkills(ActiveSkillTable::kLayoutId);
         const auto Skill = [&kSkills](uint16_t usId, uint32_t uiCost, uint32_t uiRange, uint32_t uiKind,
-                                      uint32_t uiCooldownMs = 0) {
+                                      uint32_t uiCooldownMs = 0, uint32_t uiGroundRadius = 0) {
             TableRowBuilder kRow;
             kRow.PutU16(usId).PutText("Skill", 32).PutZeros(110 - 34).PutU32(6).PutZeros(160 - 114).PutU32(uiCost)
-                .PutZeros(4).PutU32(uiRange).PutU32(uiKind).PutZeros(191 - 176).PutU32(0).PutU32(uiCooldownMs).PutZeros(510 - 199);
+                .PutZeros(4).PutU32(uiRange).PutU32(uiKind).PutZeros(191 - 176).PutU32(0).PutU32(uiCooldownMs)
+                .PutZeros(207 - 199).PutU32(uiGroundRadius).PutZeros(510 - 211);
             ASSERT_TRUE(kSkills.AddRow(kRow));
         };
         Skill(kStrike, 10, 100, 3, kStrikeCooldownMs);
-        Skill(kBlast, 10, 200, 4);
+        Skill(kBlast, 10, 200, 4, 0, kBlastRadius);
         Skill(kHeal, 50, 0, 1);
         Skill(kNoView, 10, 100, 3);
         Skill(kSoothe, 10, 100, 0);
@@ -413,6 +417,70 @@ TEST_F(GameSkillUseTest, AGroundSkillCastsAtThePickedPointInWholeUnitsOrWalksInt
     EXPECT_EQ(pkMain->GetActivity(), 0);
 }
 
+// Talking to an NPC within reach sends (8, 10); the character is then stopped and its position
+// sent, except for an NPC without a MobInfo row or of MobInfo type 15, which only ends the activity.
+TEST_F(GameSkillUseTest, TalkingToAnNpcStopsTheCharacterUnlessItsRowIsMissingOrOfType15)
+{
+    DataTableWriter kMobs(MobInfoTable::kLayoutId);
+    ASSERT_TRUE(kMobs.AddRow(TableRowBuilder().PutU16(20).PutZeros(97).PutU32(0).PutZeros(5)));
+    ASSERT_TRUE(kMobs.AddRow(TableRowBuilder().PutU16(21).PutZeros(97).PutU32(15).PutZeros(5)));
+    ASSERT_TRUE(kMobs.WriteFile(m_kFolder.Path("MobInfo.qzt").c_str()));
+    ASSERT_TRUE(MobInfoTable::Load(m_kFolder.Path("MobInfo.qzt").c_str()));
+    struct MobsLeft
+    {
+        ~MobsLeft() { MobInfoTable::Release(); }
+    } kMobsLeft;
+    struct Case
+    {
+        const char* pcName;
+        uint16_t usMobId;  // 0xFFFF: no row
+        bool bStops;
+    };
+    const Case akCases[] = {{"a MobInfo row of type 0", 20, true}, {"no MobInfo row", 0xFFFF, false}, {"type 15", 21, false}};
+    MainChar* pkMain = g_PKMAINCHAR;
+    uint16_t usHandle = 30;
+    for (const Case& rkCase : akCases)
+    {
+        SCOPED_TRACE(rkCase.pcName);
+        Char* pkNpc = AddPlayer(++usHandle, 60.0f, 4);
+        if (rkCase.usMobId != 0xFFFF)
+            pkNpc->SetMobRows(rkCase.usMobId);
+        ASSERT_EQ(pkNpc->GetMobRow() != nullptr, rkCase.usMobId != 0xFFFF);
+        ASSERT_TRUE(pkMain->SelectTarget(pkNpc));
+        pkMain->SetActivity(2);
+        m_kGame.Action().UpdateAction(1.0f);
+        EXPECT_EQ(pkMain->GetActivity(), 0);
+        SkillFrames kExpected{SkillReq(8, 10, usHandle)};
+        if (rkCase.bStops)
+            kExpected.push_back(SkillReq(8, 18, int32_t(0), int32_t(0)));
+        EXPECT_EQ(Sent(kExpected.size()), kExpected);
+        CharMgr::Get().Remove(pkNpc);
+    }
+}
+
+// The skill-area mark of a ground skill shows as wide as the skill's area: its size is twice the
+// ground radius of the skill's row.
+TEST_F(GameSkillUseTest, AGroundSkillsAreaMarkIsAsWideAsItsArea)
+{
+    ASSERT_TRUE(WriteSampleMarkScenes(m_kFolder.Path("").c_str()));
+    WorldMap& rkWorld = WorldMap::Get();
+    struct WorldLeft
+    {
+        ~WorldLeft() { WorldMap::Get().Shutdown(); }
+    } kWorldLeft;
+    ASSERT_TRUE(rkWorld.Initialize(64.0f, 64.0f));
+    ASSERT_TRUE(rkWorld.CreateGroundMarks((os::WithTrailingSeparator(os::ToGamePath(m_kFolder.Path(""))) + "ResSystem\\").c_str()));
+    WorldMarkerNode* pkMarker = rkWorld.GetMarkerNode();
+    ASSERT_NE(pkMarker, nullptr);
+    rkWorld.SetMarkerSize(10.0f);
+    ASSERT_FALSE(pkMarker->IsVisible());
+    m_kGame.Action().PressSkillKey(gs::kBlast);
+    m_kGame.Action().UpdateAction(1.0f);
+    ASSERT_EQ(m_kGame.Action().GetActionMode(), 1);
+    EXPECT_TRUE(pkMarker->IsVisible());
+    EXPECT_FLOAT_EQ(pkMarker->GetSize(), 2.0f * static_cast<float>(gs::kBlastRadius));
+}
+
 // The furniture activity (7) on a real piece of the world's house: the sample chair, whose action
 // position 1 stands 26 units to the right of its root, used by the main character with the chair's
 // action 1.
@@ -458,15 +526,21 @@ TEST_F(GameSkillUseTest, FurnitureIsSatOnWithItsRequestOrWalkedToOrRefusedWithou
     EXPECT_EQ(GetMainFurnitureUse().usHandle, kChair);
     EXPECT_EQ(GetMainFurnitureUse().ucActPos, 1);
     EXPECT_EQ(pkMain->GetActivity(), 0);
-    // Standing, the chair used again farther away: walked to with the furniture as the next
-    // activity; nothing sent.
-    pkMain->SetMotionMode(0);
+    // Seated, the chair used again farther away: the character stands up first and keeps the
+    // activity, so the next frame walks to the place with the furniture as the next activity;
+    // no sit is sent.
     ASSERT_EQ(rkHouse.MoveFurniture(kChair, NiPoint3(54.0f, 1.0f, 0.0f), 0.0f), 1);
     ASSERT_TRUE(UseHouseFurniture(kChair, 1, 1));
     m_kGame.Action().UpdateAction(3.0f);
+    EXPECT_EQ(pkMain->GetMotionMode(), 0);
+    EXPECT_EQ(pkMain->GetActivity(), 7);
+    m_kGame.Action().UpdateAction(3.1f);
     EXPECT_NEAR(pkMain->GetMoveTarget().x, 80.0f, 1e-3f);
     EXPECT_EQ(pkMain->GetMoveKind(), 7);
     EXPECT_EQ(pkMain->GetActivity(), 0);
+    for (const auto& rkFrame : Sent(0))
+        EXPECT_NE(rkFrame.size() >= 2 ? std::vector<uint8_t>(rkFrame.begin(), rkFrame.begin() + 2) : rkFrame,
+                  game_skill_use_tests::Opcode(35, 98));
     // Every place taken by others: the text, the use left as it was, nothing sent.
     FurnitureObject* pkChair = rkHouse.GetFurniture().Find(kChair);
     ASSERT_NE(pkChair, nullptr);

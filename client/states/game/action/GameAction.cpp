@@ -12,11 +12,13 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/action/GameAction.h"
+#include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/hud/CastingBarWin.h"
+#include "client/windows/items/repair/RepairMessages.h"
 #include "client/world/scene/ScenePick.h"
 #include "client/world/map/WorldMap.h"
 #include "engine/core/scene/culling/NiCamera.h"
@@ -36,7 +38,14 @@ constexpr float kNpcTalkDistance = 150.0f;
 constexpr float kNpcStopDistance = 99.0f;
 constexpr float kFollowDistance = 50.0f;
 constexpr float kFollowSquaredDistance = kFollowDistance * kFollowDistance;
+// A blocked walk destination moves to the first free block cell within 20 cells each way; a
+// block cell is 6.25 units a side (the block test scales positions by 0.16).
 constexpr int32_t kFreeOffsetRange = 20;
+constexpr float kBlockCellUnits = 6.25f;
+// The MobInfo type of an NPC whose talk does not stop the character.
+constexpr uint32_t kNpcTypeKeepsWalk = 15;
+// The map mode whose ground clicks walk nowhere.
+constexpr int32_t kNoGroundWalkMapMode = 3;
 // Root events of the gathering and production listeners.
 constexpr int kEventCollect = 31;
 constexpr int kEventProduce = 34;
@@ -104,19 +113,6 @@ Char* SelectedTarget(const MainChar* pkMain)
 {
     Char* pkTarget = CharMgr::Get().FindByHandle(pkMain->GetTargetHandle());
     return pkMain->IsTarget(pkTarget) ? pkTarget : nullptr;
-}
-
-// The text with its first "%s" replaced by the name, cut to the buffer; the text is never handed
-// to a formatter.
-void ActionSubstituteName(char* pcOut, size_t uiSize, const char* pcText, const char* pcName)
-{
-    std::string kLine = pcText != nullptr ? pcText : "";
-    const size_t uiAt = kLine.find("%s");
-    if (uiAt != std::string::npos)
-        kLine.replace(uiAt, 2, pcName != nullptr ? pcName : "");
-    const size_t uiCopy = std::min(kLine.size(), uiSize - 1);
-    std::memcpy(pcOut, kLine.data(), uiCopy);
-    pcOut[uiCopy] = '\0';
 }
 
 void BroadcastGatherEvents(const Char* pkMain, bool bCollect)
@@ -406,8 +402,16 @@ void GameAction::RunActivity(float fFrameTime)
             }
             m_rkGame.SendRequest(BuildDept8Cmd10(pkTarget->GetHandle()));
             // The NPC's greeting: one of its numbered voice files, by its mob id.
-            if (const CharMobRow* pkRow = pkTarget->GetMobRow())
+            const CharMobRow* pkRow = pkTarget->GetMobRow();
+            if (pkRow != nullptr)
                 SoundManager::GetInstance().PlayMonsterVoice(pkRow->usMobId);
+            // An NPC without a MobInfo row, or of type 15, ends the activity where the character
+            // stands: no stop and no position is sent.
+            if (pkRow == nullptr || pkRow->uiMobType == kNpcTypeKeepsWalk)
+            {
+                pkMain->ClearActivity();
+                return;
+            }
         }
         else if (pkTarget->GetActMode() == kActModePrivateStore)
         {
@@ -530,11 +534,8 @@ bool GameAction::CheckWeaponReady()
         m_rkGame.PrintSystemMessage(GetText2ByHash(kText2NoWeapon));
         return false;
     }
-    const ItemInfoColumns* pkInfo = pkCharm->GetInfo();
-    char acLine[GameFrameWork::kFormatBytes];
-    ActionSubstituteName(acLine, sizeof(acLine), GetText2ByHash(kText2ItemNotUsable),
-                         pkInfo != nullptr ? pkInfo->acInternalName : "");
-    m_rkGame.PrintSystemMessage(acLine);
+    // The text the durability warnings print for a broken item, filled the same way.
+    m_rkGame.PrintSystemMessage(BrokenItemLine(pkCharm).c_str());
     return false;
 }
 
@@ -585,12 +586,16 @@ void GameAction::WalkToCharacter(Char* pkChar, float fStopDistance, int32_t iNex
         bool bFree = false;
         for (int32_t iX = -kFreeOffsetRange; iX < kFreeOffsetRange && !bFree; ++iX)
             for (int32_t iY = -kFreeOffsetRange; iY < kFreeOffsetRange && !bFree; ++iY)
-                if (!ActionIsBlocked(kDestination.x + static_cast<float>(iX), kDestination.y + static_cast<float>(iY)))
+            {
+                const float fOffsetX = static_cast<float>(iX) * kBlockCellUnits;
+                const float fOffsetY = static_cast<float>(iY) * kBlockCellUnits;
+                if (!ActionIsBlocked(kDestination.x + fOffsetX, kDestination.y + fOffsetY))
                 {
-                    kDestination.x += static_cast<float>(iX);
-                    kDestination.y += static_cast<float>(iY);
+                    kDestination.x += fOffsetX;
+                    kDestination.y += fOffsetY;
                     bFree = true;
                 }
+            }
         if (!bFree)
         {
             m_rkGame.PrintSystemMessage(GetTextByHash(kTextNoFreePlace));
@@ -704,6 +709,9 @@ void GameAction::ActOnHit(const GameHit& kHit, bool bClick)
             return;
         }
         m_pkFollowTarget = nullptr;
+        // A map of mode 3 takes no walks by ground clicks.
+        if (g_iMapMode == kNoGroundWalkMapMode)
+            break;
         // While the button stays down the walk follows the ground under the pointer; ground
         // within the resend distance of the walk already asked for starts no new walk (its leg is
         // on its way), so a click held over a few frames sends its leg once.
@@ -743,8 +751,17 @@ void GameAction::ActOnHit(const GameHit& kHit, bool bClick)
         return;
     }
     case 8:
+    {
+        // A piece of the house clicked in its normal mode walks to the ground under it unless the
+        // character may not move now (said once per press, as for a ground click).
+        const bool bNewPress = !m_bGroundWalkHeld;
+        m_bGroundWalkHeld = true;
+        m_kGroundWalkPoint = kPoint;
+        if (MoveLocked(bNewPress))
+            return;
         WalkToPoint(kPoint, 0.0f, 0);
         return;
+    }
     default:
         return;
     }
@@ -763,6 +780,14 @@ bool GameAction::GroundMoveRefused(const NiPoint3& kPoint, bool bSay)
             m_rkGame.PrintSystemMessage(GetTextByHash(kTextNoFreePlace));
         return true;
     }
+    return MoveLocked(bSay);
+}
+
+bool GameAction::MoveLocked(bool bSay)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr || !pkMain->CanAct())
+        return true;
     if (pkMain->GetImmobileStateCount() > 0 || pkMain->HasAbStateOfKind(kStateRooted))
     {
         if (bSay)
@@ -790,13 +815,25 @@ void GameAction::MovementInput(float)
     // A new press of the button walks again, wherever it points.
     if (!bLeftHeld)
         m_bGroundWalkHeld = false;
+    if (GameMouseState::Get().iRepairMode != GameMouseState::kRepairOff)
+    {
+        // The repair cursor chooses an item (the frame's mouse logic): no key moves the character
+        // and a press made meanwhile is the repair's to its release, also once a ground click has
+        // ended the repair.
+        if (kUi.Down(UI_BUTTON_LEFT).IsSet())
+            m_bLeftUpSinceEntry = false;
+        std::memset(m_kPointerState.aucDirections, 0, sizeof(m_kPointerState.aucDirections));
+        return;
+    }
     const bool bAutoRunBefore = m_kPointerState.ucAutoRun != 0;
     bool bAutoRunPaused = false;
     if (bLeftHeld && bAutoRunBefore)
     {
-        // The left button takes over: auto-run starts again as a fresh movement afterwards.
+        // The left button takes over: this frame's keys are evaluated without auto-run, as after
+        // a release (no key movement), and auto-run starts again as a fresh movement afterwards.
         m_kPointerState.ucAutoRun = 0;
         m_kPointerState.aucDirections[GamePointerState::kForward] = 0;
+        m_kPointerState.ucPressed = 0;
         bAutoRunPaused = true;
     }
     NiPoint3 kForward(0.0f, 1.0f, 0.0f);

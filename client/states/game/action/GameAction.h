@@ -51,6 +51,9 @@ public:
     // cell is blocked (the no-place text) or the character is rooted or under state kind 350 (the
     // cannot-move text); the texts are printed when bSay is set.
     bool GroundMoveRefused(const NiPoint3& kPoint, bool bSay);
+    // Whether moving is locked: the character cannot act, or it is rooted or under state kind 350
+    // (the cannot-move text, printed when bSay is set).
+    bool MoveLocked(bool bSay);
     // Whether the main character may not start a walk or an action now.
     bool CannotActNow();
     // Without an equipped class-26 item: true. With a usable one: true with a weapon, else a text

@@ -168,6 +168,9 @@ void GameAction::UpdateGameLogic(float)
                 rkRepairClick.Consume();
                 pkRepair->Cancel();
             }
+        // The press is the repair's to its release: the world's movement input takes none of it.
+        if (kUi.Down(UI_BUTTON_LEFT).IsSet())
+            m_bLeftUpSinceEntry = false;
         return;
     }
 

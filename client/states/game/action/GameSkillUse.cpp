@@ -220,8 +220,11 @@ void GameAction::RunSkillActivity(float fFrameTime)
     case 4:
         if (IsSkillReady(usSkill) && !pkMain->HasPendingActionTarget())
         {
-            // The world's skill-area mark shows while the point is chosen; the frame's game
-            // logic moves it to the ground under the cursor.
+            // The world's skill-area mark shows while the point is chosen, as wide as the
+            // skill's area (a row without a radius keeps the mark's size); the frame's game logic
+            // moves it to the ground under the cursor.
+            if (const uint32_t uiRadius = GetSkillGroundRadius(usSkill); uiRadius != 0)
+                WorldMap::Get().SetMarkerSize(2.0f * static_cast<float>(uiRadius));
             WorldMap::Get().SetMarkerVisible(true);
             SetActionMode(1);
         }
@@ -291,9 +294,9 @@ void GameAction::RunFurnitureActivity(float)
     const float fDistance = SkillFlatDistance(kAt, kPlace.kNode);
     if (pkMain->GetMotionMode() != 0 && fDistance > 0.0f)
     {
-        // Seated elsewhere: stand up first; the next use starts from there.
+        // Seated elsewhere: stand up first; the activity stays, so the next frame goes on from
+        // there to the new place.
         pkMain->SetMotionMode(0);
-        pkMain->ClearActivity();
         return;
     }
     if (fDistance > 0.0f)

@@ -117,6 +117,10 @@ public:
 
     // The last whisper partner (process-wide).
     static CharNameKey& LastWhisperPartner();
+    // The main character's chat block (process-wide, 0 at start): while above 0 the say, party,
+    // guild, academy, shout and unflagged whisper lines are not shown. None of the game's messages
+    // writes it.
+    static int32_t& MainCharChatBlock();
     // The whisper refusal of the system options (process-wide).
     static bool WhisperRefusal();
     // The chat log's path under the program folder.

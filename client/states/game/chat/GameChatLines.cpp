@@ -26,6 +26,12 @@ CharNameKey& GameChat::LastWhisperPartner()
     return s_kPartner;
 }
 
+int32_t& GameChat::MainCharChatBlock()
+{
+    static int32_t s_iBlock = 0;
+    return s_iBlock;
+}
+
 bool GameChat::WhisperRefusal()
 {
     // The "refuse whispers" tick of the system option panel.

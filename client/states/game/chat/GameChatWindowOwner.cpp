@@ -103,8 +103,7 @@ const char* GameChat::GetOwnCharacterName() const
 
 int32_t GameChat::GetChatRestriction() const
 {
-    // The main character's chat block comes with the character part's messages.
-    return 0;
+    return MainCharChatBlock();
 }
 
 bool GameChat::IsOperator() const

@@ -21,7 +21,7 @@
 #include "client/data/records/SmallLists.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
-#include "client/states/game/action/GameAction.h"
+#include "client/windows/items/repair/RepairMessages.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
@@ -573,7 +573,7 @@ int GameItems::On_NC_ITEM_EQUIPCHECK_CMD(ByteReader& rkPayload)
     const Inventory& rkInventory = Inventory::Get();
     const ItemObject* pkItem = rkInventory.GetItem(kInvEquipment, LocationSlot(usLocation));
     if (pkItem != nullptr && pkItem == rkInventory.GetEquippedClass26Item())
-        m_rkGame.PrintSystemMessage(GetText2ByHash(GameAction::kText2ItemNotUsable));
+        m_rkGame.PrintSystemMessage(BrokenItemLine(pkItem).c_str());
     return HandledLength(rkPayload);
 }
 

@@ -3,6 +3,8 @@
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/text/TextLookup.h"
+#include "client/windows/pattern/GameTextFormat.h"
 #include "platform/os/ByteReader.h"
 
 #include <cstring>
@@ -70,6 +72,14 @@ std::string ItemDisplayName(const ItemObject* pkItem)
         return std::string();
     std::string kName = kRow.FieldText(64);
     return kRow.Ok() ? kName : std::string();
+}
+
+std::string BrokenItemLine(const ItemObject* pkItem)
+{
+    constexpr uint32_t kBrokenKey = 0x0F3D5672;
+    const auto* pkDurable = dynamic_cast<const ChargedValueItem*>(pkItem);
+    const int64_t lValue = pkDurable != nullptr ? static_cast<int64_t>(pkDurable->GetValue()) : 0;
+    return FormatGameText(GetText2ByHash(kBrokenKey), {lValue, ItemDisplayName(pkItem)});
 }
 
 uint32_t DurabilityPercent(uint32_t uiCurrent, uint32_t uiMaximum)

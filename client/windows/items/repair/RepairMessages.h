@@ -48,6 +48,10 @@ bool FindChargedEffectRow(const char* pcName, ChargedEffectRowValues& rkOut);
 
 // The display name of the item's ItemInfo row (byte 34); empty without item or row.
 std::string ItemDisplayName(const ItemObject* pkItem);
+// The broken-item line (second text table 0x0F3D5672) filled with the item's durability (0 for
+// an item that carries none) and its display name, as the durability warnings fill it; the text
+// is never used as a format.
+std::string BrokenItemLine(const ItemObject* pkItem);
 // The whole part of current / maximum x 100; 0 for a maximum of 0 (nothing to divide by).
 uint32_t DurabilityPercent(uint32_t uiCurrent, uint32_t uiMaximum);
 // Whether a location names a repairable cell: equipment (type 8) below slot 29, bag (type 9)
