@@ -514,3 +514,32 @@ TEST_F(GameAcademyMenuWiringTest, TheAcademyMarkFollowsTheMastersNameAsEachMessa
     PlayerCharData::Get().SetCharBase(CharBaseRecord{});
 }
 }  // namespace game_academy_menu_wiring_tests
+
+namespace game_academy_menu_wiring_tests
+{
+// The academy storage's money answers 12/48 (result 6112) and 12/50 (6560) open the inventory
+// when it is not shown, through the hook the program installs; other results leave it closed.
+TEST_F(GameAcademyMenuWiringTest, TheStorageMoneyAnswersOpenTheInventory)
+{
+    PgWin* pkInventory = CreatePgWin(0, 0, 20, 20, nullptr, "InventoryStandIn", 0);
+    m_kMade.push_back(pkInventory);
+    m_upGame->GetWindows().m_pkInventoryWin = pkInventory;
+    struct Case
+    {
+        int iCommand;
+        uint16_t usResult;
+        bool bOpens;
+    };
+    for (const Case& k : {Case{48, 6113, false}, Case{48, 6112, true}, Case{50, 6112, false}, Case{50, 6560, true}})
+    {
+        UiWindowManager::Get().CloseWindow(pkInventory);
+        std::vector<uint8_t> kBody(10, 0);
+        kBody[8] = uint8_t(k.usResult);
+        kBody[9] = uint8_t(k.usResult >> 8);
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_upGame->OnPacket(12, k.iCommand, kReader);
+        EXPECT_EQ(UiWindowManager::Get().IsOpen(pkInventory), k.bOpens) << "12/" << k.iCommand << " " << k.usResult;
+    }
+    m_upGame->GetWindows().m_pkInventoryWin = nullptr;
+}
+}  // namespace game_academy_menu_wiring_tests
