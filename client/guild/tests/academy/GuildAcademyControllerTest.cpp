@@ -530,6 +530,28 @@ TEST_F(GuildAcademyControllerTest, EachAnswerPrintsTheTextOfItsResultCode)
     }
 }
 
+// The guild's end (29/48) inside a guild clears the academy flag with the in-guild flag, so an
+// academy notice (38/38) is no longer taken; outside a guild 29/48 leaves the flag.
+TEST_F(GuildAcademyControllerTest, TheGuildsEndClearsTheAcademyFlag)
+{
+    academy::GuildAcademyData* pkData = GetGuildAcademyData();
+    ASSERT_NE(pkData, nullptr);
+    pkData->SetAcademy(true);
+    ASSERT_TRUE(Offer(29, 48, {}));
+    EXPECT_TRUE(pkData->HasAcademy()) << "outside a guild nothing of the guild's is cleared";
+    SetInGuild(true);
+    ASSERT_TRUE(Offer(29, 48, {}));
+    EXPECT_FALSE(GetGuildTournamentInfo()->IsRunning());
+    EXPECT_FALSE(pkData->HasAcademy());
+    std::vector<uint8_t> kNotice;
+    AcPut16(kNotice, 0);
+    const std::string kText = "Dawn drills";
+    kNotice.insert(kNotice.end(), kText.begin(), kText.end());
+    kNotice.push_back(0);
+    ASSERT_TRUE(Offer(38, 38, kNotice));
+    EXPECT_EQ(pkData->GetInfo().acNotice[0], '\0') << "out of the guild and its academy: not taken";
+}
+
 TEST_F(GuildAcademyControllerTest, MemberPagesStayWithinFiftyPlaces)
 {
     ASSERT_TRUE(Offer(38, 14, AcPage(48, 3, 3)));
