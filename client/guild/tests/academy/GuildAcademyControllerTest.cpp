@@ -18,7 +18,11 @@
 #include "client/characters/overhead/OverheadText.h"
 #include "client/windows/guildmenu/GuildMenuWindows.h"
 #include "client/guild/mode/GuildTournamentMode.h"
+#include "client/windows/academy/AcademyWindows.h"
 #include "client/windows/items/storage/AcademyStorageSlots.h"
+#include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/sample/guild/SampleAcademyScenes.h"
+#include "client/windows/tests/WindowTestSupport.h"
 #include "platform/os/ByteReader.h"
 
 #include <gtest/gtest.h>
@@ -741,4 +745,65 @@ TEST_F(GuildAcademyControllerTest, LeavingTheGuildEmptiesTheAcademyListAndRefres
     SetGuildMemberOwner(nullptr);
     SetGuildNpcMenuOwner(nullptr);
     GetGuildMenuHooks() = {};
+}
+
+namespace
+{
+// The controller with the program's real academy windows, built from the sample scenes.
+class AcademyAnswerWindowsTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(WriteSampleAcademyScenes(m_kDir));
+        RegisterAcademyWindows();
+        SetCharRequestSender([](bool, int, int, const std::vector<uint8_t>&) {});
+        CharBaseRecord kBase{};
+        std::memcpy(kBase.data() + 4, "Myself", 6);
+        PlayerCharData::Get().SetCharBase(kBase);
+        InstallGuildAcademy();
+        CreateGuildAcademyController(&m_kEvents);
+        UpdateEventTree(0.0f);
+    }
+    void TearDown() override
+    {
+        ReleaseGuildAcademyController();
+        FinishEventTree();
+        ClearGameWindowRegistry();
+        GetAcademyRequestHooks() = {};
+        SetCharRequestSender({});
+        WindowTest::TearDown();
+    }
+    AcEvents m_kEvents;
+};
+}  // namespace
+
+// 38/50 with result 6272 opens the money compensation window when it is not shown, with its master
+// mode (the amount boxes take input) set by whether the player is the academy master; a window
+// already shown is refilled without a change of mode.
+TEST_F(AcademyAnswerWindowsTest, TheMoneyTableOpensItsWindowInMasterModeOnlyWhenItWasNotShown)
+{
+    auto* pkWin = dynamic_cast<GuildAcademyMoneyCompensation*>(GetGuildAcademyMoneyCompensationWin());
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_NE(pkWin->GetAmountBox(0, 0), nullptr);
+    std::vector<uint8_t> kTable;
+    AcPut16(kTable, 6272);
+    kTable.push_back(0);
+    auto Offer = [&] { return OfferPacketToTree(38, 50, ByteReader(kTable.data(), kTable.size())); };
+    academy::GuildAcademyData* pkData = GetGuildAcademyData();
+    ASSERT_NE(pkData, nullptr);
+
+    pkData->GetInfo().kMaster = CharNameKey::FromText("Myself");
+    ASSERT_FALSE(Ui().IsOpen(pkWin));
+    ASSERT_TRUE(Offer());
+    EXPECT_TRUE(Ui().IsOpen(pkWin));
+    EXPECT_TRUE(pkWin->GetAmountBox(0, 0)->IsFocusable()) << "the master may enter amounts";
+    pkData->GetInfo().kMaster = CharNameKey::FromText("Mentor");
+    ASSERT_TRUE(Offer());
+    EXPECT_TRUE(pkWin->GetAmountBox(0, 0)->IsFocusable()) << "already shown: the mode stays";
+    Ui().CloseWindow(pkWin);
+    ASSERT_TRUE(Offer());
+    EXPECT_TRUE(Ui().IsOpen(pkWin));
+    EXPECT_FALSE(pkWin->GetAmountBox(0, 0)->IsFocusable()) << "opened again for another master";
 }
