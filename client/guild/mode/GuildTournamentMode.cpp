@@ -571,6 +571,10 @@ void GuildTournamentMode::OnGuildClosed()
     if (m_kInfo.IsRunning())
     {
         m_kInfo.SetInGuild(false);
+        // The guild's end is its academy's: the flag goes with the counters, so a later academy
+        // notice is no longer taken.
+        if (academy::GuildAcademyData* pkAcademy = GetGuildAcademyData())
+            pkAcademy->SetAcademy(false);
         ClearGuildAcademyCounters();
     }
     if (GuildMgr* pkMembers = GetGuildMgr())

@@ -94,6 +94,7 @@ public:
     SlideListWin* GetQuestList() const { return m_pkList; }
     SlideListWin* GetSummary() const { return m_pkSummary; }
     SlideBarWin* GetSummaryBar() const { return m_pkSummaryBar; }
+    SlideBarWin* GetListBar() const { return m_pkListBar; }
     PgWinText* GetCountText() const { return m_pkCount; }
     RewardWin* GetRewardWin() const { return m_pkReward; }
     PgWinBut* GetLocateButton() const { return m_pkLocate; }

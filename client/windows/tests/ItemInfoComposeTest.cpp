@@ -3,7 +3,10 @@
 // cut by the wrap up to the fiftieth line, and the value line of class 24.
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
+#include "client/data/catalogue/SkillTables.h"
+#include "client/data/format/DataTableWriter.h"
 #include "client/data/format/LeveledDataTable.h"
+#include "client/data/format/TableRowBuilder.h"
 #include "client/windows/items/ItemInfoLines.h"
 #include "client/windows/pattern/GameTextFormat.h"
 #include "client/windows/tests/TooltipTestSupport.h"
@@ -52,12 +55,15 @@ protected:
         hudtest::LoadTexts(m_kFolder->Root(), {{kWeaponTitlePrefixBonus, "%s %s %s %s: %s (+%d%%)"},
                                                {kWeaponMaker, "Made by %s"},
                                                {kWeaponTitleMastered, "mastered"},
-                                               {kClass24Value, "Charges"}});
+                                               {kClass24Value, "Charges"},
+                                               {kCoolDown, "Cool-down"},
+                                               {kDurationMinutes, "%s%d min"}});
         ASSERT_TRUE(tooltiptest::LoadItemTables(
             m_kFolder->Root(),
             {ItemRow(700, "Dawn Helm").Text(343, "Dawn").U32(102, 3), ItemRow(701, "Dawn Boots").Text(343, "Dawn").U32(102, 3),
-             ItemRow(702, "Pebble"), ItemRow(703, "Soul Jar").U32(102, 24), ItemRow(704, "Fang").U32(102, 5).Text(275, "Blade")},
-            {{700, "-"}, {701, "-"}, {702, "-"}, {703, "-"}, {704, "-"}}));
+             ItemRow(702, "Pebble"), ItemRow(703, "Soul Jar").U32(102, 24), ItemRow(704, "Fang").U32(102, 5).Text(275, "Blade"),
+             ItemRow(705, "Swift Charm").Text(311, "Quickstep")},
+            {{700, "-"}, {701, "-"}, {702, "-"}, {703, "-"}, {704, "-"}, {705, "-"}}));
         Inventory::Reset();
     }
     void TearDown() override
@@ -207,6 +213,35 @@ TEST_F(ItemInfoComposeTest, DescriptionsStopAtTheFiftiethLineAndClassTwentyFourS
     AddDescriptionLines(kLines, "-", spJar.get(), kWrap, 0);
     const std::vector<Line> kExpected = {{"Soul Jar", kLineWhite}, {" ", kLineWhite}, {"Charges 7", kLineWhite}, {" ", kLineWhite}};
     EXPECT_EQ(Written(kLines), kExpected);
+}
+
+// An item that uses an active skill shows the skill's remaining cool-down after the description's
+// separator, in one unit; without a running cool-down it shows nothing.
+TEST_F(ItemInfoComposeTest, AnItemUsingAnActiveSkillShowsItsRemainingCoolDown)
+{
+    DataTableWriter kSkills(ActiveSkillTable::kLayoutId);
+    kSkills.AddRow(TableRowBuilder().PutU16(7).PutText("Quickstep", 32).PutZeros(300));
+    ASSERT_TRUE(kSkills.WriteFile(Path("ActiveSkill.qzt").c_str()));
+    ASSERT_TRUE(ActiveSkillTable::Load(Path("ActiveSkill.qzt").c_str()));
+    SkillCoolDownList::Get().Clear();
+    ItemObjectPtr spCharm = CreateItemById(705);
+    ASSERT_TRUE(spCharm);
+    ItemInfoLines kLines;
+    kLines.Clear();
+    kLines.Write("Swift Charm");
+    AddDescriptionLines(kLines, "-", spCharm.get(), {}, 0);
+    EXPECT_EQ(Written(kLines), (std::vector<Line>{{"Swift Charm", kLineWhite}, {" ", kLineWhite}}));
+
+    SetSkillCooldownRemaining(7, 125.5f);
+    kLines.Clear();
+    kLines.Write("Swift Charm");
+    AddDescriptionLines(kLines, "-", spCharm.get(), {}, 0);
+    EXPECT_EQ(Written(kLines), (std::vector<Line>{{"Swift Charm", kLineWhite},
+                                                  {" ", kLineWhite},
+                                                  {"Cool-down:  2 min", kLineWhite},
+                                                  {" ", kLineWhite}}));
+    SkillCoolDownList::Get().Clear();
+    ActiveSkillTable::Release();
 }
 
 TEST(GameTextFormatTest, FractionsAndIntegerConversionsTakeTheirValuesInOrder)

@@ -7,6 +7,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/quests/QuestTextBuilder.h"
 #include "client/characters/tests/ItemTestTables.h"
+#include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/DataFolder.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/format/DataTableWriter.h"
@@ -15,6 +16,7 @@
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/pattern/WindowClock.h"
 #include "client/windows/quest/QuestNotices.h"
@@ -45,6 +47,12 @@ constexpr uint16_t kLevelQuestCount = 11;
 constexpr uint8_t kNoticeLevel = 3;
 constexpr uint16_t kKillMob = 50;
 constexpr uint16_t kItem = 1003;
+constexpr uint16_t kHerb = 1004;
+constexpr uint16_t kSummaryQuest = 40;  // every kind of summary row
+constexpr uint16_t kEarlyEnd = 41;      // an unused monster objective before a used one
+constexpr uint16_t kWolf = 50;
+constexpr uint16_t kBear = 51;
+constexpr uint16_t kCrow = 52;
 
 QuestRecordBytes Hunt(uint16_t usId, uint16_t usName, uint8_t ucKind, uint16_t usNpc)
 {
@@ -75,7 +83,9 @@ GameQuestBook* LoadQuestData()
             {902, "Choose your reward.\n[SHOW_REWARD]\n[BUTTON]=[Done][2]"},
             {903, "[BUTTON]=[a][1]\n[BUTTON]=[b][2]\n[BUTTON]=[c][3]\n[BUTTON]=[d][4]\n[BUTTON]=[e][5]\n[BUTTON]=[f][6]\n"
                   "[BUTTON]=[g][7]\n[BUTTON]=[h][8]\n[BUTTON]=[i][9]\n[BUTTON]=[j][10]\n[BUTTON]=[k][11]\n[BUTTON]=[l][12]"},
-            {904, "One word more.\n[NEXT]"}};
+            {904, "One word more.\n[NEXT]"},
+            // The summary's description (also the quest's name) and details.
+            {107, "Well"}, {108, "The well lies east."}};
         for (const auto& kText : akTexts)
             kDialog.AddRow(TableRowBuilder().PutU16(kText.first).PutTerminatedText(kText.second));
         if (!kDialog.WriteFile((kFolder / "QuestDialog.qzt").string().c_str()))
@@ -106,6 +116,16 @@ GameQuestBook* LoadQuestData()
         for (int i = 0; i < 6; ++i)
             Reward(kSix, i, 1, 0, 10 + i);
         kQuests.push_back(kSix);
+        // The summary: level 12; monsters of kinds 1, 2, 3 and two of kind 0 (listed by id on one
+        // row); items 0, 1 and 3, the unused item 2 ending the list; the extra line.
+        QuestRecordBytes kSummary = Hunt(kSummaryQuest, 107, 0, 66);
+        kSummary.Put16(8, 108).Put8(72, 1).Put8(73, 12);
+        kSummary.Target(0, kWolf, 1, 3).Target(1, kBear, 2, 1).Target(2, kBear, 3, 1).Target(3, kCrow, 0, 1).Target(4, kWolf, 0, 1);
+        kSummary.Item(0, kItem, 4).Item(1, kHerb, 2).Item(3, kItem, 9).Put8(134, 1);
+        kQuests.push_back(kSummary);
+        QuestRecordBytes kEarly = Hunt(kEarlyEnd, 107, 0, 67);
+        kEarly.Target(0, kWolf, 1, 1).Target(2, kBear, 1, 2);
+        kQuests.push_back(kEarly);
         for (uint16_t i = 0; i < kLevelQuestCount; ++i)
         {
             QuestRecordBytes kLevel = Hunt(kFirstLevelQuest + i, 105, 0, 70 + i);
@@ -131,12 +151,13 @@ public:
     void OpenQuestWinAt(uint16_t usQuestId) override { m_kOpenedAt.push_back(usQuestId); }
     void ShowQuestRewards(uint16_t usQuestId) override { m_kRewardsShown.push_back(usQuestId); }
     void ShowQuestTargetOnMap(uint16_t usQuestId) override { m_kLocated.push_back(usQuestId); }
-    void ListWheelScroll(SlideListWin*, SlideBarWin*) override {}
+    void ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar) override { m_kWheel.emplace_back(pkList, pkBar); }
 
     std::vector<WindowRequest> m_kSent;
     std::vector<uint16_t> m_kOpenedAt;
     std::vector<uint16_t> m_kRewardsShown;
     std::vector<uint16_t> m_kLocated;
+    std::vector<std::pair<SlideListWin*, SlideBarWin*>> m_kWheel;
     int m_iClosed = 0;
 };
 
@@ -153,6 +174,10 @@ protected:
         m_pkBook->ResetEntries();
         hudtest::LoadTexts(m_kDir, {{QuestWin::kCountKey, "%d/%d"}, {QuestWin::kStateTextKeys[0], "Under way"},
                                     {QuestWin::kStateTextKeys[2], "Complete"}, {QuestWin::kGiveUpQuestionKey, "Give up?"},
+                                    {QuestWin::kDescriptionKey, "Description"}, {QuestWin::kObjectivesKey, "Objectives"},
+                                    {QuestWin::kMonstersKey, "Monsters:"}, {QuestWin::kDetailsKey, "Details"},
+                                    {QuestTextBuilder::kTextKind2, "%stalk to %s"}, {QuestTextBuilder::kTextKind3, "%sfind %s"},
+                                    {QuestTextBuilder::kTextPlace, "%sreach the spot"},
                                     {QuestNewsWin::kLevelKey, "Level %s."},
                                     {QuestNewsWin::kQuestMapKey, "%s A quest waits for you in the land of %s; go there soon and speak with the people."}});
         QuestJournalRefreshRequest() = false;
@@ -162,6 +187,7 @@ protected:
     {
         ClearTestWindowClock();
         MapInfoTable::Release();
+        MobInfoTable::Release();
         hudtest::ReleaseTexts();
         if (m_pkBook != nullptr)
             m_pkBook->ResetEntries();
@@ -198,7 +224,26 @@ protected:
         return pkWin;
     }
 
-    ItemTableScope m_kItems{{{kItem, 0, 10, "Tonic"}}};
+    std::vector<std::string> SummaryRows(const QuestWin& kWin) const
+    {
+        std::vector<std::string> kOut;
+        for (uint32_t i = 0; i < kWin.GetSummary()->GetRowCount(); ++i)
+            kOut.push_back(kWin.GetSummary()->GetCellText(i, 0));
+        return kOut;
+    }
+    // The monster names of the summary (name at byte 34 of a MobInfo row).
+    void LoadMonsters()
+    {
+        DataTableWriter kMobs(MobInfoTable::kLayoutId);
+        for (const auto& [usMob, pcName] : std::vector<std::pair<uint16_t, const char*>>{{kWolf, "Wolf"}, {kBear, "Bear"}, {kCrow, "Crow"}})
+            ASSERT_TRUE(kMobs.AddRow(TableRowBuilder().PutU16(usMob).PutText("mob", 32).PutText(pcName, 32).PutZeros(120)));
+        const std::string kPath = (std::filesystem::path(m_kDir) / "MobInfo.qzt").string();
+        ASSERT_TRUE(kMobs.WriteFile(kPath.c_str()));
+        MobInfoTable::Release();
+        ASSERT_TRUE(MobInfoTable::Load(kPath.c_str()));
+    }
+
+    ItemTableScope m_kItems{{{kItem, 0, 10, "Tonic"}, {kHerb, 0, 10, "Herb"}}};
     GameQuestBook* m_pkBook = nullptr;
     RecordingQuestOwner m_kOwner;
 };
@@ -240,6 +285,89 @@ TEST_F(QuestWindowsTest, TheJournalRefreshesOnTheQuestMarkFlagAsOnItsOwnRequest)
     EXPECT_EQ(pkWin->GetQuestList()->GetRowCount(), 1u);
     EXPECT_STREQ(pkWin->GetCountText()->GetText(), "1/20");
     EXPECT_FALSE(QuestJournalRefreshRequest());
+}
+
+// The summary of the selected quest, row by row: the description, the level, the monster
+// objectives by kind (progress from the quest book), the items with the inventory count, the extra
+// line, the kind-0 monsters by id on one row, the details and three rows left for the rewards. An
+// unused objective ends its list.
+TEST_F(QuestWindowsTest, TheSummaryListsTheQuestsObjectivesInOrderAndEndsEachListAtAnUnusedEntry)
+{
+    LoadMonsters();
+    Take(kSummaryQuest);
+    Take(kEarlyEnd);
+    m_pkBook->FindEntry(kSummaryQuest)->SetCounter(0, 2);
+    QuestWin* pkWin = MakeJournal();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SelectQuest(kSummaryQuest);
+    pkWin->Refresh();
+    ASSERT_EQ(pkWin->GetSelectedQuest(), kSummaryQuest);
+    EXPECT_EQ(SummaryRows(*pkWin),
+              (std::vector<std::string>{"", "<Description>", "Well", "", "<Objectives>", "Level : 12", "Wolf 2/3",
+                                        "talk to Bear", "find Bear", "Tonic 0/4", "Herb 0/2", "reach the spot",
+                                        "Monsters:   Wolf   Crow", "", "<Details>", "The well lies east.", "", "", "",
+                                        ""}));
+    EXPECT_EQ(pkWin->GetSummary()->m_uiTopRow, 0u);
+
+    pkWin->SelectQuest(kEarlyEnd);
+    pkWin->Refresh();
+    EXPECT_EQ(SummaryRows(*pkWin), (std::vector<std::string>{"", "<Description>", "Well", "", "<Objectives>", "Wolf 0/1",
+                                                             "Monsters:", "", "<Details>", "", "", "", ""}));
+}
+
+// Each shown row of the quest list carries the icon of its quest's kind in its third cell, from a
+// pool of ten per kind; scrolling the list by its slide bar moves the icons with the rows.
+TEST_F(QuestWindowsTest, KindIconsFollowTheShownRowsAndTheirPoolsOfTen)
+{
+    for (uint16_t usQuest : {kMoss, kAsh, kReed, kCinder, uint16_t(5), kRewards, kMissingItem, kThreePicks, kSixFixed})
+        Take(usQuest);
+    for (uint16_t i = 0; i < 7; ++i)
+        Take(kFirstLevelQuest + i);
+    QuestWin* pkWin = MakeJournal();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->Refresh();
+    SlideListWin* pkList = pkWin->GetQuestList();
+    ASSERT_EQ(pkList->GetRowCount(), 16u);
+    ASSERT_EQ(pkList->GetVisibleRowCount(), 14u);
+    auto ExpectIconAt = [&](uint32_t uiKind, uint32_t uiIndex, uint32_t uiSlot, const char* pcWhat) {
+        PgWinImage* pkIcon = pkWin->GetShownIcon(uiKind, uiIndex);
+        ASSERT_NE(pkIcon, nullptr) << pcWhat;
+        EXPECT_EQ(pkIcon->GetX(), pkList->GetCellX(uiSlot, 2)) << pcWhat;
+        EXPECT_EQ(pkIcon->GetY(), pkList->GetCellY(uiSlot, 2)) << pcWhat;
+    };
+    // Rows: Moss (kind 0), Ash (1), Reed (4), Cinder (1), then twelve of kind 0.
+    ExpectIconAt(0, 0, 0, "Moss");
+    ExpectIconAt(1, 0, 1, "Ash");
+    ExpectIconAt(4, 0, 2, "Reed");
+    ExpectIconAt(1, 1, 3, "Cinder");
+    ExpectIconAt(0, 9, 12, "the tenth kind-0 row");
+    EXPECT_EQ(pkWin->GetShownIcon(2, 0), nullptr);
+    EXPECT_EQ(pkWin->GetShownIcon(3, 0), nullptr);
+    EXPECT_EQ(pkWin->GetShownIcon(4, 1), nullptr);
+
+    // Two steps down by the slide bar's down button: Reed's row is now the first shown.
+    SlideBarWin* pkBar = pkWin->GetListBar();
+    ASSERT_NE(pkBar, nullptr);
+    pkBar->OnEvent5(1, 0);
+    pkBar->OnEvent5(1, 0);
+    EXPECT_EQ(pkList->m_uiTopRow, 2u);
+    ExpectIconAt(4, 0, 0, "Reed after scrolling");
+    ExpectIconAt(1, 0, 1, "Cinder after scrolling");
+    EXPECT_EQ(pkWin->GetShownIcon(1, 1), nullptr) << "Ash is scrolled away";
+    ExpectIconAt(0, 9, 11, "the tenth kind-0 row after scrolling");
+}
+
+// Every frame the journal hands both lists with their slide bars to the game's wheel scrolling,
+// which moves the one under the cursor.
+TEST_F(QuestWindowsTest, TheWheelScrollsTheQuestListAndTheSummaryEachWithItsOwnBar)
+{
+    QuestWin* pkWin = MakeJournal();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->Update(100.1f);
+    ASSERT_EQ(m_kOwner.m_kWheel.size(), 2u);
+    EXPECT_EQ(m_kOwner.m_kWheel[0], std::make_pair(pkWin->GetQuestList(), pkWin->GetListBar()));
+    EXPECT_EQ(m_kOwner.m_kWheel[1], std::make_pair(pkWin->GetSummary(), pkWin->GetSummaryBar()));
+    EXPECT_NE(pkWin->GetListBar(), pkWin->GetSummaryBar());
 }
 
 // The locate button shows when the target list holds an entry of the selected quest and the quest

@@ -18,7 +18,11 @@
 #include "client/characters/overhead/OverheadText.h"
 #include "client/windows/guildmenu/GuildMenuWindows.h"
 #include "client/guild/mode/GuildTournamentMode.h"
+#include "client/windows/academy/AcademyWindows.h"
 #include "client/windows/items/storage/AcademyStorageSlots.h"
+#include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/sample/guild/SampleAcademyScenes.h"
+#include "client/windows/tests/WindowTestSupport.h"
 #include "platform/os/ByteReader.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +125,9 @@ const uint32_t kAcKeys[] = {2525170372u, 1164733048u, 1194699638u, 2764093892u, 
                             1587568272u, 2868884191u, 2206111151u, 52642655u,   2867667217u, 3438138879u,
                             1956155501u, 3155768063u, 1742659266u, 3099502653u, 151946079u,  2109134283u,
                             3472414932u, 1197446809u, 1201903011u, 2562037231u, 2293209589u, 3276797536u,
-                            1988193177u, 1723912175u, 1366193007u, 1970600139u, 1853375888u, 1723173574u};
+                            1988193177u, 1723912175u, 1366193007u, 1970600139u, 1853375888u, 1723173574u,
+                            252460580u,  2531452893u, 1029917518u, 489651314u,  3571006528u, 2290775967u,
+                            2180767455u, 2747250449u, 756689201u,  1808582883u, 3271894326u, 3710458925u};
 
 class GuildAcademyControllerTest : public ::testing::Test
 {
@@ -476,6 +482,80 @@ TEST_F(GuildAcademyControllerTest, TableAnswersAskAgainUnlessStoredAndWindowless
     EXPECT_EQ(m_kOwner.Count(40), 1);
 }
 
+// The result codes of the answers each print their own text; a code the table does not list, and
+// the codes that open or fill a window, print nothing. 12/48 and 12/50 carry their result at byte 8.
+TEST_F(GuildAcademyControllerTest, EachAnswerPrintsTheTextOfItsResultCode)
+{
+    struct Case
+    {
+        int iDepartment;
+        int iCommand;
+        uint16_t usResult;
+        uint32_t uiKey;  // 0: nothing printed
+    };
+    const Case akCases[] = {
+        {38, 32, 6056, 3472414932u}, {38, 32, 6057, 3472414932u}, {38, 32, 6058, 3276797536u},
+        {38, 32, 6059, 252460580u},  {38, 32, 6060, 0},           {38, 32, 6061, 2531452893u},
+        {38, 32, 6062, 1029917518u}, {38, 32, 6063, 0},
+        {38, 50, 6273, 3472414932u}, {38, 50, 6274, 489651314u},  {38, 50, 6275, 3276797536u},
+        {38, 50, 6276, 489651314u},  {38, 50, 6277, 3571006528u}, {38, 50, 6278, 0},
+        {38, 54, 6281, 3472414932u}, {38, 54, 6282, 489651314u},  {38, 54, 6283, 3276797536u},
+        {38, 54, 6284, 1988193177u}, {38, 54, 6285, 489651314u},  {38, 54, 6286, 0},
+        {38, 58, 6274, 489651314u},  {38, 58, 6275, 3276797536u}, {38, 58, 6276, 489651314u},
+        {38, 58, 6277, 3571006528u},
+        {38, 62, 6409, 3472414932u}, {38, 62, 6410, 1988193177u}, {38, 62, 6411, 3276797536u},
+        {38, 62, 6412, 1988193177u}, {38, 62, 6413, 489651314u},  {38, 62, 6414, 0},
+        {38, 66, 6481, 3472414932u}, {38, 66, 6482, 1988193177u}, {38, 66, 6483, 3276797536u},
+        {38, 66, 6484, 1988193177u}, {38, 66, 6485, 3571006528u}, {38, 66, 6486, 0},
+        {38, 70, 6553, 3472414932u}, {38, 70, 6554, 1988193177u}, {38, 70, 6555, 3276797536u},
+        {38, 70, 6556, 1988193177u}, {38, 70, 6557, 3571006528u}, {38, 70, 6558, 0},
+        {38, 74, 6569, 3472414932u}, {38, 74, 6570, 3276797536u}, {38, 74, 6571, 3571006528u},
+        {38, 74, 6572, 0},
+        {38, 78, 6577, 3472414932u}, {38, 78, 6578, 3276797536u}, {38, 78, 6579, 3571006528u},
+        {38, 78, 6580, 0},
+        {12, 48, 6112, 0},           {12, 48, 6113, 2290775967u}, {12, 48, 6114, 2180767455u},
+        {12, 48, 6115, 2747250449u}, {12, 48, 6116, 756689201u},  {12, 48, 6117, 1808582883u},
+        {12, 48, 6118, 3276797536u}, {12, 48, 6119, 1988193177u}, {12, 48, 6120, 3571006528u},
+        {12, 48, 6121, 0},           {12, 48, 6561, 0},
+        {12, 50, 6560, 0},           {12, 50, 6115, 2747250449u}, {12, 50, 6561, 2290775967u},
+        {12, 50, 6562, 3271894326u}, {12, 50, 6563, 0},           {12, 50, 6564, 3710458925u},
+        {12, 50, 6565, 3276797536u}, {12, 50, 6566, 1988193177u}, {12, 50, 6567, 3571006528u},
+        {12, 50, 6113, 0},
+    };
+    for (const Case& k : akCases)
+    {
+        std::vector<uint8_t> kBody;
+        if (k.iDepartment == 12)
+            kBody.resize(8, 0xEE);
+        AcPut16(kBody, k.usResult);
+        const size_t uiMark = m_kOwner.kTexts.size();
+        ASSERT_TRUE(Offer(k.iDepartment, k.iCommand, kBody));
+        EXPECT_EQ(LastKey(uiMark), k.uiKey) << k.iDepartment << "/" << k.iCommand << " result " << k.usResult;
+    }
+}
+
+// The guild's end (29/48) inside a guild clears the academy flag with the in-guild flag, so an
+// academy notice (38/38) is no longer taken; outside a guild 29/48 leaves the flag.
+TEST_F(GuildAcademyControllerTest, TheGuildsEndClearsTheAcademyFlag)
+{
+    academy::GuildAcademyData* pkData = GetGuildAcademyData();
+    ASSERT_NE(pkData, nullptr);
+    pkData->SetAcademy(true);
+    ASSERT_TRUE(Offer(29, 48, {}));
+    EXPECT_TRUE(pkData->HasAcademy()) << "outside a guild nothing of the guild's is cleared";
+    SetInGuild(true);
+    ASSERT_TRUE(Offer(29, 48, {}));
+    EXPECT_FALSE(GetGuildTournamentInfo()->IsRunning());
+    EXPECT_FALSE(pkData->HasAcademy());
+    std::vector<uint8_t> kNotice;
+    AcPut16(kNotice, 0);
+    const std::string kText = "Dawn drills";
+    kNotice.insert(kNotice.end(), kText.begin(), kText.end());
+    kNotice.push_back(0);
+    ASSERT_TRUE(Offer(38, 38, kNotice));
+    EXPECT_EQ(pkData->GetInfo().acNotice[0], '\0') << "out of the guild and its academy: not taken";
+}
+
 TEST_F(GuildAcademyControllerTest, MemberPagesStayWithinFiftyPlaces)
 {
     ASSERT_TRUE(Offer(38, 14, AcPage(48, 3, 3)));
@@ -665,4 +745,65 @@ TEST_F(GuildAcademyControllerTest, LeavingTheGuildEmptiesTheAcademyListAndRefres
     SetGuildMemberOwner(nullptr);
     SetGuildNpcMenuOwner(nullptr);
     GetGuildMenuHooks() = {};
+}
+
+namespace
+{
+// The controller with the program's real academy windows, built from the sample scenes.
+class AcademyAnswerWindowsTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(WriteSampleAcademyScenes(m_kDir));
+        RegisterAcademyWindows();
+        SetCharRequestSender([](bool, int, int, const std::vector<uint8_t>&) {});
+        CharBaseRecord kBase{};
+        std::memcpy(kBase.data() + 4, "Myself", 6);
+        PlayerCharData::Get().SetCharBase(kBase);
+        InstallGuildAcademy();
+        CreateGuildAcademyController(&m_kEvents);
+        UpdateEventTree(0.0f);
+    }
+    void TearDown() override
+    {
+        ReleaseGuildAcademyController();
+        FinishEventTree();
+        ClearGameWindowRegistry();
+        GetAcademyRequestHooks() = {};
+        SetCharRequestSender({});
+        WindowTest::TearDown();
+    }
+    AcEvents m_kEvents;
+};
+}  // namespace
+
+// 38/50 with result 6272 opens the money compensation window when it is not shown, with its master
+// mode (the amount boxes take input) set by whether the player is the academy master; a window
+// already shown is refilled without a change of mode.
+TEST_F(AcademyAnswerWindowsTest, TheMoneyTableOpensItsWindowInMasterModeOnlyWhenItWasNotShown)
+{
+    auto* pkWin = dynamic_cast<GuildAcademyMoneyCompensation*>(GetGuildAcademyMoneyCompensationWin());
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_NE(pkWin->GetAmountBox(0, 0), nullptr);
+    std::vector<uint8_t> kTable;
+    AcPut16(kTable, 6272);
+    kTable.push_back(0);
+    auto Offer = [&] { return OfferPacketToTree(38, 50, ByteReader(kTable.data(), kTable.size())); };
+    academy::GuildAcademyData* pkData = GetGuildAcademyData();
+    ASSERT_NE(pkData, nullptr);
+
+    pkData->GetInfo().kMaster = CharNameKey::FromText("Myself");
+    ASSERT_FALSE(Ui().IsOpen(pkWin));
+    ASSERT_TRUE(Offer());
+    EXPECT_TRUE(Ui().IsOpen(pkWin));
+    EXPECT_TRUE(pkWin->GetAmountBox(0, 0)->IsFocusable()) << "the master may enter amounts";
+    pkData->GetInfo().kMaster = CharNameKey::FromText("Mentor");
+    ASSERT_TRUE(Offer());
+    EXPECT_TRUE(pkWin->GetAmountBox(0, 0)->IsFocusable()) << "already shown: the mode stays";
+    Ui().CloseWindow(pkWin);
+    ASSERT_TRUE(Offer());
+    EXPECT_TRUE(Ui().IsOpen(pkWin));
+    EXPECT_FALSE(pkWin->GetAmountBox(0, 0)->IsFocusable()) << "opened again for another master";
 }

@@ -5,7 +5,12 @@
 #include "client/characters/guild/GuildMap.h"
 #include "client/characters/guild/GuildStanding.h"
 #include "client/characters/guild/GuildMgr.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/data/text/TextData.h"
+#include "client/data/text/TextData2.h"
+#include "client/data/text/TextTableFile.h"
 #include "client/guild/mode/GuildModeInstall.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/guild/mode/GuildTournamentMode.h"
@@ -15,8 +20,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -115,6 +125,45 @@ std::vector<uint8_t> WarEntry(uint32_t uiOtherId, const char* pcOther, uint32_t 
 }
 
 constexpr int32_t kOwnGuild = 77;
+
+// A text table of the rows, loaded as the first or the second table, in a folder of its own.
+class ModeTexts
+{
+public:
+    ModeTexts(const std::vector<std::pair<uint32_t, const char*>>& kFirst,
+              const std::vector<std::pair<uint32_t, const char*>>& kSecond)
+        : m_kFolder(std::filesystem::temp_directory_path() / ("guild_mode_texts_" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(m_kFolder);
+        m_bReady = Load(kFirst, "TextData.qzt", false) && Load(kSecond, "TextData2.qzt", true);
+    }
+    ~ModeTexts()
+    {
+        TextData::Release();
+        TextData2::Release();
+        std::filesystem::remove_all(m_kFolder);
+    }
+    bool Ready() const { return m_bReady; }
+
+private:
+    bool Load(const std::vector<std::pair<uint32_t, const char*>>& kRows, const char* pcFile, bool bSecond)
+    {
+        DataTableWriter kWriter(TextTableFile::kLayoutId);
+        for (const auto& [uiKey, pcText] : kRows)
+        {
+            TableRowBuilder kRow;
+            kRow.PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText);
+            kWriter.AddRow(kRow);
+        }
+        const std::string kPath = (m_kFolder / pcFile).string();
+        if (!kWriter.WriteFile(kPath.c_str()))
+            return false;
+        return bSecond ? TextData2::Load(kPath.c_str()) : TextData::Load(kPath.c_str());
+    }
+
+    std::filesystem::path m_kFolder;
+    bool m_bReady = false;
+};
 
 class GuildTournamentModeTest : public ::testing::Test
 {
@@ -537,6 +586,92 @@ TEST_F(GuildTournamentModeTest, OneCreationRequestAtATime)
     EXPECT_FALSE(m_pkMode->IsCreationPending());
     m_pkMode->SendEvent(GuildTournamentMode::kEventRequest, reinterpret_cast<uintptr_t>(&kRequest), nullptr);
     EXPECT_EQ(m_kSent.size(), 2u);
+}
+
+// Each answer to a war request prints the text of its code: the refusal text with the code, the
+// plain texts, the second table's two; success and unknown codes print nothing.
+TEST_F(GuildTournamentModeTest, WarRequestAnswersPrintTheTextOfTheirCode)
+{
+    ModeTexts kTexts({{4031062084u, "Refused"}, {1803776455u, "No such guild"}, {2900558907u, "Already at war"},
+                      {3785254537u, "Not the master"}, {3981115271u, "Too few members"}},
+                     {{52170156u, "Tournament running"}, {1499684240u, "Academy guild"}});
+    ASSERT_TRUE(kTexts.Ready());
+    const std::pair<uint16_t, const char*> akCases[] = {
+        {3137, nullptr},           {3360, "Refused(3360)"},          {3361, "Refused(3361)"},
+        {3362, "No such guild"},   {3363, "Already at war"},         {3364, "Not the master"},
+        {3365, "Refused(3365)"},   {3366, "Refused(3366)"},          {3367, "Refused(3367)"},
+        {3368, "Too few members"}, {3369, "Refused"},                {7104, "Tournament running"},
+        {7105, "Academy guild"},   {3370, nullptr},
+    };
+    for (const auto& [usCode, pcText] : akCases)
+    {
+        const size_t uiMark = m_kOwner.kTexts.size();
+        std::vector<uint8_t> kBody;
+        PutU16(kBody, usCode);
+        ASSERT_TRUE(Offer(29, 35, kBody));
+        if (pcText == nullptr)
+        {
+            EXPECT_EQ(m_kOwner.kTexts.size(), uiMark) << usCode;
+            continue;
+        }
+        ASSERT_EQ(m_kOwner.kTexts.size(), uiMark + 1) << usCode;
+        EXPECT_EQ(m_kOwner.kTexts.back(), pcText) << usCode;
+    }
+}
+
+// A guild founded (29/6 result 3137): a fresh profile of the new guild (creation byte, the values
+// 1 and 100, the times of now, no wins), the player inside with an empty war list, the name known
+// to the cache, the academy refreshed. Result 3272 first prints its text.
+TEST_F(GuildTournamentModeTest, AFoundedGuildStartsAFreshProfile)
+{
+    ModeTexts kTexts({{4197062783u, "Name taken"}}, {{52170156u, "Tournament running"}});
+    ASSERT_TRUE(kTexts.Ready());
+    EnterGuild();
+    std::vector<uint8_t> kWars;
+    PutU16(kWars, 3137);
+    kWars.push_back(1);
+    PutU16(kWars, 1);
+    Append(kWars, WarEntry(12, "Ashfall", 12, 2));
+    ASSERT_TRUE(Offer(29, 39, kWars));
+    ASSERT_EQ(GetGuildTournamentInfo()->GetWars().size(), 1u);
+
+    auto Answer = [](uint16_t usCode) {
+        std::vector<uint8_t> kBody;
+        PutU16(kBody, usCode);
+        PutU32(kBody, 91);
+        Append(kBody, ModeName("Newleaf"));
+        kBody.push_back(7);
+        return kBody;
+    };
+    const uint32_t uiBefore = static_cast<uint32_t>(std::time(nullptr));
+    ASSERT_TRUE(Offer(29, 6, Answer(3137)));
+    const uint32_t uiAfter = static_cast<uint32_t>(std::time(nullptr));
+    const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+    EXPECT_TRUE(pkInfo->IsRunning());
+    EXPECT_EQ(pkInfo->GetGuildId(), 91);
+    EXPECT_EQ(pkInfo->GetGuildName().Text(), "Newleaf");
+    const auto& kProfile = pkInfo->GetProfile();
+    EXPECT_EQ(kProfile[GuildProfileField::kCreationByte], 7);
+    EXPECT_EQ(kProfile[GuildProfileField::kByte29], 1);
+    EXPECT_EQ(kProfile[GuildProfileField::kValue44] | kProfile[GuildProfileField::kValue44 + 1] << 8, 1);
+    EXPECT_EQ(kProfile[GuildProfileField::kValue46] | kProfile[GuildProfileField::kValue46 + 1] << 8, 100);
+    for (size_t uiAt : {GuildProfileField::kWarTimes, GuildProfileField::kWarTimes + 4, GuildProfileField::kWarTimes + 8,
+                        GuildProfileField::kNoteTime, GuildProfileField::kNoticeTime})
+    {
+        EXPECT_GE(pkInfo->GetProfileU32(uiAt), uiBefore) << uiAt;
+        EXPECT_LE(pkInfo->GetProfileU32(uiAt), uiAfter) << uiAt;
+    }
+    EXPECT_EQ(pkInfo->GetProfileU32(GuildProfileField::kWins), 0u) << "the old guild's wins are gone";
+    EXPECT_EQ(kProfile[GuildProfileField::kNotice], 0);
+    EXPECT_TRUE(pkInfo->GetWars().empty());
+    EXPECT_STREQ(GetGuildNameById(91), "Newleaf");
+    EXPECT_EQ(m_kOwner.Count(GuildTournamentMode::kEventAcademyRefresh), 1);
+
+    const size_t uiMark = m_kOwner.kTexts.size();
+    ASSERT_TRUE(Offer(29, 6, Answer(3272)));
+    ASSERT_EQ(m_kOwner.kTexts.size(), uiMark + 1);
+    EXPECT_EQ(m_kOwner.kTexts.back(), "Name taken");
+    EXPECT_EQ(pkInfo->GetGuildId(), 91) << "a refusal changes no profile";
 }
 
 TEST_F(GuildTournamentModeTest, ShortMessagesChangeNothing)

@@ -619,7 +619,8 @@ bool GameMiniHouse::UpdateHouseEditMouse()
         return false;
     const NiInputKeyboard* pkKeyboard = kUi.GetKeyboard();
     const bool bControl = pkKeyboard != nullptr && pkKeyboard->IsKeyDown(dinput::DIK_LCONTROL);
-    const bool bAlt = pkKeyboard != nullptr && (pkKeyboard->IsKeyDown(dinput::DIK_LMENU) || pkKeyboard->IsKeyDown(dinput::DIK_RMENU));
+    // Only the left keys count: left Ctrl turns, left Alt with it moves instead.
+    const bool bAlt = pkKeyboard != nullptr && pkKeyboard->IsKeyDown(dinput::DIK_LMENU);
     uint32_t uiModifiers = 0;
     if (bControl && !bAlt)
     {

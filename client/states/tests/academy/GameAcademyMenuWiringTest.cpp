@@ -29,6 +29,8 @@
 #include "client/states/game/npc/GameNpc.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/manager/SpawnRecords.h"
+#include "client/world/effect/AttachEff.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/guild/GameGuildWarWindows.h"
@@ -443,5 +445,101 @@ TEST_F(GameAcademyMenuWiringTest, WalkingAwayFromTheAcademyStorageEndsTheInvento
     EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkStorage));
     EXPECT_EQ(GameNpc::ServicePairing(), 0);
     CharMgr::Get().Reset();
+}
+}  // namespace game_academy_menu_wiring_tests
+
+namespace game_academy_menu_wiring_tests
+{
+// The academy mark follows the master's name as the controller's messages give it: 4/151 marks
+// only another character, never the own one even when it is the master; 45/14 keeps the mark
+// where it is when the named character is not in view; 38/91 and 38/129 then take it away.
+TEST_F(GameAcademyMenuWiringTest, TheAcademyMarkFollowsTheMastersNameAsEachMessageGivesIt)
+{
+    EffectScenes kScenes({"GuildAcademyBuff"});
+    ASSERT_TRUE(kScenes.Ready());
+    EffectManager& rkEffects = EffectManager::Get();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->SetName("Myself");
+    CharBaseRecord kBase{};
+    std::memcpy(kBase.data() + 4, "Myself", 6);
+    PlayerCharData::Get().SetCharBase(kBase);
+    PlayerSpawnRecord kMentor;
+    kMentor.usHandle = 730;
+    std::strncpy(kMentor.acName, "Mentor", sizeof(kMentor.acName));
+    kMentor.ucActMode = 1;
+    kMentor.ucClass = 1;
+    kMentor.aucAppearance[0] = uint8_t(1 << 2);  // the class bits of the shape agree with the class
+    ASSERT_NE(CharMgr::Get().SpawnPlayerQueued(kMentor), nullptr);
+    ASSERT_EQ(rkEffects.GetExclusiveEffect(), 0u);
+
+    auto Offer = [](int iDepartment, int iCommand, const std::vector<uint8_t>& kBody) {
+        return OfferPacketToTree(iDepartment, iCommand, ByteReader(kBody.data(), kBody.size()));
+    };
+    auto Name = [](const char* pcName, size_t uiLead = 0) {
+        std::vector<uint8_t> kBody(uiLead + 16, 0);
+        std::memcpy(kBody.data() + uiLead, pcName, std::strlen(pcName));
+        return kBody;
+    };
+    auto Info = [&](const char* pcMaster) {
+        std::vector<uint8_t> kBody = {7, 0, 0, 0, 1};
+        const std::vector<uint8_t> kName = Name(pcMaster);
+        kBody.insert(kBody.end(), kName.begin(), kName.end());
+        kBody.resize(5 + 672, 0);
+        return kBody;
+    };
+    // The character carrying the exclusive effect, -1 when none does.
+    auto MarkedHandle = [&]() -> int {
+        const EffectId uiMark = rkEffects.GetExclusiveEffect();
+        if (uiMark == 0 || !rkEffects.IsRegistered(uiMark))
+            return -1;
+        const auto* pkMark = static_cast<const AttachEff*>(CastIfKindOf(&AttachEff::ms_kTypeRecord, rkEffects.Find(uiMark)));
+        return pkMark != nullptr ? pkMark->GetOwnerHandle() : 0;
+    };
+
+    ASSERT_TRUE(Offer(4, 151, Info("Myself")));
+    ASSERT_TRUE(GetGuildAcademyData()->IsOwnCharMaster());
+    EXPECT_EQ(MarkedHandle(), -1) << "the own character is never marked by 4/151";
+    ASSERT_TRUE(Offer(4, 151, Info("Mentor")));
+    EXPECT_EQ(MarkedHandle(), 730);
+    ASSERT_TRUE(Offer(45, 14, Name("Ghost")));
+    EXPECT_EQ(GetGuildAcademyData()->GetInfo().kMaster.Text(), "Ghost");
+    EXPECT_EQ(MarkedHandle(), 730) << "45/14 leaves the mark when the master is not in view";
+    ASSERT_TRUE(Offer(38, 91, Name("Ghost")));
+    EXPECT_EQ(MarkedHandle(), -1) << "38/91 takes the mark away when the master is not in view";
+    ASSERT_TRUE(Offer(45, 14, Name("Mentor")));
+    EXPECT_EQ(MarkedHandle(), 730);
+    ASSERT_TRUE(Offer(38, 129, Name("Ghost", 16)));
+    EXPECT_EQ(MarkedHandle(), -1) << "38/129 likewise, its name at byte 16";
+    CharMgr::Get().Reset();
+    PlayerCharData::Get().SetCharBase(CharBaseRecord{});
+}
+}  // namespace game_academy_menu_wiring_tests
+
+namespace game_academy_menu_wiring_tests
+{
+// The academy storage's money answers 12/48 (result 6112) and 12/50 (6560) open the inventory
+// when it is not shown, through the hook the program installs; other results leave it closed.
+TEST_F(GameAcademyMenuWiringTest, TheStorageMoneyAnswersOpenTheInventory)
+{
+    PgWin* pkInventory = CreatePgWin(0, 0, 20, 20, nullptr, "InventoryStandIn", 0);
+    m_kMade.push_back(pkInventory);
+    m_upGame->GetWindows().m_pkInventoryWin = pkInventory;
+    struct Case
+    {
+        int iCommand;
+        uint16_t usResult;
+        bool bOpens;
+    };
+    for (const Case& k : {Case{48, 6113, false}, Case{48, 6112, true}, Case{50, 6112, false}, Case{50, 6560, true}})
+    {
+        UiWindowManager::Get().CloseWindow(pkInventory);
+        std::vector<uint8_t> kBody(10, 0);
+        kBody[8] = uint8_t(k.usResult);
+        kBody[9] = uint8_t(k.usResult >> 8);
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_upGame->OnPacket(12, k.iCommand, kReader);
+        EXPECT_EQ(UiWindowManager::Get().IsOpen(pkInventory), k.bOpens) << "12/" << k.iCommand << " " << k.usResult;
+    }
+    m_upGame->GetWindows().m_pkInventoryWin = nullptr;
 }
 }  // namespace game_academy_menu_wiring_tests

@@ -555,3 +555,103 @@ TEST_F(DiceGameMgrTest, TooltipAndMoneyText)
     const std::string k2 = m.BuildBetTooltip(0);
     EXPECT_EQ(std::count(k2.begin(), k2.end(), '\n'), 5);
 }
+
+// Players stand up (43/7): a leaving flag keeps the seat; a removal with stakes left on the table
+// changes nothing else; the last stake leaving announces the known player and empties the round.
+// A player sitting down (43/3) is named and counted in state 0.
+TEST_F(DiceGameMgrTest, PlayersStandingUpAndSittingDown)
+{
+    Joined(1, {200, 300});
+    Feed(28, DicePacket().U16(200).U32(3).U32(500));
+    Stake(1, 1000);
+    Feed(7, DicePacket().U8(1).U16(200));
+    ASSERT_NE(m.FindPlayer(200), nullptr);
+    EXPECT_EQ(m.FindPlayer(200)->ucLeaving, 1) << "leaving after the round: the seat stays";
+    const size_t uiAnnounced = s.kAnnounced.size();
+    Feed(7, DicePacket().U8(0).U16(300));
+    Feed(7, DicePacket().U8(0).U16(999));
+    EXPECT_FALSE(m.HasPlayer(300));
+    EXPECT_EQ(m.GetRoundState(), 1) << "stakes remain on the table";
+    EXPECT_EQ(s.kAnnounced.size(), uiAnnounced);
+    m.SelectCoin(5);
+    m.WithdrawBet(1);
+    Answer(30, DiceGameMgr::kWithdrawOk);
+    EXPECT_EQ(m.GetRoundState(), 1) << "Yuna's stake is still on the table";
+    Feed(7, DicePacket().U8(0).U16(200));
+    EXPECT_FALSE(m.HasPlayer(200));
+    EXPECT_EQ(m.TotalStakeOn(3), 0u);
+    EXPECT_EQ(m.GetRoundState(), 0);
+    EXPECT_EQ(m.GetPlayerCount(), 1);
+    EXPECT_EQ(s.kAnnounced.size(), uiAnnounced + 1) << "the known player's leaving is announced";
+
+    // Sitting down in state 0: named (printed and announced) and counted.
+    const size_t uiPrinted = s.kPrinted.size();
+    Feed(3, DicePacket().U16(200));
+    EXPECT_TRUE(m.HasPlayer(200));
+    EXPECT_EQ(m.GetPlayerCount(), 2);
+    EXPECT_EQ(s.kPrinted.size(), uiPrinted + 1);
+    EXPECT_EQ(s.kAnnounced.size(), uiAnnounced + 2);
+    Feed(3, DicePacket().U16(400));
+    EXPECT_EQ(m.GetPlayerCount(), 3);
+    EXPECT_EQ(s.kPrinted.size(), uiPrinted + 1) << "an unknown character is not named";
+}
+
+// Where each refusal is shown: printed, announced or both; the join notice box opens once while it
+// is up, and its answer sends no leave.
+TEST_F(DiceGameMgrTest, EachRefusalIsShownWhereItsCodeSays)
+{
+    struct Shown
+    {
+        size_t uiPrinted;
+        size_t uiAnnounced;
+    };
+    auto Mark = [&] { return Shown{s.kPrinted.size(), s.kAnnounced.size()}; };
+    auto Expect = [&](const Shown& k, size_t uiPrinted, size_t uiAnnounced, const char* pcWhat) {
+        EXPECT_EQ(s.kPrinted.size() - k.uiPrinted, uiPrinted) << pcWhat;
+        EXPECT_EQ(s.kAnnounced.size() - k.uiAnnounced, uiAnnounced) << pcWhat;
+    };
+    Shown k = Mark();
+    Feed(2, DicePacket().U16(DiceGameMgr::kJoinRefused));
+    Expect(k, 0, 1, "43/2 7302 announced");
+    k = Mark();
+    Feed(2, DicePacket().U16(1234));
+    Expect(k, 1, 0, "43/2 another code printed");
+    EXPECT_EQ(s.kPrinted.back(), "1234");
+    DicePacket kNotice;
+    kNotice.U16(DiceGameMgr::kJoinNotice).Pad(47).U16(3);
+    Feed(2, kNotice);
+    Feed(2, kNotice);
+    EXPECT_EQ(s.iNotices, 1) << "a second notice while the first is up is ignored";
+    uint32_t uiOk = 0;
+    m.OnEvent(26, reinterpret_cast<uintptr_t>(&uiOk), nullptr);
+    EXPECT_EQ(s.SentCount(5), 0u) << "the notice's answer is no leave";
+    Feed(2, kNotice);
+    EXPECT_EQ(s.iNotices, 2) << "once answered, the next notice opens";
+    EXPECT_FALSE(m.IsJoined());
+
+    Joined(1, {200});
+    m.SendBet(1, 100);
+    k = Mark();
+    Answer(27, DiceGameMgr::kBetRefused);
+    Expect(k, 1, 1, "43/27 7354 printed and announced");
+    EXPECT_EQ(m.GetPendingCount(), 0u);
+    EXPECT_EQ(m.StakeOf(100, 1), 0u);
+    Stake(1, 300);
+    m.SendWithdraw(1, 100);
+    k = Mark();
+    Answer(30, DiceGameMgr::kWithdrawRefused);
+    Expect(k, 0, 1, "43/30 7371 announced");
+    m.SendWithdraw(1, 100);
+    k = Mark();
+    Answer(30, 7365);
+    Expect(k, 1, 0, "43/30 another code printed");
+    EXPECT_EQ(m.StakeOf(100, 1), 300u);
+    for (int iCommand : {6, 33, 34})
+    {
+        k = Mark();
+        Feed(iCommand, DicePacket().U16(7001));
+        Expect(k, 1, 0, "a refusal of 43/6, 43/33 or 43/34 printed");
+    }
+    EXPECT_EQ(m.GetRoundState(), 1);
+    EXPECT_TRUE(m.IsJoined());
+}

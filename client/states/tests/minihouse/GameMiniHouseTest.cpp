@@ -1494,6 +1494,13 @@ TEST_F(GameMiniHouseEditTest, TheEditMouseFollowsThePointerAndTurnsWithControl)
     EXPECT_FLOAT_EQ(kAfterAlt.x, kTurned.x) << "Control with Alt does not turn";
     EXPECT_FLOAT_EQ(kAfterAlt.y, kTurned.y);
     m_spKeyboard->KeyUp(dinput::DIK_LMENU);
+    // The right Alt is not the left one: Control with it still turns.
+    m_spKeyboard->KeyDown(dinput::DIK_RMENU);
+    m_kGame.MiniHouse().UpdateHouseEditMouse();
+    const NiPoint3 kAfterRightAlt = House().GetMovedNode()->GetRotate().GetColumn(0);
+    EXPECT_GT(std::abs(kAfterRightAlt.x - kAfterAlt.x) + std::abs(kAfterRightAlt.y - kAfterAlt.y), 0.01f)
+        << "Control with the right Alt turns";
+    m_spKeyboard->KeyUp(dinput::DIK_RMENU);
     m_spKeyboard->KeyUp(dinput::DIK_LCONTROL);
     kUi.SetMouse(m_spMouse.get());
     m_kGame.MiniHouse().EndFurniturePlacement();
