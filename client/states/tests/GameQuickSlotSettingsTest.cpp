@@ -17,6 +17,7 @@
 #include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/skills/ShortcutData.h"
+#include "client/data/catalogue/SkillTables.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
@@ -484,6 +485,38 @@ TEST_F(GameQuickSlotSettingsTest, TheDefaultShortcutFileFollowsTheClassLine)
             EXPECT_EQ(ShowsSlot3(pkWin), rkCase.bLoaded) << int(rkCase.ucClass) << " " << pkWin->GetName();
     }
     std::remove(os::ResolvePath(kPath.c_str()).c_str());
+}
+
+// On entry, once the zone's skill list is known, the bars keep only the skills the character has
+// learnt (and the 29100-29199 ones), and every bar window shows what is left.
+TEST_F(GameQuickSlotSettingsTest, EnteringDropsTheShortcutsOfSkillsNotLearntAndRefreshesTheBars)
+{
+    ASSERT_TRUE(MakeBars());
+    GameWindows& w = m_kGame.GetWindows();
+    ClearLearnedSkills();
+    ASSERT_TRUE(AddLearnedSkill(1201, {}, 0));
+    struct Slot
+    {
+        uint32_t uiIndex;
+        uint16_t usSkill;
+        bool bKept;
+    };
+    const Slot akSlots[] = {{3, 1201, true}, {4, 1305, false}, {5, 29150, true}, {ShortCutWin::kSlotCount + 3, 1306, false}};
+    for (const Slot& rkSlot : akSlots)
+    {
+        NiRefPtr<SkillShortcut> spSkill = new SkillShortcut();
+        spSkill->m_usSkillId = rkSlot.usSkill;
+        ShortcutData::Get().SetEntry(spSkill.get(), rkSlot.uiIndex);
+    }
+    RunGameStep(&m_kGame, GameStep::kApplyKeyMapping, 0.0f);
+    for (const Slot& rkSlot : akSlots)
+        EXPECT_EQ(ShortcutData::Get().GetEntry(rkSlot.uiIndex) != nullptr, rkSlot.bKept) << rkSlot.usSkill;
+    // The main bar's slot 3 shows the kept skill; its slot 4 is empty again.
+    ShortCutWin* pkBar = gqs::Bar(w.m_pkShortCutWin);
+    ASSERT_EQ(pkBar->GetPage(), 0);
+    EXPECT_EQ(pkBar->GetSlot(3)->GetEntry(), ShortcutData::Get().GetEntry(3));
+    EXPECT_EQ(pkBar->GetSlot(4)->GetEntry(), nullptr);
+    ClearLearnedSkills();
 }
 
 TEST_F(GameQuickSlotSettingsTest, AReceivedKeyMapGoesToTheKeyMapFileOnEntryAndNoneLeavesItAlone)

@@ -4,6 +4,7 @@
 #include "client/app/application/NetworkAndUi.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 
+#include "engine/core/scene/culling/NiAlphaAccumulator.h"
 #include "engine/core/scene/culling/NiVisibleSet.h"
 #include "engine/core/screen/NiScreenElements.h"
 
@@ -457,4 +458,50 @@ TEST_F(UiTest, PressesAnywhereReachEveryOpenWindowsOwnSink)
     Frame(300, 200, false, false);
     EXPECT_EQ(pkOpen->m_kLog, (std::vector<std::string>{"8@300,200", "11@300,200"}));
     EXPECT_TRUE(pkClosed->m_kLog.empty());
+}
+
+// Drawing: the windows root is compacted only once more than 9 of its slots are empty; the depth
+// buffer is cleared only inside a frame with a target group in use; the renderer's sorter is
+// given back; the tooltip shown this frame is hidden afterwards.
+TEST_F(UiTest, DrawingCompactsTheRootPastNineHolesClearsDepthInAFrameAndHidesTheTooltip)
+{
+    NiNode* pkRoot = Ui().GetRoot();
+    ASSERT_NE(pkRoot, nullptr);
+    std::vector<RecordingWin*> kWins;
+    for (int i = 0; i < 12; ++i)
+    {
+        kWins.push_back(CreateRecordingWin(i, 0, 10, 10));
+        ASSERT_TRUE(Ui().OpenWindow(kWins.back()));
+    }
+    const auto Holes = [pkRoot] { return pkRoot->GetArrayCount() - pkRoot->GetChildCount(); };
+    for (int i = 0; i < 9; ++i)
+        ASSERT_TRUE(Ui().CloseWindow(kWins[static_cast<size_t>(i)]));
+    ASSERT_EQ(Holes(), 9u);
+    NiRefPtr<NiAccumulator> spSorter = new NiAlphaAccumulator();
+    m_spRenderer->SetSorter(spSorter.get());
+    m_spRenderer->m_uiLastClearFlags = 0;
+    Ui().Render(m_spRenderer.get());
+    EXPECT_EQ(Holes(), 9u) << "nine holes stay";
+    EXPECT_EQ(m_spRenderer->m_uiLastClearFlags, 0u) << "no frame open: no clear";
+    EXPECT_EQ(m_spRenderer->GetSorter(), spSorter.get());
+    ASSERT_TRUE(Ui().CloseWindow(kWins[9]));
+    ASSERT_EQ(Holes(), 10u);
+
+    // Inside a frame with the default target group: the depth buffer is cleared.
+    RecordingWin* pkTip = kWins[11];
+    ASSERT_TRUE(pkTip->IsVisible());
+    Ui().SetTooltipShown(pkTip);
+    ASSERT_TRUE(m_spRenderer->BeginFrame());
+    ASSERT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(0));
+    m_spRenderer->m_uiLastClearFlags = 0;
+    Ui().Render(m_spRenderer.get());
+    EXPECT_EQ(m_spRenderer->m_uiLastClearFlags, static_cast<uint32_t>(NiRenderer::CLEAR_ZBUFFER));
+    ASSERT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
+    ASSERT_TRUE(m_spRenderer->EndFrame());
+    EXPECT_EQ(Holes(), 0u) << "ten holes: compacted";
+    EXPECT_EQ(pkRoot->GetChildCount(), 2u);
+    EXPECT_EQ(m_spRenderer->GetSorter(), spSorter.get());
+    EXPECT_FALSE(pkTip->IsVisible());
+    EXPECT_EQ(Ui().GetTooltipShown(), nullptr);
+    m_spRenderer->SetSorter(nullptr);
 }

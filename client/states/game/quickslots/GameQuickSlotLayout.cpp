@@ -170,8 +170,18 @@ void InstallGameQuickSlotSettings()
             pkState->QuickSlots().ApplyQuickSlotLayout();
             return;
         case GameStep::kApplyKeyMapping:
+        {
             pkState->QuickSlots().ApplyKeyMapping();
+            // The zone's skill list is known by now: shortcuts of skills the character has not
+            // learnt go, and every bar shows what is left.
+            ShortcutData::Get().DropUnknownSkills();
+            GameWindows& rkWindows = pkState->GetWindows();
+            for (uint32_t uiBar = 0; uiBar < kBarCount; ++uiBar)
+                for (bool bVertical : {false, true})
+                    if (auto* pkBar = dynamic_cast<ShortCutWin*>(BarWindow(rkWindows, uiBar, bVertical)))
+                        pkBar->RefreshSlots();
             return;
+        }
         case GameStep::kDefaultShortcutFile:
             pkState->QuickSlots().LoadDefaultShortcuts();
             return;
