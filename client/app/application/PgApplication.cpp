@@ -41,6 +41,7 @@
 #include "engine/render/images/ImageConverter.h"
 #include "engine/render/images/PngImageReader.h"
 #include "engine/input/NiInputSystem.h"
+#include "platform/gfx/shaders/HlslCompiler.h"
 #include "platform/os/OsServices.h"
 #include "platform/window/AppWindow.h"
 #include "platform/window/DisplayModes.h"
@@ -447,7 +448,11 @@ bool PgApplication::LoadShaderLibraries()
     ShaderFactory::SetClassCreateCallback(&ShaderEffectLibraryCallback);
     if (!ShaderFactory::LoadAndRegisterShaderLibrary(nullptr, 1, apcFolders, true))
         os::MessageBoxA(nullptr, "Shader Loading Error", "Error", os::kMbOk);
-    return GetAppWorldOwner().CreateToonShading();
+    const bool bToon = GetAppWorldOwner().CreateToonShading();
+    // The program's shaders are compiled by now: the compiler's built-in tables go (a later
+    // compile makes them again).
+    d3d9::ReleaseHlslFrontEnd();
+    return bToon;
 }
 
 void PgApplication::ApplySoundOptions()

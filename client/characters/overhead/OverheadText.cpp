@@ -165,14 +165,14 @@ bool OverheadText::SetUpFamily(Family<T>& rkFamily, OverheadFamily eFamily)
     rkFamily.kScratch.assign(static_cast<size_t>(kSpec.iScratchWidth) * kSpec.iScratchHeight, kOverheadKeyColour);
     NiRefPtr<NiPixelData> spPixels(new NiPixelData(kSpec.iAtlasWidth, kSpec.iAtlasHeight, PixelFormatDesc::RGBA32));
     std::memset(spPixels->GetPixels(), 0, static_cast<size_t>(kSpec.iAtlasWidth) * kSpec.iAtlasHeight * 4);
-    // The application copy is kept: a device reset rebuilds the atlas from it.
+    // The renderer keeps the only copy: the atlas drops its pixels once uploaded (a managed
+    // texture outlives a device reset), and cells are written straight into the device texture.
     const bool bRelease = NiSourceTexture::GetReleaseAfterUpload();
-    NiSourceTexture::SetReleaseAfterUpload(false);
+    NiSourceTexture::SetReleaseAfterUpload(true);
     rkFamily.spAtlas = NiSourceTexture::CreateFromPixelData(spPixels.get());
     NiSourceTexture::SetReleaseAfterUpload(bRelease);
     if (!rkFamily.spAtlas)
         return false;
-    rkFamily.spAtlas->SetStatic(false);
     rkFamily.kCellUsed.assign(static_cast<size_t>(kSpec.iCells), 0);
 
     font::FontRequest kRequest;
@@ -389,7 +389,7 @@ void OverheadText::WriteCell(Family<T>& rkFamily, const T& kElement, const std::
     const int32_t iH = std::min(kSpec.iCellHeight, kSpec.iAtlasHeight - kElement.m_iCellY);
     if (iW <= 0 || iH <= 0)
         return;
-    // The application copy: the texture's own pixels, in bytes R, G, B, A.
+    // The application copy, kept only where no renderer took the atlas: bytes R, G, B, A.
     NiPixelData* pkPixels = rkFamily.spAtlas ? rkFamily.spAtlas->GetSourcePixelData() : nullptr;
     if (pkPixels != nullptr)
         for (int32_t y = 0; y < iH; ++y)
@@ -440,7 +440,7 @@ std::vector<uint32_t> OverheadText::GetAtlasPixels(OverheadFamily eFamily) const
     const NiSourceTexture* pkAtlas = GetAtlas(eFamily);
     const NiPixelData* pkPixels = pkAtlas != nullptr ? pkAtlas->GetSourcePixelData() : nullptr;
     if (pkPixels == nullptr)
-        return {};
+        return ReadDeviceAtlas(pkAtlas);
     const size_t uiCount = static_cast<size_t>(pkPixels->GetWidth()) * pkPixels->GetHeight();
     std::vector<uint32_t> kOut(uiCount);
     const uint8_t* pucPixels = pkPixels->GetPixels();
@@ -449,6 +449,30 @@ std::vector<uint32_t> OverheadText::GetAtlasPixels(OverheadFamily eFamily) const
         const uint8_t* pucPixel = pucPixels + i * 4;
         kOut[i] = uint32_t(pucPixel[3]) << 24 | uint32_t(pucPixel[0]) << 16 | uint32_t(pucPixel[1]) << 8 | pucPixel[2];
     }
+    return kOut;
+}
+
+std::vector<uint32_t> OverheadText::ReadDeviceAtlas(const NiSourceTexture* pkAtlas)
+{
+    // The whole level as a rectangle: read back for this call alone, no copy kept.
+    auto* pkData = pkAtlas != nullptr ? dynamic_cast<NiDX9BaseTextureData*>(pkAtlas->GetRendererData()) : nullptr;
+    d3d9::IDirect3DBaseTexture9* pkBase = pkData != nullptr ? pkData->GetD3DTexture() : nullptr;
+    if (pkBase == nullptr || pkBase->GetType() != d3d9::D3DRTYPE_TEXTURE)
+        return {};
+    auto* pkTexture = static_cast<d3d9::IDirect3DTexture9*>(pkBase);
+    d3d9::D3DSURFACE_DESC kDesc{};
+    if (pkTexture->GetLevelDesc(0, &kDesc) != d3d9::D3D_OK || kDesc.Format != d3d9::D3DFMT_A8R8G8B8)
+        return {};
+    d3d9::RECT kRect{0, 0, static_cast<int32_t>(kDesc.Width), static_cast<int32_t>(kDesc.Height)};
+    d3d9::D3DLOCKED_RECT kLocked{};
+    if (pkTexture->LockRect(0, &kLocked, &kRect, d3d9::D3DLOCK_READONLY) != d3d9::D3D_OK)
+        return {};
+    std::vector<uint32_t> kOut(static_cast<size_t>(kDesc.Width) * kDesc.Height);
+    for (uint32_t y = 0; y < kDesc.Height; ++y)
+        std::memcpy(kOut.data() + static_cast<size_t>(y) * kDesc.Width,
+                    static_cast<const uint8_t*>(kLocked.pBits) + static_cast<ptrdiff_t>(y) * kLocked.Pitch,
+                    static_cast<size_t>(kDesc.Width) * 4);
+    pkTexture->UnlockRect(0);
     return kOut;
 }
 

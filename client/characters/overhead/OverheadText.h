@@ -242,8 +242,11 @@ public:
     NiNode* GetRoot() const;
     NiSourceTexture* GetAtlas(OverheadFamily eFamily) const;
     // The composed pixels of a family's atlas as they were last written (0xAARRGGBB, rows top
-    // first, the atlas width a row), read from the atlas's own pixels; empty without an atlas.
+    // first, the atlas width a row), read from the device texture (or from the atlas's own
+    // pixels where no renderer took it); empty without an atlas.
     std::vector<uint32_t> GetAtlasPixels(OverheadFamily eFamily) const;
+    // The device texture's pixels of an atlas, read back for the call alone; empty without one.
+    static std::vector<uint32_t> ReadDeviceAtlas(const NiSourceTexture* pkAtlas);
     // The frame time of the last Update (balloons shown between frames take it).
     float GetFrameTime() const { return m_fFrameTime; }
     void SetFrameTime(float fTime) { m_fFrameTime = fTime; }

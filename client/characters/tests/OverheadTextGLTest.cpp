@@ -22,6 +22,7 @@
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/texture/NiSourceTexture.h"
 #include "engine/render/renderer/FrontBufferPixels.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
@@ -252,6 +253,47 @@ TEST_F(OverheadTextGLTest, ANamePlateIsDrawnAboveASampleCharacter)
     EXPECT_GT(uiText, 20u) << "the name's letters";
     EXPECT_LT(iCharacterTop, kHeight) << "the character is drawn";
     EXPECT_GT(iCharacterTop, kBox.iY1) << "the plate is above the character";
+}
+
+// The four atlases keep no processor copy once the renderer holds them (a plate's cell goes
+// straight into the device texture), and the cells outlive a reset of the device.
+TEST_F(OverheadTextGLTest, TheAtlasesKeepNoCopyOfTheirPixelsAndTheirCellsOutliveADeviceReset)
+{
+    for (OverheadFamily eFamily : {OverheadFamily::kSpeechBalloon, OverheadFamily::kNamePlate,
+                                   OverheadFamily::kStoreSign, OverheadFamily::kGuildLine})
+    {
+        const NiSourceTexture* pkAtlas = OverheadText::Get().GetAtlas(eFamily);
+        ASSERT_NE(pkAtlas, nullptr);
+        EXPECT_EQ(pkAtlas->GetSourcePixelData(), nullptr) << "family " << int(eFamily);
+    }
+    Char* pkChar = nullptr;
+    const NamePlate* pkPlate = StandAlderWithPlate(pkChar);
+    ASSERT_NE(pkPlate, nullptr);
+    const OverheadFamilySpec& kSpec = GetOverheadFamilySpec(OverheadFamily::kNamePlate);
+    const auto CountTextInCell = [&] {
+        const std::vector<uint32_t> kAtlas = OverheadText::Get().GetAtlasPixels(OverheadFamily::kNamePlate);
+        uint32_t uiText = 0;
+        if (kAtlas.size() != size_t(kSpec.iAtlasWidth) * kSpec.iAtlasHeight)
+            return uiText;
+        for (int32_t y = 0; y < kSpec.iCellHeight; ++y)
+            for (int32_t x = 0; x < kSpec.iCellWidth; ++x)
+                uiText += (kAtlas[size_t(pkPlate->m_iCellY + y) * kSpec.iAtlasWidth + pkPlate->m_iCellX + x] &
+                           0xFFFFFF) == 0xFFFFFF;
+        return uiText;
+    };
+    const uint32_t uiWritten = CountTextInCell();
+    EXPECT_GT(uiWritten, 20u) << "the name's letters in the device texture";
+
+    ASSERT_EQ(m_spRenderer->Recreate(kWidth, kHeight, 0, nullptr, 0, 0, NiDX9Renderer::PRESENT_INTERVAL_ONE,
+                                     NiDX9Renderer::SWAPEFFECT_DEFAULT, 0),
+              uint32_t(NiDX9Renderer::RECREATESTATUS_OK));
+    EXPECT_EQ(CountTextInCell(), uiWritten);
+    const std::vector<uint32_t> kPixels = DrawFrame();
+    ASSERT_EQ(kPixels.size(), size_t(kWidth) * kHeight);
+    uint32_t uiOnScreen = 0;
+    for (uint32_t uiPixel : kPixels)
+        uiOnScreen += uiPixel == 0xFFFFFF;
+    EXPECT_GT(uiOnScreen, 20u) << "the plate drawn after the reset";
 }
 
 // A character's shadow drawn as the world's shadow layer draws it (a dark disc multiplied onto

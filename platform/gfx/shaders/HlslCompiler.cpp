@@ -261,16 +261,22 @@ FrontEndResult RunFrontEnd(const std::string& strText, const std::string& strSou
     return kResult;
 }
 
-// Once per process: the front end started and its built-in tables made for both stages (from
-// two fixed sources), so that every child starts from them instead of building them again.
+// Whether the built-in tables are made; the lock also holds them from a start to the fork that
+// copies them into a child, so that a release never frees them under a fork.
+bool g_bFrontEndStarted = false;
+std::mutex g_kFrontEndLock;
+
+// Before the first compile (and the first after a release): the front end started and its
+// built-in tables made for both stages (from two fixed sources), so that every child starts
+// from them instead of building them again.
 void StartFrontEnd()
 {
-    static std::once_flag s_kStarted;
-    std::call_once(s_kStarted, [] {
-        glslang::InitializeProcess();
-        RunFrontEnd("float4 main(float4 p : POSITION) : POSITION { return p; }\n", "start", "main", EShLangVertex);
-        RunFrontEnd("float4 main() : COLOR { return 1; }\n", "start", "main", EShLangFragment);
-    });
+    if (g_bFrontEndStarted)
+        return;
+    glslang::InitializeProcess();
+    RunFrontEnd("float4 main(float4 p : POSITION) : POSITION { return p; }\n", "start", "main", EShLangVertex);
+    RunFrontEnd("float4 main() : COLOR { return 1; }\n", "start", "main", EShLangFragment);
+    g_bFrontEndStarted = true;
 }
 
 void PutU32(std::string& rstr, uint32_t uiValue) { rstr.append(reinterpret_cast<const char*>(&uiValue), 4); }
@@ -373,6 +379,7 @@ uint32_t g_uiFrontEndRuns = 0;
 bool RunFrontEndInChild(const std::string& strText, const std::string& strSourceName, const std::string& strEntry,
                         EShLanguage eStage, FrontEndResult& rkResult, std::string& rstrFailure)
 {
+    std::unique_lock<std::mutex> kStarted(g_kFrontEndLock);
     StartFrontEnd();
     ++g_uiFrontEndRuns;
     int aiPipe[2];
@@ -382,6 +389,8 @@ bool RunFrontEndInChild(const std::string& strText, const std::string& strSource
         return false;
     }
     const pid_t iChild = fork();
+    if (iChild != 0)
+        kStarted.unlock();
     if (iChild < 0)
     {
         close(aiPipe[0]);
@@ -906,4 +915,13 @@ bool CompileHlsl(const char* pcSource, size_t uiLength, const char* pcSourceName
 }
 
 uint32_t GetHlslFrontEndRuns() { return g_uiFrontEndRuns; }
+
+void ReleaseHlslFrontEnd()
+{
+    std::lock_guard<std::mutex> kLock(g_kFrontEndLock);
+    if (!g_bFrontEndStarted)
+        return;
+    glslang::FinalizeProcess();
+    g_bFrontEndStarted = false;
+}
 } // namespace d3d9

@@ -23,4 +23,7 @@ bool CompileHlsl(const char* pcSource, size_t uiLength, const char* pcSourceName
                  std::string& rstrErrors);
 // How many times the front end has run in a child (compiles answered from kept results do not count).
 uint32_t GetHlslFrontEndRuns();
+// Frees the front end's built-in tables (about 4 MB) once the program's shaders are compiled;
+// a later compile makes them again first. Kept results stay.
+void ReleaseHlslFrontEnd();
 } // namespace d3d9

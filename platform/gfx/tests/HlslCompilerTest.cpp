@@ -4,9 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HLSL_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HLSL_TEST_ASAN 1
+#endif
+#endif
+#if defined(HLSL_TEST_ASAN)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 using namespace d3d9;
 
@@ -26,6 +39,17 @@ Compiled Compile(const char* pcText, const char* pcEntry, const char* pcTarget, 
     kOut.bOk = CompileHlsl(pcText, std::strlen(pcText), pcName, pcEntry, pcTarget, kOut.kCode, kOut.kConstants,
                            kOut.strErrors);
     return kOut;
+}
+
+// The bytes the process holds in allocated blocks (the sanitizer's allocator counts its own).
+size_t HeapBytesInUse()
+{
+#if defined(HLSL_TEST_ASAN)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 kInfo = mallinfo2();
+    return kInfo.uordblks + kInfo.hblkhd;
+#endif
 }
 } // namespace
 
@@ -79,4 +103,28 @@ TEST(HlslCompilerTest, ASourceCompiledAgainIsAnsweredFromTheKeptResult)
     EXPECT_FALSE(Compile("float4 PS() : COLOR { return Nope; }\n", "PS", "ps_2_0", "kept.fx").bOk);
     EXPECT_FALSE(Compile("float4 PS() : COLOR { return Nope; }\n", "PS", "ps_2_0", "kept.fx").bOk);
     EXPECT_EQ(GetHlslFrontEndRuns(), uiRuns + 3);
+}
+
+TEST(HlslCompilerTest, ReleasingTheFrontEndFreesItsTablesAndALaterCompileMakesThemAgain)
+{
+    const char* pcText = "float4 PS(float4 c : COLOR0) : COLOR { return c * 0.5; }\n";
+    ASSERT_TRUE(Compile(pcText, "PS", "ps_2_0", "release1.fx").bOk);
+    const size_t uiStarted = HeapBytesInUse();
+    ReleaseHlslFrontEnd();
+    const size_t uiReleased = HeapBytesInUse();
+    EXPECT_GT(uiStarted, uiReleased + (size_t(2) << 20)) << "the built-in tables of both stages";
+    ReleaseHlslFrontEnd();  // a second release finds nothing to free
+
+    // A kept result needs no front end; a new source makes the tables again and compiles.
+    const uint32_t uiRuns = GetHlslFrontEndRuns();
+    EXPECT_TRUE(Compile(pcText, "PS", "ps_2_0", "release1.fx").bOk);
+    EXPECT_EQ(GetHlslFrontEndRuns(), uiRuns);
+    EXPECT_LT(HeapBytesInUse(), uiReleased + (size_t(1) << 20)) << "no tables for a kept result";
+    const Compiled kNew = Compile("float4x4 World;\nfloat4 VS(float4 p : POSITION) : POSITION { return mul(p, World); }\n",
+                                  "VS", "vs_2_0", "release2.fx");
+    ASSERT_TRUE(kNew.bOk) << kNew.strErrors;
+    EXPECT_EQ(GetHlslFrontEndRuns(), uiRuns + 1);
+    ASSERT_EQ(kNew.kConstants.size(), 1u);
+    EXPECT_EQ(kNew.kConstants[0].strName, "World");
+    EXPECT_GT(HeapBytesInUse(), uiReleased + (size_t(2) << 20)) << "the tables made again";
 }
