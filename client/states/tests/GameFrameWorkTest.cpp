@@ -1466,6 +1466,15 @@ void PlaceOnOpenGround(GameFrameWork& rkGame)
     ASSERT_TRUE(rkGame.PlaceMainCharacter());
 }
 
+// The second text table with the cannot-move text "Cannot move", written into the folder.
+void LoadCannotMoveText(TableTestFolder& rkFolder)
+{
+    DataTableWriter kTexts2(TextTableFile::kLayoutId);
+    kTexts2.AddRow(TableRowBuilder().PutU32(GameAction::kText2CannotMove).PutText("None", 32).PutText("None", 32).PutTerminatedText("Cannot move"));
+    ASSERT_TRUE(kTexts2.WriteFile(rkFolder.Path("TextData2.qzt").c_str()));
+    ASSERT_TRUE(TextData2::Load(rkFolder.Path("TextData2.qzt").c_str()));
+}
+
 // The walks and runs (8/23, 8/25) a peer heard, each as {from x, from y, to x, to y}.
 std::vector<std::array<int32_t, 4>> Legs(const LoopbackPeer& rkZone)
 {
@@ -1527,10 +1536,7 @@ TEST_F(GameFrameWorkTest, AClickHeldOverSeveralFramesSendsItsLegOnce)
 TEST_F(GameFrameWorkTest, ARootedCharactersGroundClickSaysWhyOnceAndWalksNowhere)
 {
     TableTestFolder kFolder;
-    DataTableWriter kTexts2(TextTableFile::kLayoutId);
-    kTexts2.AddRow(TableRowBuilder().PutU32(GameAction::kText2CannotMove).PutText("None", 32).PutText("None", 32).PutTerminatedText("Cannot move"));
-    ASSERT_TRUE(kTexts2.WriteFile(kFolder.Path("TextData2.qzt").c_str()));
-    ASSERT_TRUE(TextData2::Load(kFolder.Path("TextData2.qzt").c_str()));
+    game_state_walk_tests::LoadCannotMoveText(kFolder);
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
     Enter(kZone, kWorld);
@@ -1684,10 +1690,7 @@ TEST_F(GameFrameWorkTest, PressesWhileTheRepairCursorIsUpNeitherWalkNorClickACha
 TEST_F(GameFrameWorkTest, GroundAndHousePieceClicksWalkUnlessTheMapOrALockForbidsIt)
 {
     TableTestFolder kFolder;
-    DataTableWriter kTexts2(TextTableFile::kLayoutId);
-    kTexts2.AddRow(TableRowBuilder().PutU32(GameAction::kText2CannotMove).PutText("None", 32).PutText("None", 32).PutTerminatedText("Cannot move"));
-    ASSERT_TRUE(kTexts2.WriteFile(kFolder.Path("TextData2.qzt").c_str()));
-    ASSERT_TRUE(TextData2::Load(kFolder.Path("TextData2.qzt").c_str()));
+    game_state_walk_tests::LoadCannotMoveText(kFolder);
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
     Enter(kZone, kWorld);

@@ -1330,6 +1330,41 @@ public:
     PgWin* m_pkOwnerWin = nullptr;
 };
 
+// A mouse whose wheel the test turns.
+class WheelMouse : public NiInputMouse
+{
+public:
+    WheelMouse() : NiInputMouse(nullptr) {}
+    void Turn(int32_t iWheel) { m_akAxes[2].m_iValue = iWheel; }
+};
+
+// One wheel turn over a list (or away from it) and the slide bar position it leaves.
+struct WheelCase
+{
+    const char* pcName;
+    int32_t iWheel;
+    bool bInside;
+    int32_t iExpected;
+};
+
+// Each case: the wheel turned (read as a frame's input), the pointer over the list's corner or at
+// (0, 0), then the step that scrolls; the bar's position is checked.
+void CheckWheelCases(std::initializer_list<WheelCase> kCases, WheelMouse& rkMouse, SlideListWin* pkList,
+                     SlideBarWin* pkBar, const std::function<void()>& kStep)
+{
+    int32_t iX = 0;
+    int32_t iY = 0;
+    pkList->GetScreenPosition(iX, iY);
+    for (const WheelCase& k : kCases)
+    {
+        rkMouse.Turn(k.iWheel);
+        UiWindowManager::Get().UpdateInput(true);
+        UiWindowManager::Get().SetPointer(k.bInside ? iX + 4 : 0, k.bInside ? iY + 4 : 0);
+        kStep();
+        EXPECT_EQ(pkBar->m_iPosition, k.iExpected) << k.pcName;
+    }
+}
+
 // The window set with the built friend and promise windows, both sessions on loopback peers,
 // the state's receivers installed and the own name "Ann".
 class GameCommunityTest : public GameWindowSetTest
@@ -1405,13 +1440,6 @@ protected:
         kFrame.insert(kFrame.end(), kTail);
         return kFrame;
     }
-
-    class WheelMouse : public NiInputMouse
-    {
-    public:
-        WheelMouse() : NiInputMouse(nullptr) {}
-        void Turn(int32_t iWheel) { m_akAxes[2].m_iValue = iWheel; }
-    };
 
     NiRefPtr<WheelMouse> m_spWheelMouse;
     LoopbackPeer m_kZone;
@@ -1511,31 +1539,16 @@ TEST_F(GameCommunityTest, TheWheelScrollsTheFrontListUnderTheCursorOneStep)
     UiWindowManager::Get().BringToFront(m_pkFriendWin);
     ASSERT_EQ(UiWindowManager::Get().GetFrontWindow(), m_pkFriendWin);
     pkBar->SetPos(5);
+    CheckWheelCases({{"forward over the list", 120, true, 4},
+                     {"backward over the list", -120, true, 5},
+                     {"no turn", 0, true, 5},
+                     {"outside the list", -120, false, 5}},
+                    *m_spWheelMouse, pkList, pkBar, [&] { m_upGame->ListWheelScroll(pkList, pkBar); });
     int32_t iInsideX = 0;
     int32_t iInsideY = 0;
     pkList->GetScreenPosition(iInsideX, iInsideY);
     iInsideX += 4;
     iInsideY += 4;
-    struct Case
-    {
-        const char* pcName;
-        int32_t iWheel;
-        bool bInside;
-        int32_t iExpected;
-    };
-    const Case kCases[] = {
-        {"forward over the list", 120, true, 4},
-        {"backward over the list", -120, true, 5},
-        {"no turn", 0, true, 5},
-        {"outside the list", -120, false, 5},
-    };
-    for (const Case& k : kCases)
-    {
-        SetWheel(k.iWheel);
-        UiWindowManager::Get().SetPointer(k.bInside ? iInsideX : 0, k.bInside ? iInsideY : 0);
-        m_upGame->ListWheelScroll(pkList, pkBar);
-        EXPECT_EQ(pkBar->m_iPosition, k.iExpected) << k.pcName;
-    }
     // Behind another window the list does not scroll.
     PgWin* pkOther = W().m_pkHolyPromisWin;
     ASSERT_TRUE(UiWindowManager::Get().OpenWindow(pkOther));
@@ -2045,12 +2058,6 @@ TEST_F(GameStateInstallTest, TheMiniMapTakesTheMapsViewOnEntryAndTheFullMapOpens
 TEST_F(GameStateInstallTest, TheWheelScrollsTheFullMapsMapListUnderTheCursor)
 {
     using namespace game_window_set_tests;
-    class WheelMouse : public NiInputMouse
-    {
-    public:
-        WheelMouse() : NiInputMouse(nullptr) {}
-        void Turn(int32_t iWheel) { m_akAxes[2].m_iValue = iWheel; }
-    };
     NiRefPtr<WheelMouse> spMouse(new WheelMouse());
     UiWindowManager& kUi = UiWindowManager::Get();
     NiRefPtr<NiInputMouse> spOldMouse(kUi.GetMouse());
@@ -2073,31 +2080,14 @@ TEST_F(GameStateInstallTest, TheWheelScrollsTheFullMapsMapListUnderTheCursor)
     ASSERT_TRUE(pkList->IsVisible());
     ASSERT_EQ(pkList->GetRowCount(), 2u);
     pkBar->SetPos(1);
-    int32_t iX = 0;
-    int32_t iY = 0;
-    pkList->GetScreenPosition(iX, iY);
-    struct Case
-    {
-        const char* pcName;
-        int32_t iWheel;
-        bool bInside;
-        int32_t iExpected;
-    };
-    const Case kCases[] = {
-        {"forward over the list", 120, true, 0},
-        {"backward over the list", -120, true, 1},
-        {"no turn", 0, true, 1},
-        {"outside the list", 120, false, 1},
-    };
-    for (const Case& k : kCases)
-    {
-        spMouse->Turn(k.iWheel);
-        kUi.UpdateInput(true);
-        kUi.SetPointer(k.bInside ? iX + 4 : 0, k.bInside ? iY + 4 : 0);
-        pkFullMap->Update(0.0f);
-        EXPECT_EQ(pkBar->m_iPosition, k.iExpected) << k.pcName;
-        EXPECT_EQ(pkList->m_uiTopRow, static_cast<uint32_t>(k.iExpected)) << k.pcName << ": the list follows";
-    }
+    CheckWheelCases({{"forward over the list", 120, true, 0},
+                     {"backward over the list", -120, true, 1},
+                     {"no turn", 0, true, 1},
+                     {"outside the list", 120, false, 1}},
+                    *spMouse, pkList, pkBar, [&] {
+                        pkFullMap->Update(0.0f);
+                        EXPECT_EQ(pkList->m_uiTopRow, static_cast<uint32_t>(pkBar->m_iPosition)) << "the list follows";
+                    });
     spMouse->Turn(0);
     kUi.UpdateInput(true);
     kUi.CloseWindow(pkFullMap);
