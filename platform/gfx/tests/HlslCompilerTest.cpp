@@ -80,3 +80,31 @@ TEST(HlslCompilerTest, ASourceCompiledAgainIsAnsweredFromTheKeptResult)
     EXPECT_FALSE(Compile("float4 PS() : COLOR { return Nope; }\n", "PS", "ps_2_0", "kept.fx").bOk);
     EXPECT_EQ(GetHlslFrontEndRuns(), uiRuns + 3);
 }
+
+TEST(HlslCompilerTest, TheSameTextFromAnotherFileTakesTheKeptCodeButARefusalNamesItsOwnFile)
+{
+    // The same effect file read from two folders: the code is the text's, compiled once.
+    const char* pcText = "float4 Shade;\nfloat4 PS() : COLOR { return Shade * 0.5; }\n";
+    const uint32_t uiRuns = GetHlslFrontEndRuns();
+    const Compiled kFirst = Compile(pcText, "PS", "ps_2_0", "/tmp/one/shade.fx");
+    ASSERT_TRUE(kFirst.bOk) << kFirst.strErrors;
+    const Compiled kOther = Compile(pcText, "PS", "ps_2_0", "/tmp/two/shade.fx");
+    EXPECT_EQ(GetHlslFrontEndRuns(), uiRuns + 1);
+    EXPECT_TRUE(kOther.bOk);
+    EXPECT_TRUE(kOther.strErrors.empty());
+    EXPECT_EQ(kOther.kCode, kFirst.kCode);
+    ASSERT_EQ(kOther.kConstants.size(), 1u);
+    EXPECT_EQ(kOther.kConstants[0].strName, "Shade");
+    // A refusal's errors name the file it was read from: another file is compiled and named anew.
+    const char* pcWrong = "float4 PS() : COLOR { return Absent; }\n";
+    const Compiled kWrongOne = Compile(pcWrong, "PS", "ps_2_0", "one.fx");
+    const Compiled kWrongTwo = Compile(pcWrong, "PS", "ps_2_0", "two.fx");
+    EXPECT_FALSE(kWrongOne.bOk);
+    EXPECT_FALSE(kWrongTwo.bOk);
+    EXPECT_EQ(kWrongOne.strErrors.rfind("one.fx(1): error: ", 0), 0u) << kWrongOne.strErrors;
+    EXPECT_EQ(kWrongTwo.strErrors.rfind("two.fx(1): error: ", 0), 0u) << kWrongTwo.strErrors;
+    EXPECT_EQ(GetHlslFrontEndRuns(), uiRuns + 3);
+    // The first name's refusal is answered again with its own name (the later one replaced it).
+    EXPECT_EQ(Compile(pcWrong, "PS", "ps_2_0", "two.fx").strErrors, kWrongTwo.strErrors);
+    EXPECT_EQ(GetHlslFrontEndRuns(), uiRuns + 3);
+}
