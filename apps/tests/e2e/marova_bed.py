@@ -289,34 +289,6 @@ class XDisplay:
     def move(self, x, y):
         self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
         self._flush()
-        # Where the pointer was put, and when: the frames presented so far and the clock.
-        self.moved = (x, y, self.frames(), time.monotonic())
-
-    def pointer(self):
-        """The pointer's place on the screen as the X server has it (the program may have put it
-        elsewhere since the bed's last move), or None."""
-        x11 = self.x11
-        x11.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
-                                      ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
-                                      ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
-                                      ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_uint)]
-        root, child = ctypes.c_ulong(), ctypes.c_ulong()
-        x, y, wx, wy, mask = ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_uint()
-        if not x11.XQueryPointer(self.display, self.root, ctypes.byref(root), ctypes.byref(child), ctypes.byref(x),
-                                 ctypes.byref(y), ctypes.byref(wx), ctypes.byref(wy), ctypes.byref(mask)):
-            return None
-        return x.value, y.value
-
-    def rests_at(self, x, y, frames, seconds):
-        """The pointer was put at (x, y) by the bed's last move and is still there, and since that
-        move at least `frames` frames were presented and `seconds` passed: the program has seen it
-        arrive."""
-        moved = getattr(self, "moved", None)
-        if moved is None or moved[:2] != (x, y) or moved[2] is None:
-            return False
-        if time.monotonic() < moved[3] + seconds or self.frames() < moved[2] + frames:
-            return False
-        return self.pointer() == (x, y)
 
     def button(self, number, down):
         self.xtst.XTestFakeButtonEvent(self.display, number, 1 if down else 0, 0)
@@ -907,23 +879,13 @@ class Bed:
         self._unsettled_key = None
         self.settle()
 
-    def point_at(self, x, y):
-        """The pointer moved to (x, y), resting there until the program has seen it arrive
-        (HOLD_SECONDS and HOLD_FRAMES frames presented after the move). Where the pointer already
-        rests there since such a move (a second click on the same place, as a person's second
-        click), the frames the program presented since that move count: nothing more is waited
-        for."""
-        if self.client.poll() is None and self.x.rests_at(x, y, self.HOLD_FRAMES, self.HOLD_SECONDS):
-            return
-        self.x.move(x, y)
-        self.settle()
-
     def click(self, x, y, button=1, hold=False):
         """A person's click at (x, y): the pointer moves there and rests until the program has
         seen it arrive, then the button goes down and up back to back (a quick mouse click or a
         touchpad tap, often inside one frame); hold=True keeps it down over frames instead (see
         hold_click). Then the program draws the answer's first frames."""
-        self.point_at(x, y)
+        self.x.move(x, y)
+        self.settle()
         if hold:
             self.x.button(button, True)
             self.settle()
@@ -940,7 +902,8 @@ class Bed:
         program has drawn the frames that see the first pressed and let go (two separate clicks
         would let the world move under the pointer between them, as a character set running by
         the first one moves the camera)."""
-        self.point_at(x, y)
+        self.x.move(x, y)
+        self.settle()
         self.x.tap(button)
         self.settle(seconds=0)
         self.x.tap(button)
@@ -980,7 +943,8 @@ class Bed:
         per_leg = max(1, moves // (len(legs) - 1))
         for (x0, y0), (x1, y1) in zip(legs, legs[1:]):
             points += [(x0 + (x1 - x0) * i // per_leg, y0 + (y1 - y0) * i // per_leg) for i in range(1, per_leg + 1)]
-        self.point_at(*from_xy)
+        self.x.move(*from_xy)
+        self.settle()
         self.x.button(button, True)
         answer = None
         try:
