@@ -62,14 +62,23 @@ bool NetSocket::Connect(uint8_t a, uint8_t b, uint8_t c, uint8_t d, int iPort)
         net::FdAdd(m_hSocket, &kRead);
         net::FdAdd(m_hSocket, &kWrite);
         net::FdAdd(m_hSocket, &kExcept);
-        const net::TimeVal kNoWait;
-        if (net::select(0, &kRead, &kWrite, &kExcept, &kNoWait) != net::kSocketError && net::FdIsSet(m_hSocket, &kWrite))
+        // The look waits (at most kConnectLookMs, never past the time-out) instead of spinning: a
+        // pending connect ends the wait the moment it is made. A refused one is reported at once,
+        // and is never made after: the look is taken again after the same pause until the time is up.
+        const uint32_t uiElapsed = os::GetTickCount() - uiStart;
+        const uint32_t uiLeft = uiElapsed < kConnectTimeoutMs ? kConnectTimeoutMs - uiElapsed : 0;
+        const uint32_t uiWait = uiLeft < kConnectLookMs ? uiLeft : kConnectLookMs;
+        const net::TimeVal kWait{0, static_cast<long>(uiWait) * 1000};
+        const int iReady = net::select(0, &kRead, &kWrite, &kExcept, &kWait);
+        if (iReady != net::kSocketError && net::FdIsSet(m_hSocket, &kWrite))
         {
             m_iReceiveEnd = 0;
             m_pucReceiveStart = m_aucReceiveBuffer;
             m_iSendLength = 0;
             return true;
         }
+        if (iReady == net::kSocketError || iReady > 0)
+            os::Sleep(uiWait);
     } while (os::GetTickCount() - uiStart < kConnectTimeoutMs);
     return false;
 }

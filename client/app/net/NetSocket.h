@@ -24,6 +24,8 @@ public:
     // The largest body that fits the send buffer with its three-byte prefix.
     static constexpr int kMaxBodyLength = kBufferSize - 3;
     static constexpr uint32_t kConnectTimeoutMs = 5000;
+    // The longest single wait of Connect's looks at the socket.
+    static constexpr uint32_t kConnectLookMs = 20;
     static constexpr long kCloseWaitSeconds = 10;
 
     // Socket invalid, both buffers empty, scramble index 0 (a connection's seed sets it).
@@ -37,8 +39,9 @@ public:
     // an 8192-byte system send buffer and a 32768-byte system receive buffer.
     // Answers 0, or -1 when no socket could be made.
     int Create();
-    // Connects to a.b.c.d:iPort (creating the socket when there is none), polling without
-    // sleeping until the socket is writable or 5 s have passed. On success both buffers are
+    // Connects to a.b.c.d:iPort (creating the socket when there is none), looking at the socket
+    // until it is writable or 5 s have passed; each look waits up to kConnectLookMs for the answer
+    // instead of spinning. On success both buffers are
     // emptied. A port outside 1..65535 is refused. On failure the socket stays open.
     bool Connect(uint8_t a, uint8_t b, uint8_t c, uint8_t d, int iPort);
     // The same for a dotted address text; refused (false, nothing attempted) unless the text is

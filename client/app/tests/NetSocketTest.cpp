@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -477,9 +478,14 @@ TEST(NetSocketConnect, NoListenerMeansNoConnectionAfterTheTimeOut)
     }
     NetSocket kSocket;
     const auto kStart = std::chrono::steady_clock::now();
+    const std::clock_t kProcessorStart = std::clock();
     EXPECT_FALSE(kSocket.Connect(127, 0, 0, 1, iPort));
+    const double dProcessorSeconds = static_cast<double>(std::clock() - kProcessorStart) / CLOCKS_PER_SEC;
     const auto kElapsed = std::chrono::steady_clock::now() - kStart;
     EXPECT_GE(kElapsed, std::chrono::milliseconds(4900));
+    // The refused connect is waited out, not spun out: a loop looking at the socket without a
+    // pause keeps a processor busy for the whole five seconds.
+    EXPECT_LT(dProcessorSeconds, 1.0);
     // The socket stays open after a failed connect.
     EXPECT_TRUE(kSocket.IsOpen());
     net::WSACleanup();

@@ -435,9 +435,14 @@ struct CachedCompile
     std::vector<uint32_t> kCode;
     std::vector<D3DXConstantRecord> kConstants;
     std::string strErrors;
+    // The source's name the result was compiled under: a refusal's errors name it.
+    std::string strSourceName;
 };
 // Each source, entry point and target compiles once per process (effect files compile the same
-// functions for several techniques, and a device reset compiles them again).
+// functions for several techniques, and a device reset compiles them again). A compiled result
+// names nothing of its source's name (the code and the constants are the text's alone), so the
+// same text read from another file (the same effect file in another folder) takes it too; a
+// refusal is kept for its own name only, since its errors name the source.
 constexpr size_t kuiCacheLimit = 1024;
 std::mutex g_kCacheLock;
 std::map<std::string, CachedCompile>& Cache()
@@ -880,19 +885,18 @@ bool CompileHlsl(const char* pcSource, size_t uiLength, const char* pcSourceName
                  const char* pcTarget, std::vector<uint32_t>& rkCode, std::vector<D3DXConstantRecord>& rkConstants,
                  std::string& rstrErrors)
 {
+    const std::string strSourceName = pcSourceName ? pcSourceName : "";
     std::string strKey;
     strKey += pcTarget ? pcTarget : "";
     strKey += '\0';
     strKey += pcEntryPoint ? pcEntryPoint : "";
-    strKey += '\0';
-    strKey += pcSourceName ? pcSourceName : "";
     strKey += '\0';
     if (pcSource)
         strKey.append(pcSource, strnlen(pcSource, uiLength));
     {
         std::lock_guard<std::mutex> kLock(g_kCacheLock);
         const auto kIt = Cache().find(strKey);
-        if (kIt != Cache().end())
+        if (kIt != Cache().end() && (kIt->second.bOk || kIt->second.strSourceName == strSourceName))
         {
             rkCode = kIt->second.kCode;
             rkConstants = kIt->second.kConstants;
@@ -901,6 +905,7 @@ bool CompileHlsl(const char* pcSource, size_t uiLength, const char* pcSourceName
         }
     }
     CachedCompile kResult;
+    kResult.strSourceName = strSourceName;
     kResult.bOk = CompileHlslUncached(pcSource, uiLength, pcSourceName, pcEntryPoint, pcTarget, kResult.kCode,
                                       kResult.kConstants, kResult.strErrors);
     rkCode = kResult.kCode;
@@ -910,7 +915,7 @@ bool CompileHlsl(const char* pcSource, size_t uiLength, const char* pcSourceName
     std::lock_guard<std::mutex> kLock(g_kCacheLock);
     if (Cache().size() >= kuiCacheLimit)
         Cache().clear();
-    Cache().emplace(std::move(strKey), std::move(kResult));
+    Cache().insert_or_assign(std::move(strKey), std::move(kResult));
     return bOk;
 }
 

@@ -120,11 +120,40 @@ TEST(HlslCompilerTest, ReleasingTheFrontEndFreesItsTablesAndALaterCompileMakesTh
     EXPECT_TRUE(Compile(pcText, "PS", "ps_2_0", "release1.fx").bOk);
     EXPECT_EQ(GetHlslFrontEndRuns(), uiRuns);
     EXPECT_LT(HeapBytesInUse(), uiReleased + (size_t(1) << 20)) << "no tables for a kept result";
-    const Compiled kNew = Compile("float4x4 World;\nfloat4 VS(float4 p : POSITION) : POSITION { return mul(p, World); }\n",
+    // (A text no other test compiles: a kept result is found by its text whatever the file.)
+    const Compiled kNew = Compile("float4x4 Released;\nfloat4 VS(float4 p : POSITION) : POSITION { return mul(p, Released); }\n",
                                   "VS", "vs_2_0", "release2.fx");
     ASSERT_TRUE(kNew.bOk) << kNew.strErrors;
     EXPECT_EQ(GetHlslFrontEndRuns(), uiRuns + 1);
     ASSERT_EQ(kNew.kConstants.size(), 1u);
-    EXPECT_EQ(kNew.kConstants[0].strName, "World");
+    EXPECT_EQ(kNew.kConstants[0].strName, "Released");
     EXPECT_GT(HeapBytesInUse(), uiReleased + (size_t(2) << 20)) << "the tables made again";
+}
+
+TEST(HlslCompilerTest, TheSameTextFromAnotherFileTakesTheKeptCodeButARefusalNamesItsOwnFile)
+{
+    // The same effect file read from two folders: the code is the text's, compiled once.
+    const char* pcText = "float4 Shade;\nfloat4 PS() : COLOR { return Shade * 0.5; }\n";
+    const uint32_t uiRuns = GetHlslFrontEndRuns();
+    const Compiled kFirst = Compile(pcText, "PS", "ps_2_0", "/tmp/one/shade.fx");
+    ASSERT_TRUE(kFirst.bOk) << kFirst.strErrors;
+    const Compiled kOther = Compile(pcText, "PS", "ps_2_0", "/tmp/two/shade.fx");
+    EXPECT_EQ(GetHlslFrontEndRuns(), uiRuns + 1);
+    EXPECT_TRUE(kOther.bOk);
+    EXPECT_TRUE(kOther.strErrors.empty());
+    EXPECT_EQ(kOther.kCode, kFirst.kCode);
+    ASSERT_EQ(kOther.kConstants.size(), 1u);
+    EXPECT_EQ(kOther.kConstants[0].strName, "Shade");
+    // A refusal's errors name the file it was read from: another file is compiled and named anew.
+    const char* pcWrong = "float4 PS() : COLOR { return Absent; }\n";
+    const Compiled kWrongOne = Compile(pcWrong, "PS", "ps_2_0", "one.fx");
+    const Compiled kWrongTwo = Compile(pcWrong, "PS", "ps_2_0", "two.fx");
+    EXPECT_FALSE(kWrongOne.bOk);
+    EXPECT_FALSE(kWrongTwo.bOk);
+    EXPECT_EQ(kWrongOne.strErrors.rfind("one.fx(1): error: ", 0), 0u) << kWrongOne.strErrors;
+    EXPECT_EQ(kWrongTwo.strErrors.rfind("two.fx(1): error: ", 0), 0u) << kWrongTwo.strErrors;
+    EXPECT_EQ(GetHlslFrontEndRuns(), uiRuns + 3);
+    // The first name's refusal is answered again with its own name (the later one replaced it).
+    EXPECT_EQ(Compile(pcWrong, "PS", "ps_2_0", "two.fx").strErrors, kWrongTwo.strErrors);
+    EXPECT_EQ(GetHlslFrontEndRuns(), uiRuns + 3);
 }
