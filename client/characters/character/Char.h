@@ -865,6 +865,8 @@ public:
     bool CollectSceneRootEffects(NiNode* pkModelRoot);
     void RemoveSceneRootEffects();
     void SetSceneRootEffectsVisible(bool bVisible);
+    // The equipment effects, the attached effects and the attached scene effects together.
+    void SetCharEffectsVisible(bool bVisible);
     size_t GetSceneRootEffectCount() const { return m_kAttachedSceneEffects.size(); }
     // The effect manager's ids of the scene-root effects, in the order they were made.
     const std::vector<uintptr_t>& GetSceneRootEffects() const { return m_kAttachedSceneEffects; }

@@ -398,6 +398,45 @@ TEST_F(CharUpdateTest, AMovingCharacterWalksOrRunsOnTheGroundAndKeepsItsGaitOnAS
     EXPECT_NEAR(pkChar->GetRoot()->GetRotate().GetColumn(1).x, 1.0f, 1e-3f);
 }
 
+// The ground gives a walking figure its height; off the ground it holds where it stands, and a
+// figure seated while it still walked keeps the seat's height.
+TEST_F(CharUpdateTest, AFigureHoldsOffTheGroundAndASeatedOneKeepsTheSeatsHeight)
+{
+    GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+        rkPoint = NiPoint3(fX, fY, 3.0f);
+        return fX < 100.0f;
+    };
+    {
+        SCOPED_TRACE("off the ground");
+        Char* pkChar = SpawnMobAt(75, kMonster, 0);  // walk 30
+        ASSERT_NE(pkChar, nullptr);
+        pkChar->Update(0.0f);
+        pkChar->SetRunMode(0);
+        pkChar->MoveTo(NiPoint3(600, 0, 50));
+        pkChar->Update(3.0f);
+        EXPECT_NEAR(pkChar->GetPosition().x, 90.0f, 1e-3f) << "walking on the ground";
+        EXPECT_NEAR(pkChar->GetPosition().z, 3.0f, 1e-3f);
+        pkChar->Update(4.0f);
+        EXPECT_NEAR(pkChar->GetPosition().x, 90.0f, 1e-3f) << "no ground at 120: it holds";
+        EXPECT_NEAR(pkChar->GetPosition().z, 3.0f, 1e-3f);
+    }
+    {
+        SCOPED_TRACE("seated");
+        Char* pkChar = SpawnMobAt(76, kMonster, 0);
+        ASSERT_NE(pkChar, nullptr);
+        pkChar->Update(0.0f);
+        pkChar->SetRunMode(0);
+        pkChar->MoveTo(NiPoint3(60, 0, 0));
+        pkChar->Update(1.0f);
+        ASSERT_TRUE(pkChar->IsMoving());
+        pkChar->EnterMotionMode4();
+        pkChar->PlaceAt(NiPoint3(40, 10, 40), NiPoint3(1, 1, 1));
+        pkChar->Update(1.1f);
+        EXPECT_NEAR(pkChar->GetRoot()->GetTranslate().z, 40.0f, 1e-3f) << "on the seat, not the floor";
+        EXPECT_NEAR(pkChar->GetRoot()->GetTranslate().x, 40.0f, 1e-3f);
+    }
+}
+
 TEST_F(CharUpdateTest, AHeadingStraightUpLeavesTheRotationAsItWas)
 {
     Char* pkChar = SpawnMobAt(80, kMonster, 0);
