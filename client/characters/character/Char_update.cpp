@@ -132,13 +132,14 @@ void Char::Update(float fTime)
     UpdateJump(fTime);
     UpdateLodFromCamera();
     UpdateHeading(fTime);
-    AdvanceAbStateTimers(fTime);
     UpdateActions();
     SettleIdle();
     if (!UpdateVisibility(fTime))
         return;
     UpdateBlink();
     CharHitQueue::Update(fTime);
+    // The state timers count only while the figure is stepped in view.
+    AdvanceAbStateTimers(fTime);
     UpdateShake(fTime);
     // The model's world object is stepped, or leaves the map once it is done.
     m_kModel.UpdateWorldObject(fTime);
@@ -485,6 +486,11 @@ void Char::UpdateBlink()
         m_byFaceFrame = kEyesClosedFrame;
         m_uiBlinkTimeMs = uiNow;
     }
+}
+
+NiMatrix3x3 Char::GetRotation() const
+{
+    return m_spRoot->GetRotate();
 }
 
 void Char::PlaceAt(const NiPoint3& kPosition, const NiPoint3& kDirection)

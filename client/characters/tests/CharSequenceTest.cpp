@@ -444,6 +444,7 @@ TEST_F(CharSequenceTest, DashesWarpWhenShortAndRunTenTimesAsFastOtherwise)
         }
         EXPECT_FLOAT_EQ(spChar->GetRunSpeed(), fRun * 10.0f);
         EXPECT_FLOAT_EQ(spChar->GetSavedRunSpeed(), fRun);
+        EXPECT_TRUE(spChar->IsDashing());
         EXPECT_EQ(spChar->GetBaseSequence(), 202010) << "the dash runs";
         spChar->MoveBySkillKind(100, 900, 38);
         EXPECT_FLOAT_EQ(spChar->GetMover().GetTarget().y, 100.0f + float(k.uiDistance)) << "a second dash is ignored";
@@ -455,7 +456,7 @@ TEST_F(CharSequenceTest, DashesWarpWhenShortAndRunTenTimesAsFastOtherwise)
             spChar->Update(fTime += 0.01f);
         EXPECT_FALSE(spChar->IsMoving());
         EXPECT_FLOAT_EQ(spChar->GetRunSpeed(), fRun);
-        EXPECT_FLOAT_EQ(spChar->GetSavedRunSpeed(), 0.0f);
+        EXPECT_FALSE(spChar->IsDashing());
         EXPECT_EQ(spChar->GetBaseSequence() / 100000 * 100000, 100000) << "idle after the dash";
         ExpectAt(spChar->GetPosition(), 100.0f, 100.0f + float(k.uiDistance), 5.0f);
     }

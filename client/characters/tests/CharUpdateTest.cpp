@@ -437,14 +437,30 @@ TEST_F(CharUpdateTest, AFigureHoldsOffTheGroundAndASeatedOneKeepsTheSeatsHeight)
     }
 }
 
+// The state timers count down only in the frames that step the figure: not while it is beyond
+// the main character's sight.
+TEST_F(CharUpdateTest, StateTimersCountOnlyWhileTheFigureIsStepped)
+{
+    Char* pkChar = SpawnMobAt(77, kMonster, 2500);
+    ASSERT_NE(pkChar, nullptr);
+    ASSERT_TRUE(pkChar->AddAbState(kHasteState, 10.0f, true));
+    pkChar->Update(1.0f);
+    pkChar->Update(3.0f);
+    EXPECT_FLOAT_EQ(pkChar->GetAbStates().front().fRemaining, 10.0f) << "beyond sight";
+    pkChar->PlaceAt(NiPoint3(300, 0, 0), Char::kNoDirection);
+    pkChar->Update(4.0f);
+    pkChar->Update(6.0f);
+    EXPECT_FLOAT_EQ(pkChar->GetAbStates().front().fRemaining, 8.0f) << "in view: two seconds";
+}
+
 TEST_F(CharUpdateTest, AHeadingStraightUpLeavesTheRotationAsItWas)
 {
     Char* pkChar = SpawnMobAt(80, kMonster, 0);
     ASSERT_NE(pkChar, nullptr);
     pkChar->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(1, 0, 0));
-    const NiMatrix3x3 kBefore = pkChar->GetRoot()->GetRotate();
+    const NiMatrix3x3 kBefore = pkChar->GetRotation();
     pkChar->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 0, 1));
-    const NiMatrix3x3 kAfter = pkChar->GetRoot()->GetRotate();
+    const NiMatrix3x3 kAfter = pkChar->GetRotation();
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_FLOAT_EQ(kAfter.GetColumn(i).x, kBefore.GetColumn(i).x);
