@@ -3,6 +3,9 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/catalogue/MapViewInfoTable.h"
+#include "client/data/catalogue/DataFileChecksums.h"
+#include "client/data/catalogue/SampleDataSet.h"
+#include "client/world/effect/SampleEffects.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/world/scene/NsFadeNode.h"
 #include "engine/collision/NiBoundVolume.h"
@@ -656,6 +659,32 @@ TEST_F(WorldMapTest, AnimatedPlacedObjectIsFiledWhenItsAnimationEnds)
     m_kWorld.Shutdown();
     if (bOwnLoaders)
         UnregisterAnimationLoaders();
+}
+
+// The sample data set's second map names its mist in its view row: the sample effect is loaded
+// into the effect layer with that map and leaves with it; the first map names none.
+TEST_F(WorldMapTest, TheSecondSampleMapHangsItsMistInTheEffectLayer)
+{
+    // The sample tables' checksums are recorded as they load; the next test starts without them.
+    struct ChecksumsForgotten
+    {
+        ~ChecksumsForgotten() { DataFileChecksums::GetInstance().Reset(); }
+    } kForget;
+    DataFileChecksums::GetInstance().Reset();
+    const std::string kTables = m_kFolder.Path("tables");
+    ASSERT_TRUE(WriteSampleDataSet(kTables));
+    ASSERT_TRUE(MapInfoTable::Load((os::WithTrailingSeparator(kTables) + MapInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(MapViewInfoTable::Load((os::WithTrailingSeparator(kTables) + MapViewInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(WriteSampleEffects(m_kProgram.c_str()));
+    ASSERT_TRUE(LoadMap("Ashgate"));
+    NiNode* pkMist = m_kWorld.GetMapEffectNode();
+    ASSERT_NE(pkMist, nullptr);
+    EXPECT_STREQ(pkMist->GetName(), kSampleMapEffect);
+    EXPECT_EQ(pkMist->GetParent(), m_kWorld.GetEffectLayer());
+    EXPECT_EQ(pkMist->GetChildCount(), 4u) << "four motes";
+    ASSERT_TRUE(LoadMap("Hollowmere"));
+    EXPECT_EQ(m_kWorld.GetMapEffectNode(), nullptr);
+    MapViewInfoTable::Release();
 }
 
 // A placed scene whose "Scene Root" is updated but rigid (bits 1 and 4) is static: it stands in
