@@ -538,6 +538,12 @@ void WorldConnection::OnStoredSettings(int iCommand, ByteReader& rkPayload, cons
                 pkStarted->bShortcutsStored = true;
             }
         }
+        else if (iCommand == 17)
+        {
+            // The log names the main bar's visible slot count (byte 8, the first bar's record).
+            const std::span<const uint8_t> kBody = rkPayload.Span(rkPayload.Size());
+            Log(kName + " holds the main quick-slot bar at " + std::to_string(kBody[8]) + " slots");
+        }
         else if (iCommand == 22)
         {
             // The key map is kept for the next login; a record of another layout is refused.

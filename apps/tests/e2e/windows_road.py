@@ -22,7 +22,9 @@ panel says why.
 
 Last the main quick-slot bar's turn button (at the bottom left, after its twelve shown slots) shows
 the vertical bar at the right edge in its place, the next settings save sends the world manager
-the layout (28/17), and the vertical bar's turn button brings the horizontal bar back.
+the layout (28/17), and the vertical bar's turn button brings the horizontal bar back. Then its
+length handle is dragged three slots shorter: the slots behind it hide, and the next save (by the
+turn button, which moved with the handle) tells the world manager the bar's nine slots.
 """
 import re
 
@@ -402,6 +404,9 @@ V_BAR_SLOTS = (SCREEN_W - BAR_THICK, 160 + BAR_PANEL, BAR_THICK, BAR_SLOTS * BAR
 H_TURN = (BAR_PANEL + BAR_SLOTS * BAR_PITCH + 3 - 2 + 15, SCREEN_H - BAR_THICK + 30)
 V_TURN = (SCREEN_W - BAR_THICK + 30, 160 + BAR_PANEL + BAR_SLOTS * BAR_PITCH + 3 - 3 + 15)
 LAYOUT_SAVED = r"world#1 <- 28/17 stores its quick-slot layout \(24 bytes\)"
+# The length handle: 6 wide, the bar's whole thickness, 2 before the thirteenth slot's button.
+H_HANDLE = (BAR_PANEL + BAR_SLOTS * BAR_PITCH + 3 - 2 + 3, SCREEN_H - BAR_THICK // 2)
+SHORTER = 3
 
 
 def quick_slot_bar_turns(bed):
@@ -421,14 +426,41 @@ def quick_slot_bar_turns(bed):
         bed.step("quick-slot-bar-" + name)
 
 
+def quick_slot_bar_shortened(bed):
+    """The main bar's length handle dragged three slots towards the start: the last slots behind it
+    are hidden, and the next settings save (the turn button, now three slots nearer) tells the
+    world manager the main bar's nine slots (28/17 byte 8); the vertical bar, showing the same
+    count, turns it back."""
+    shorter = BAR_SLOTS - SHORTER
+    counted = r"world#1 <- 28/17 holds the main quick-slot bar at %d slots" % shorter
+    before = bed.x.grab()
+    bed.drag(H_HANDLE, (H_HANDLE[0] - SHORTER * BAR_PITCH, H_HANDLE[1]))
+    bed.x.move(*AWAY)
+    behind = (BAR_PANEL + (shorter + 1) * BAR_PITCH, SCREEN_H - BAR_THICK, (SHORTER - 1) * BAR_PITCH, BAR_THICK)
+    bed.wait(lambda: _changed_count(before, bed.x.grab(), behind) > behind[2] * behind[3] // 4,
+             "the slots behind the dragged handle hidden")
+    bed.step("quick-slot-bar-shortened")
+    saved = bed.server_count(counted)
+    bed.click(H_TURN[0] - SHORTER * BAR_PITCH, H_TURN[1])
+    bed.x.move(*AWAY)
+    bed.wait(lambda: bed.server_count(counted) > saved, "the main bar's %d slots saved (28/17)" % shorter)
+    before = bed.x.grab()
+    bed.click(V_TURN[0], V_TURN[1] - SHORTER * BAR_PITCH)
+    bed.x.move(*AWAY)
+    shown = (BAR_PANEL, SCREEN_H - BAR_THICK, shorter * BAR_PITCH, BAR_THICK)
+    bed.wait(lambda: _changed_count(before, bed.x.grab(), shown) > shown[2] * shown[3] // 4,
+             "the shortened horizontal bar back")
+
+
 def windows_steps(bed):
     """Every window of the key map opened and closed in turn, the friend list filled from the
     zone's list; then every window of the main menu bar by clicks; then the main quick-slot bar
-    turned to vertical and back."""
+    turned to vertical and back, and shortened by its length handle."""
     bed.wait_server(r"zone#1 -> 21/7 friend list Brenna, Corwin, Edda", "the zone's friend list (21/7)")
     for key, name in WINDOW_KEYS:
         open_and_close(bed, key, name)
     for name in MENU_BAR_BUTTONS:
         click_open_and_close(bed, name)
     quick_slot_bar_turns(bed)
+    quick_slot_bar_shortened(bed)
     _no_placeholder(bed, "the road")

@@ -165,6 +165,7 @@ public:
     virtual const NiPoint3* GetRootPositionRef() const;
     virtual const NiPoint3* GetStoredPositionRef() const { return &m_kPosition; }
     virtual NiPoint3 GetHeadingVector() const { return m_kRotate.GetCurrent(); }
+    NiMatrix3x3 GetRotation() const;
     virtual void CopyHeadingVector(NiPoint3& rkOut) const { rkOut = m_kRotate.GetCurrent(); }
 
     virtual void SetTotHp(int32_t iValue) { m_iTotHp = iValue; }
@@ -696,6 +697,8 @@ public:
     void MoveBySkillKind(uint32_t uiX, uint32_t uiY, uint32_t uiMoveKind);
     void ResetActions();
     float GetSavedRunSpeed() const { return m_fSavedRunSpeed; }
+    // A dash has saved the run speed it replaced.
+    bool IsDashing() const { return m_fSavedRunSpeed != 0.0f; }
     // Abnormal states that hold the character in place.
     virtual uint32_t GetImmobileStateCount() const { return uint32_t(m_iStopCount > 0 ? m_iStopCount : 0); }
     void SetImmobileStateCount(uint32_t uiCount) { m_iStopCount = int32_t(uiCount); }
@@ -865,6 +868,8 @@ public:
     bool CollectSceneRootEffects(NiNode* pkModelRoot);
     void RemoveSceneRootEffects();
     void SetSceneRootEffectsVisible(bool bVisible);
+    // The equipment effects, the attached effects and the attached scene effects together.
+    void SetCharEffectsVisible(bool bVisible);
     size_t GetSceneRootEffectCount() const { return m_kAttachedSceneEffects.size(); }
     // The effect manager's ids of the scene-root effects, in the order they were made.
     const std::vector<uintptr_t>& GetSceneRootEffects() const { return m_kAttachedSceneEffects; }

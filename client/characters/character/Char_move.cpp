@@ -194,5 +194,8 @@ void Char::ResetActions()
     m_usTargetHandle = 0xFFFF;
     ClearOneShot();
     if (this == g_PKMAINCHAR)
+    {
         g_PKMAINCHAR->SelectTarget(nullptr);
+        g_PKMAINCHAR->ClearPendingRequest();
+    }
 }

@@ -132,13 +132,14 @@ void Char::Update(float fTime)
     UpdateJump(fTime);
     UpdateLodFromCamera();
     UpdateHeading(fTime);
-    AdvanceAbStateTimers(fTime);
     UpdateActions();
     SettleIdle();
     if (!UpdateVisibility(fTime))
         return;
     UpdateBlink();
     CharHitQueue::Update(fTime);
+    // The state timers count only while the figure is stepped in view.
+    AdvanceAbStateTimers(fTime);
     UpdateShake(fTime);
     // The model's world object is stepped, or leaves the map once it is done.
     m_kModel.UpdateWorldObject(fTime);
@@ -322,12 +323,9 @@ bool Char::UpdateVisibility(float fTime)
         DoOscillation();
         if (!m_bIsPlayer && HasNpcLookAction())
             UpdateNpcIdleAction(fTime);
+        // A metamorphosed or glowing figure shows none of its effects.
         if (m_bShowEffects)
-        {
-            SetSceneRootEffectsVisible(!HasMonsterBody());
-            m_kModel.SetItemEffectsVisible(!HasMonsterBody());
-            m_spEffectList->SetVisible(!HasMonsterBody());
-        }
+            SetCharEffectsVisible(!HasMonsterBody() && !IsSpectralGlowOn());
         const bool bWasInView = m_bInView;
         if (!bWasInView && !IsNpcOfViewKind5() && !m_bDoor && m_kModel.GetMobId() != 6502)
             FadeIn();
@@ -343,8 +341,7 @@ bool Char::UpdateVisibility(float fTime)
         if (m_bInView)
         {
             FadeOut();
-            SetSceneRootEffectsVisible(false);
-            m_spEffectList->SetVisible(false);
+            SetCharEffectsVisible(false);
         }
         m_bInView = false;
         m_bRangeHidden = true;
@@ -353,11 +350,16 @@ bool Char::UpdateVisibility(float fTime)
     }
     const bool bGoesOn = bVisible && (IsNpc() || !bMainView || fDistance <= fSight);
     if (!bGoesOn)
-    {
-        SetSceneRootEffectsVisible(false);
-        m_spEffectList->SetVisible(false);
-    }
+        SetCharEffectsVisible(false);
     return bGoesOn;
+}
+
+void Char::SetCharEffectsVisible(bool bVisible)
+{
+    // The equipment effects live in the world's effect manager, the others under the figure.
+    m_kModel.SetItemEffectsVisible(bVisible);
+    m_spEffectList->SetVisible(bVisible);
+    SetSceneRootEffectsVisible(bVisible);
 }
 
 bool Char::IsPointInRange(const NiPoint3& kPoint) const
@@ -405,18 +407,24 @@ void Char::UpdateMovement(float fTime)
     if (!bMoving && !m_bWasMoving)
         return;
     m_bWasMoving = bMoving;
+    // A dash ends where it arrives: the run speed it saved comes back and the figure stops.
     if (!bMoving && m_fSavedRunSpeed > 0.0f)
     {
         SetRunSpeed(m_fSavedRunSpeed);
         m_fSavedRunSpeed = 0.0f;
+        StopMove(1);
     }
-    NiPoint3 kPoint = m_kMover.GetCurrent();
+    const NiPoint3 kMover = m_kMover.GetCurrent();
+    NiPoint3 kPoint = kMover;
     NiPoint3 kGround;
     if (char_world::GetGroundPoint(kPoint.x, kPoint.y, kGround))
         kPoint = kGround;
     else
-        // No ground under the point: the character keeps its height and moves on.
-        kPoint.z = m_spRoot->GetTranslate().z;
+        // No ground under the point: the figure holds where it stands.
+        kPoint = m_spRoot->GetTranslate();
+    // A seated figure keeps the seat's height, not the floor's.
+    if (m_iMotionMode == 4)
+        kPoint.z = kMover.z;
     m_kPosition = kPoint;
     m_spRoot->SetTranslate(kPoint);
 }
@@ -478,6 +486,11 @@ void Char::UpdateBlink()
         m_byFaceFrame = kEyesClosedFrame;
         m_uiBlinkTimeMs = uiNow;
     }
+}
+
+NiMatrix3x3 Char::GetRotation() const
+{
+    return m_spRoot->GetRotate();
 }
 
 void Char::PlaceAt(const NiPoint3& kPosition, const NiPoint3& kDirection)

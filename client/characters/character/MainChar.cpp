@@ -630,8 +630,7 @@ void MainChar::ResetForNewMap()
     SetTargetHandle(0xFFFF);
     ClearCurrentAction();
     m_iActivity = 0;
-    m_iRequestValue = 0;
-    m_iRequestId = -1;
+    ClearPendingRequest();
     m_ucArrivalAction = 0;
     SelectTarget(nullptr);
     SetActMode(1);

@@ -233,6 +233,15 @@ public:
     // abnormal states, stops and returns to the idle, tells the game (event 31), dismounts, and has
     // the in-game state clear what it keeps for the map (MainCharGameOwner::ResetForNewMap).
     void ResetForNewMap();
+    // The pending request the in-game code keeps on the character (value 0, id -1: none).
+    void SetPendingRequest(int32_t iValue, int32_t iId)
+    {
+        m_iRequestValue = iValue;
+        m_iRequestId = iId;
+    }
+    void ClearPendingRequest() { SetPendingRequest(0, -1); }
+    int32_t GetRequestValue() const { return m_iRequestValue; }
+    int32_t GetRequestId() const { return m_iRequestId; }
 
     // The ground point of the last dash the server gave the own character.
     void SetDashTarget(const NiPoint3& kPoint) { m_kDashTarget = kPoint; }

@@ -358,6 +358,56 @@ TEST_F(CharAppearanceTest, MotionsAndMountsHideTheHandsAndTheItemGlowUntilTheyEn
     }
 }
 
+// An equipment effect lives in the world's effect manager, not under the figure: a glowing,
+// invisible or far figure hides it with its other effects, and a figure back in plain view shows it.
+TEST_F(CharAppearanceTest, GlowingInvisibleOrFarFiguresHideTheirEquipmentEffects)
+{
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->SetSightRange(2000);
+    const struct
+    {
+        const char* pcName;
+        void (*pfnStart)(Char&);
+        void (*pfnEnd)(Char&);
+    } akCases[] = {
+        {"glowing", [](Char& rkChar) { rkChar.GetModel().SetSkinShaderOn(true); },
+         [](Char& rkChar) { rkChar.GetModel().SetSkinShaderOn(false); }},
+        {"invisible", [](Char& rkChar) { rkChar.SetNotInvisible(false); },
+         [](Char& rkChar) { rkChar.SetNotInvisible(true); }},
+        // Beyond the view range (1000) but within the main character's sight (2000).
+        {"walked out of view", [](Char& rkChar) { rkChar.PlaceAt(NiPoint3(1200, 0, 0), Char::kNoDirection); },
+         [](Char& rkChar) { rkChar.PlaceAt(NiPoint3(300, 0, 0), Char::kNoDirection); }},
+    };
+    uint16_t usHandle = 740;
+    float fTime = 0.1f;
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        Char* pkChar = BuiltPlayer(usHandle++, "Ash");
+        ASSERT_NE(pkChar, nullptr);
+        pkChar->PlaceAt(NiPoint3(300, 0, 0), Char::kNoDirection);
+        ASSERT_TRUE(pkChar->EquipItemWithLevel(kSwordItem, 3));
+        const std::string kGlow = std::to_string(pkChar->GetModel().GetItemEffect(12, 0));
+        const auto LastWord = [&]() -> std::string {
+            for (auto it = m_kLog.rbegin(); it != m_kLog.rend(); ++it)
+                if (*it == "show " + kGlow || *it == "hide " + kGlow)
+                    return it->substr(0, 4);
+            return "none";
+        };
+        pkChar->Update(fTime += 0.1f);
+        ASSERT_TRUE(pkChar->IsInView());
+        ASSERT_EQ(LastWord(), "show");
+        kCase.pfnStart(*pkChar);
+        m_kLog.clear();
+        pkChar->Update(fTime += 0.1f);
+        EXPECT_EQ(LastWord(), "hide");
+        kCase.pfnEnd(*pkChar);
+        m_kLog.clear();
+        pkChar->Update(fTime += 0.1f);
+        EXPECT_EQ(LastWord(), "show");
+    }
+}
+
 TEST_F(CharAppearanceTest, TheWeaponEffectIsRemovedAndMadeAgainWithTheSwitch)
 {
     Char* pkChar = BuiltPlayer(701, "Ash");

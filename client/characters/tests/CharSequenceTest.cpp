@@ -444,10 +444,21 @@ TEST_F(CharSequenceTest, DashesWarpWhenShortAndRunTenTimesAsFastOtherwise)
         }
         EXPECT_FLOAT_EQ(spChar->GetRunSpeed(), fRun * 10.0f);
         EXPECT_FLOAT_EQ(spChar->GetSavedRunSpeed(), fRun);
+        EXPECT_TRUE(spChar->IsDashing());
         EXPECT_EQ(spChar->GetBaseSequence(), 202010) << "the dash runs";
         spChar->MoveBySkillKind(100, 900, 38);
         EXPECT_FLOAT_EQ(spChar->GetMover().GetTarget().y, 100.0f + float(k.uiDistance)) << "a second dash is ignored";
         EXPECT_FLOAT_EQ(spChar->GetRunSpeed(), fRun * 10.0f);
+        // At the end the run speed comes back and the figure stops: it stands idle where it arrived.
+        float fTime = 0.0f;
+        // Frames of 12 units at the dash's speed: the figure is seen moving before it arrives.
+        for (int iFrame = 0; iFrame < 100 && (iFrame == 0 || spChar->IsMoving()); ++iFrame)
+            spChar->Update(fTime += 0.01f);
+        EXPECT_FALSE(spChar->IsMoving());
+        EXPECT_FLOAT_EQ(spChar->GetRunSpeed(), fRun);
+        EXPECT_FALSE(spChar->IsDashing());
+        EXPECT_EQ(spChar->GetBaseSequence() / 100000 * 100000, 100000) << "idle after the dash";
+        ExpectAt(spChar->GetPosition(), 100.0f, 100.0f + float(k.uiDistance), 5.0f);
     }
     // Any other movement kind blinks.
     std::unique_ptr<Char> spChar = Player(1);

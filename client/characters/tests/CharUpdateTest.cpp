@@ -398,14 +398,69 @@ TEST_F(CharUpdateTest, AMovingCharacterWalksOrRunsOnTheGroundAndKeepsItsGaitOnAS
     EXPECT_NEAR(pkChar->GetRoot()->GetRotate().GetColumn(1).x, 1.0f, 1e-3f);
 }
 
+// The ground gives a walking figure its height; off the ground it holds where it stands, and a
+// figure seated while it still walked keeps the seat's height.
+TEST_F(CharUpdateTest, AFigureHoldsOffTheGroundAndASeatedOneKeepsTheSeatsHeight)
+{
+    GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+        rkPoint = NiPoint3(fX, fY, 3.0f);
+        return fX < 100.0f;
+    };
+    {
+        SCOPED_TRACE("off the ground");
+        Char* pkChar = SpawnMobAt(75, kMonster, 0);  // walk 30
+        ASSERT_NE(pkChar, nullptr);
+        pkChar->Update(0.0f);
+        pkChar->SetRunMode(0);
+        pkChar->MoveTo(NiPoint3(600, 0, 50));
+        pkChar->Update(3.0f);
+        EXPECT_NEAR(pkChar->GetPosition().x, 90.0f, 1e-3f) << "walking on the ground";
+        EXPECT_NEAR(pkChar->GetPosition().z, 3.0f, 1e-3f);
+        pkChar->Update(4.0f);
+        EXPECT_NEAR(pkChar->GetPosition().x, 90.0f, 1e-3f) << "no ground at 120: it holds";
+        EXPECT_NEAR(pkChar->GetPosition().z, 3.0f, 1e-3f);
+    }
+    {
+        SCOPED_TRACE("seated");
+        Char* pkChar = SpawnMobAt(76, kMonster, 0);
+        ASSERT_NE(pkChar, nullptr);
+        pkChar->Update(0.0f);
+        pkChar->SetRunMode(0);
+        pkChar->MoveTo(NiPoint3(60, 0, 0));
+        pkChar->Update(1.0f);
+        ASSERT_TRUE(pkChar->IsMoving());
+        pkChar->EnterMotionMode4();
+        pkChar->PlaceAt(NiPoint3(40, 10, 40), NiPoint3(1, 1, 1));
+        pkChar->Update(1.1f);
+        EXPECT_NEAR(pkChar->GetRoot()->GetTranslate().z, 40.0f, 1e-3f) << "on the seat, not the floor";
+        EXPECT_NEAR(pkChar->GetRoot()->GetTranslate().x, 40.0f, 1e-3f);
+    }
+}
+
+// The state timers count down only in the frames that step the figure: not while it is beyond
+// the main character's sight.
+TEST_F(CharUpdateTest, StateTimersCountOnlyWhileTheFigureIsStepped)
+{
+    Char* pkChar = SpawnMobAt(77, kMonster, 2500);
+    ASSERT_NE(pkChar, nullptr);
+    ASSERT_TRUE(pkChar->AddAbState(kHasteState, 10.0f, true));
+    pkChar->Update(1.0f);
+    pkChar->Update(3.0f);
+    EXPECT_FLOAT_EQ(pkChar->GetAbStates().front().fRemaining, 10.0f) << "beyond sight";
+    pkChar->PlaceAt(NiPoint3(300, 0, 0), Char::kNoDirection);
+    pkChar->Update(4.0f);
+    pkChar->Update(6.0f);
+    EXPECT_FLOAT_EQ(pkChar->GetAbStates().front().fRemaining, 8.0f) << "in view: two seconds";
+}
+
 TEST_F(CharUpdateTest, AHeadingStraightUpLeavesTheRotationAsItWas)
 {
     Char* pkChar = SpawnMobAt(80, kMonster, 0);
     ASSERT_NE(pkChar, nullptr);
     pkChar->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(1, 0, 0));
-    const NiMatrix3x3 kBefore = pkChar->GetRoot()->GetRotate();
+    const NiMatrix3x3 kBefore = pkChar->GetRotation();
     pkChar->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 0, 1));
-    const NiMatrix3x3 kAfter = pkChar->GetRoot()->GetRotate();
+    const NiMatrix3x3 kAfter = pkChar->GetRotation();
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_FLOAT_EQ(kAfter.GetColumn(i).x, kBefore.GetColumn(i).x);

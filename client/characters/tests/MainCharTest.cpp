@@ -185,6 +185,35 @@ TEST_F(MainCharTest, StopsAndWarpsEndFollowingEvenWithoutGround)
     EXPECT_EQ(m_pkMain->GetActivity(), 0);
 }
 
+// A dash ends with a stop: the player's own character leaves whatever it was about to do.
+TEST_F(MainCharTest, TheEndOfADashStopsTheMainCharacter)
+{
+    m_pkMain->PlaceAt(NiPoint3(100, 100, 0), NiPoint3(0, 1, 0));
+    StepFrame(*m_pkMain, m_fTime);
+    const float fRun = m_pkMain->GetRunSpeed();
+    m_pkMain->SetActivity(2);
+    m_pkMain->MoveBySkillKind(100, 300, 36);
+    ASSERT_TRUE(m_pkMain->IsDashing());
+    // Frames shorter than the dash: it is seen moving before it arrives.
+    for (int iFrame = 0; iFrame < 200 && m_pkMain->IsMoving(); ++iFrame)
+        StepFrame(*m_pkMain, m_fTime += 0.01f);
+    EXPECT_FALSE(m_pkMain->IsMoving());
+    EXPECT_FLOAT_EQ(m_pkMain->GetPosition().y, 300.0f);
+    EXPECT_FLOAT_EQ(m_pkMain->GetRunSpeed(), fRun);
+    EXPECT_FALSE(m_pkMain->IsDashing());
+    EXPECT_EQ(m_pkMain->GetActivity(), 0) << "stopped";
+    EXPECT_EQ(m_pkMain->GetMoveState(), MainChar::MOVE_IDLE);
+}
+
+// Entering act mode 3 resets the actions; the player's own character also drops its pending request.
+TEST_F(MainCharTest, ActMode3DropsThePendingRequest)
+{
+    m_pkMain->SetPendingRequest(7, 12);
+    m_pkMain->SetActMode(3);
+    EXPECT_EQ(m_pkMain->GetRequestValue(), 0);
+    EXPECT_EQ(m_pkMain->GetRequestId(), -1);
+}
+
 // The player's own guild as the guild controller would publish it: one guild at war, one listed
 // in peace, one the current tournament opponent.
 class FixtureStanding final : public GuildStanding

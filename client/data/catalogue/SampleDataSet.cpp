@@ -677,7 +677,7 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                 .PutU16(static_cast<uint16_t>(512 - auiMapUnits[uiMap - 1]))
                                 .PutU16(static_cast<uint16_t>(auiMapUnits[uiMap - 1] - 1))
                                 .PutU16(511)
-                                .PutText("-", 32)              // no map effect
+                                .PutText(uiMap == 2 ? kSampleMapEffect : "-", 32)  // the second map's mist
                                 .PutU8(static_cast<uint8_t>(uiMap)));  // the full map's list order
         }
         kFiles[MapInfoTable::kFileName].kRows = std::move(kInfo);

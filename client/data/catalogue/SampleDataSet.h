@@ -61,6 +61,8 @@ constexpr const char* kSampleRallyAction = "Skill_Rally";
 constexpr const char* kSampleCleaveAction = "Skill_Cleave";
 // The effect the mending's fire action plays at the caster.
 constexpr const char* kSampleMendEffect = "Eff_Mend";
+// The map effect the second sample map's view row names (its mist, in the effect folder).
+constexpr const char* kSampleMapEffect = "Eff_MapMist";
 
 // The production base skills of the sample world (active rows and ProduceView rows with their
 // product kinds); the sample character holds the first.

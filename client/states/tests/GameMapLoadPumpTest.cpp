@@ -436,6 +436,38 @@ TEST_F(MapLoadPumpLinkTest, AMoveTakesTheTargetMapsModeAndSightRangeFromItsRow)
     CharMgr::Get().Reset();
 }
 
+// Reloading the map the world holds forgets every registered character node, on a move and on
+// the game's entry: a node left registered would be put back in the layer by the next frame.
+TEST_F(MapLoadPumpLinkTest, ReloadingTheHeldMapForgetsTheRegisteredCharacterNodes)
+{
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    ASSERT_TRUE(PrepareLinkMap(false, 2, kDropX, kDropY));
+    GameFrameWork kGame;
+    const struct Case
+    {
+        const char* pcName;
+        std::function<bool()> kReload;
+        size_t uiLeft;  // the main character goes back into the layer on a move
+    } akCases[] = {
+        {"a move to the same map", [] { return PrepareLinkMap(false, 2, kDropX, kDropY); }, 1},
+        {"the game's entry on the same map", [&] { return kGame.LoadWorld(); }, 0},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        NiRefPtr<NiNode> spStray = new NiNode;
+        ASSERT_TRUE(WorldMap::Get().AttachCharacter(spStray.get()));
+        ASSERT_EQ(spStray->GetParent(), WorldMap::Get().GetCharacterLayer());
+        EXPECT_TRUE(kCase.kReload());
+        EXPECT_EQ(WorldMap::Get().GetCharSceneNodeCount(), kCase.uiLeft);
+        WorldMap::Get().Update(1.0f);
+        EXPECT_EQ(spStray->GetParent(), nullptr) << "not put back by the frame";
+        EXPECT_EQ(spStray->GetRefCount(), 1u) << "the world holds no reference";
+    }
+    CharMgr::Get().Reset();
+}
+
 // A move takes the old map's overhead texts away: a speech balloon shown before is gone after.
 TEST_F(MapLoadPumpLinkTest, AMoveClearsTheOldMapsOverheadTexts)
 {

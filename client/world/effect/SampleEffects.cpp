@@ -1,5 +1,7 @@
 #include "client/world/effect/SampleEffects.h"
 
+#include "client/data/catalogue/SampleDataSet.h"
+
 #include "engine/animation/keys/AnimationKeys.h"
 #include "engine/animation/controllers/NiAlphaController.h"
 #include "engine/animation/keys/NiFloatData.h"
@@ -18,6 +20,7 @@
 #include "platform/os/OsServices.h"
 
 #include <cstdio>
+#include <utility>
 
 
 namespace
@@ -194,7 +197,7 @@ std::vector<std::string> GetSampleEffectNames()
     // played by its fire action.
     // "Aura100" and "Aura120" are the auras of the high classes, below level 120 and at it.
     return {"Eff_Burst", "Eff_Arrow", "Eff_TrailWeapon", "Eff_HitNumber", "SkillLevelUp", "Pet_St01", "PrdctSucc",
-            "MineSuc", "Eff_Mend", "WeaponTitle", "Aura100", "Aura120"};
+            "MineSuc", "Eff_Mend", "WeaponTitle", "Aura100", "Aura120", kSampleMapEffect};
 }
 
 NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
@@ -254,6 +257,27 @@ NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
         AddFade(spLight.get(), 1.0f);
         static_cast<NiMaterialProperty*>(spLight->GetProperty(NiProperty::MATERIAL))->SetEmittance(kSampleMendLight);
         spRoot->AttachChild(spLight.get());
+    }
+    else if (kName == kSampleMapEffect)
+    {
+        // A map effect hangs 100 below the player it follows: four motes, two upright squares
+        // crossed at the middle each, 90 units out on the diagonals and 20 above the player's feet.
+        for (const auto& [fX, fY] : {std::pair{90.0f, 90.0f}, {-90.0f, 90.0f}, {90.0f, -90.0f}, {-90.0f, -90.0f}})
+        {
+            auto* pkVertices = new NiPoint3[8]{NiPoint3(-12, 0, -12), NiPoint3(12, 0, -12), NiPoint3(12, 0, 12),
+                                               NiPoint3(-12, 0, 12),  NiPoint3(0, -12, -12), NiPoint3(0, 12, -12),
+                                               NiPoint3(0, 12, 12),   NiPoint3(0, -12, 12)};
+            auto* pusList = new uint16_t[24]{0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 4, 6, 5, 4, 7, 6};
+            NiRefPtr<NiTriShape> spMote(new NiTriShape(8, pkVertices, nullptr, nullptr, nullptr, 0, 0, 8, pusList));
+            spMote->SetName("Mote");
+            NiRefPtr<NiMaterialProperty> spMaterial(new NiMaterialProperty());
+            spMaterial->SetEmittance(kSampleMapMistLight);
+            spMaterial->SetAmbientColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+            spMaterial->SetDiffuseColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+            spMote->AttachProperty(spMaterial.get());
+            spMote->SetTranslate(fX, fY, 120.0f);
+            spRoot->AttachChild(spMote.get());
+        }
     }
     else if (kName == "SkillLevelUp" || kName == "Pet_St01" || kName == "PrdctSucc")
     {

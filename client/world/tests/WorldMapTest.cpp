@@ -2,6 +2,10 @@
 // quick load, placed objects, near-cell gating, and the ground, block, area and path queries.
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/MapInfoTable.h"
+#include "client/data/catalogue/MapViewInfoTable.h"
+#include "client/data/catalogue/DataFileChecksums.h"
+#include "client/data/catalogue/SampleDataSet.h"
+#include "client/world/effect/SampleEffects.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/world/scene/NsFadeNode.h"
 #include "engine/collision/NiBoundVolume.h"
@@ -56,7 +60,8 @@ protected:
         m_kProgram = os::WithTrailingSeparator(m_kFolder.Path(""));
         ASSERT_TRUE(worldtest::CopySampleMaps(m_kProgram));
         WriteMapInfo({{1, "Hollowmere", 0, "Hollowmere"}, {2, "Ashgate", 0, "Ashgate"}, {3, "Kind4", 4, "Ashgate"},
-                      {4, "Rou", 0, "Rou"}, {5, "Roux", 0, "Roux"}, {6, "Short", 0, "", true}});
+                      {4, "Rou", 0, "Rou"}, {5, "Roux", 0, "Roux"}, {6, "Short", 0, "", true},
+                      {7, "Eld", 0, "Eld"}, {8, "rou", 0, "rou"}, {9, "ELD", 0, "ELD"}, {10, "Eldx", 0, "Eldx"}});
         ASSERT_TRUE(m_kWorld.Initialize(128.0f, 96.0f));
         m_kWorld.SetProgramFolder(m_kProgram.c_str());
         m_kWorld.SetMapFolder((m_kProgram + "ResMap\\").c_str());
@@ -332,11 +337,64 @@ TEST_F(WorldMapTest, TownFlagsAndKindFolders)
     EXPECT_NE(m_kWorld.BuildMapFilePath(".ini").find("\\KDfield\\"), std::string::npos);
     m_kWorld.mapKind = 9;
     EXPECT_TRUE(m_kWorld.BuildMapFilePath(".ini").empty());
-    // "Rou" sets the town flag even though its files are missing; "Roux" does not.
-    LoadMap("Rou");
-    EXPECT_TRUE(m_kWorld.townMap);
-    LoadMap("Roux");
-    EXPECT_FALSE(m_kWorld.townMap);
+    // Exactly "Rou" or "Eld" set the town flag even though their files are missing; a longer
+    // name or the same letters in another case do not.
+    const struct
+    {
+        const char* pcMap;
+        bool bTown;
+    } akTowns[] = {{"Rou", true}, {"Roux", false}, {"Eld", true}, {"rou", false}, {"ELD", false}, {"Eldx", false}};
+    for (const auto& kTown : akTowns)
+    {
+        m_kWorld.townMap = !kTown.bTown;
+        LoadMap(kTown.pcMap);
+        EXPECT_EQ(m_kWorld.townMap, kTown.bTown) << kTown.pcMap;
+    }
+}
+
+// The map effect named by the map's view row (text at byte 177) is loaded from the effect folder
+// and hangs in the effect layer until the next map; "-" or an empty name loads none.
+TEST_F(WorldMapTest, TheMapEffectOfTheViewRowHangsInTheEffectLayerUntilTheNextMap)
+{
+    NiRefPtr<NiNode> spMist(new NiNode());
+    spMist->SetName("MistRoot");
+    NiObjectStream kStream;
+    kStream.InsertTopLevelObject(spMist.get());
+    m_kFolder.WriteText("ResEffect/.keep", "");
+    ASSERT_TRUE(kStream.SaveFile((m_kProgram + "ResEffect\\Mist.nif").c_str()));
+    DataTableWriter kViews(MapViewInfoTable::kLayoutId);
+    for (const auto& [usId, pcEffect] : {std::pair<uint16_t, const char*>{2, "Mist"}, {1, "-"}, {3, ""}})
+        ASSERT_TRUE(kViews.AddRow(TableRowBuilder().PutU16(usId).PutZeros(175).PutText(pcEffect, 32).PutU8(0)));
+    const std::string kPath = m_kFolder.Path("MapViewInfo.qzt");
+    ASSERT_TRUE(kViews.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(MapViewInfoTable::Load(kPath.c_str()));
+    const auto EffectsInLayer = [&] {
+        std::vector<std::string> kNames;
+        NiNode* pkLayer = m_kWorld.GetEffectLayer();
+        for (uint32_t i = 0; pkLayer != nullptr && i < pkLayer->GetArrayCount(); ++i)
+            if (NiAVObject* pkChild = pkLayer->GetAt(i); pkChild != nullptr && pkChild->GetName() != nullptr)
+                kNames.emplace_back(pkChild->GetName());
+        return kNames;
+    };
+    ASSERT_TRUE(LoadMap("Ashgate"));
+    ASSERT_NE(m_kWorld.GetMapEffectNode(), nullptr);
+    EXPECT_STREQ(m_kWorld.GetMapEffectNode()->GetName(), "MistRoot");
+    EXPECT_EQ(m_kWorld.GetMapEffectNode()->GetParent(), m_kWorld.GetEffectLayer());
+    const struct
+    {
+        const char* pcMap;
+        uint8_t ucKind;
+    } akNone[] = {{"Hollowmere", 0}, {"Kind4", 4}};
+    for (const auto& kMap : akNone)
+    {
+        SCOPED_TRACE(kMap.pcMap);
+        ASSERT_TRUE(LoadMap("Ashgate"));
+        ASSERT_TRUE(LoadMap(kMap.pcMap, kMap.ucKind));
+        EXPECT_EQ(m_kWorld.GetMapEffectNode(), nullptr);
+        const std::vector<std::string> kLeft = EffectsInLayer();
+        EXPECT_EQ(std::count(kLeft.begin(), kLeft.end(), "MistRoot"), 0) << "the old map's effect went with it";
+    }
+    MapViewInfoTable::Release();
 }
 
 TEST_F(WorldMapTest, AMapFileNameThatLeavesTheMapFolderCountsAsAMissingRow)
@@ -598,6 +656,83 @@ TEST_F(WorldMapTest, AnimatedPlacedObjectIsFiledWhenItsAnimationEnds)
     m_kWorld.Update(3.5f);
     EXPECT_TRUE(m_kWorld.GetAnimatedObjects().empty());
     EXPECT_GT(m_kWorld.GetAnimatedObjectRoot()->GetChildCount(), 0u);
+    m_kWorld.Shutdown();
+    if (bOwnLoaders)
+        UnregisterAnimationLoaders();
+}
+
+// The sample data set's second map names its mist in its view row: the sample effect is loaded
+// into the effect layer with that map and leaves with it; the first map names none.
+TEST_F(WorldMapTest, TheSecondSampleMapHangsItsMistInTheEffectLayer)
+{
+    // The sample tables' checksums are recorded as they load; the next test starts without them.
+    struct ChecksumsForgotten
+    {
+        ~ChecksumsForgotten() { DataFileChecksums::GetInstance().Reset(); }
+    } kForget;
+    DataFileChecksums::GetInstance().Reset();
+    const std::string kTables = m_kFolder.Path("tables");
+    ASSERT_TRUE(WriteSampleDataSet(kTables));
+    ASSERT_TRUE(MapInfoTable::Load((os::WithTrailingSeparator(kTables) + MapInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(MapViewInfoTable::Load((os::WithTrailingSeparator(kTables) + MapViewInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(WriteSampleEffects(m_kProgram.c_str()));
+    ASSERT_TRUE(LoadMap("Ashgate"));
+    NiNode* pkMist = m_kWorld.GetMapEffectNode();
+    ASSERT_NE(pkMist, nullptr);
+    EXPECT_STREQ(pkMist->GetName(), kSampleMapEffect);
+    EXPECT_EQ(pkMist->GetParent(), m_kWorld.GetEffectLayer());
+    EXPECT_EQ(pkMist->GetChildCount(), 4u) << "four motes";
+    ASSERT_TRUE(LoadMap("Hollowmere"));
+    EXPECT_EQ(m_kWorld.GetMapEffectNode(), nullptr);
+    MapViewInfoTable::Release();
+}
+
+// A placed scene whose "Scene Root" is updated but rigid (bits 1 and 4) is static: it stands in
+// the static grid under a node that fades by distance, and nothing animates it.
+TEST_F(WorldMapTest, ARigidSceneRootIsStaticAndFadesByDistance)
+{
+    const bool bOwnLoaders = !AreAnimationLoadersRegistered();
+    if (bOwnLoaders)
+        RegisterAnimationLoaders();
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    NiRefPtr<NiNode> spSceneRoot(new NiNode());
+    spSceneRoot->SetName("Scene Root");
+    spSceneRoot->SetFlags(uint16_t(spSceneRoot->GetFlags() | 0x0012));
+    NiRefPtr<NiMaterialProperty> spMaterial(new NiMaterialProperty());
+    spSceneRoot->AttachProperty(spMaterial.get());
+    NiRefPtr<NiAlphaController> spController(new NiAlphaController());
+    spController->SetBeginKeyTime(0.0f);
+    spController->SetEndKeyTime(3.0f);
+    spController->SetTarget(spMaterial.get());
+    NiRefPtr<NiNode> spPart(new NiNode());
+    spPart->SetName("RigidPart");
+    spSceneRoot->AttachChild(spPart.get());
+    spRoot->AttachChild(spSceneRoot.get());
+    NiObjectStream kStream;
+    kStream.InsertTopLevelObject(spRoot.get());
+    ASSERT_TRUE(kStream.SaveFile((m_kProgram + "ResMap\\field\\Ashgate\\rigid.nif").c_str()));
+    WriteMapFile("Ashgate", "Ashgate.qzmd",
+                 Description("ResMap\\field\\Ashgate\\rigid.nif 1\n40 40 0 0 0 0 1 1\nDataObjectLoadingEnd\n"));
+    ASSERT_TRUE(LoadMap("Ashgate"));
+    EXPECT_TRUE(m_kWorld.GetAnimatedObjects().empty());
+    EXPECT_EQ(m_kWorld.GetAnimatedObjectRoot()->GetChildCount(), 0u);
+    std::vector<NsFadeNode*> kFaders;
+    std::vector<NiNode*> kStack{m_kWorld.GetStaticObjectRoot()};
+    while (!kStack.empty())
+    {
+        NiNode* pkNode = kStack.back();
+        kStack.pop_back();
+        if (IsKindOf(&NsFadeNode::ms_kTypeRecord, pkNode) && pkNode->FindObjectByName("RigidPart") != nullptr)
+        {
+            kFaders.push_back(static_cast<NsFadeNode*>(pkNode));
+            continue;
+        }
+        for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+            if (NiAVObject* pkChild = pkNode->GetAt(i); pkChild != nullptr && IsKindOf(&NiNode::ms_kTypeRecord, pkChild))
+                kStack.push_back(static_cast<NiNode*>(pkChild));
+    }
+    ASSERT_EQ(kFaders.size(), 1u);
+    EXPECT_TRUE(kFaders[0]->GetDistanceFade());
     m_kWorld.Shutdown();
     if (bOwnLoaders)
         UnregisterAnimationLoaders();

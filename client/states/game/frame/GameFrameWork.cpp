@@ -85,13 +85,6 @@ constexpr uintptr_t kMsgLeaveAfterFailure = 239;
 // A main character the zone entry record refuses.
 constexpr uint32_t kText2CannotPlace = 0x7E8C8092;
 
-// The world's character layer emptied (the characters are registered again as they appear).
-void ClearGameCharacterLayer()
-{
-    if (NiNode* pkLayer = WorldMap::Get().GetCharacterLayer())
-        pkLayer->RemoveAllChildren();
-}
-
 // Whether the program set up a world map to load into (tests and tools run without one).
 bool HasWorld()
 {
@@ -358,8 +351,10 @@ bool GameFrameWork::LoadWorld()
         WorldMap::Get().GetMapName(acCurrent, sizeof(acCurrent));
     if (bWorld && acCurrent[0] != '\0' && std::memcmp(acCurrent, acName, MapInfoTable::kMapNameSize) == 0)
     {
+        // The character layer and every registered node go: the characters register again as
+        // they appear (the frame's placement would otherwise put the old nodes back).
         WorldMap::Get().Load(true);
-        ClearGameCharacterLayer();
+        WorldMap::Get().ClearCharSceneNodes();
     }
     else
     {
@@ -622,7 +617,7 @@ bool PrepareLinkMap(bool bNewZone, uint16_t usMapIndex, uint32_t uiX, uint32_t u
     if (std::memcmp(acCurrent, acName, MapInfoRow::kNameSize) == 0)
     {
         kWorld.Load(true);
-        ClearGameCharacterLayer();
+        kWorld.ClearCharSceneNodes();
     }
     else
     {

@@ -175,6 +175,94 @@ TEST_F(QuickSlotBarTest, TheLengthHandleShowsTheSavedCountAndStaysBetweenOneAndS
     EXPECT_EQ(m_aucLayout[0], 10) << "a hidden bar writes nothing";
 }
 
+// The player drags the length handle with the mouse through the window manager: while the button
+// is held the handle follows the pointer (centred on it) between one and seventeen slots and the
+// shown bar stores its count; on the first frame with the button up it snaps to the stored count.
+TEST_F(QuickSlotBarTest, DraggingTheLengthHandleWithTheMouseSetsTheCountAndSnapsOnRelease)
+{
+    m_aucLayout[0] = 10;
+    ShortCutWin* pkBar = MainBar();
+    ASSERT_NE(pkBar, nullptr);
+    pkBar->RefreshSlots();
+    PgWin* pkHandle = pkBar->GetLengthHandle();
+    ASSERT_NE(pkHandle, nullptr);
+    int32_t iHandleX = 0;
+    int32_t iHandleY = 0;
+    pkHandle->GetScreenPosition(iHandleX, iHandleY);
+    const int32_t iX = iHandleX + pkHandle->GetWidth() / 2;
+    const int32_t iY = iHandleY + pkHandle->GetHeight() / 2;
+    Frame(iX, iY, false);
+    Frame(iX, iY, true);
+    // Three slots shorter, a few pixels off a slot's edge, over several frames.
+    const int32_t iShorter = iX - 3 * kSampleBarPitch - 4;
+    for (int32_t i = 1; i <= 4; ++i)
+        Frame(iX + (iShorter - iX) * i / 4, iY, true);
+    EXPECT_EQ(pkBar->CountVisibleSlots(), 7u);
+    EXPECT_EQ(m_aucLayout[0], 7) << "the shown bar stores its count while dragged";
+    int32_t iHeldX = 0;
+    pkHandle->GetScreenPosition(iHeldX, iHandleY);
+    EXPECT_EQ(iHeldX + pkHandle->GetWidth() / 2, iShorter) << "the handle's middle under the pointer";
+    const struct
+    {
+        int32_t iPointerX;
+        uint32_t uiCount;
+    } akClamps[] = {{iX + 5000, 17u}, {iX - 5000, 1u}, {iShorter, 7u}};
+    for (const auto& kClamp : akClamps)
+    {
+        for (int32_t i = 0; i < 3; ++i)
+            Frame(kClamp.iPointerX, iY, true);
+        EXPECT_EQ(pkBar->CountVisibleSlots(), kClamp.uiCount) << kClamp.iPointerX;
+        EXPECT_EQ(m_aucLayout[0], kClamp.uiCount);
+    }
+    Frame(iShorter, iY, false);
+    EXPECT_EQ(pkBar->CountVisibleSlots(), 7u);
+    int32_t iSnappedX = 0;
+    pkHandle->GetScreenPosition(iSnappedX, iHandleY);
+    EXPECT_NE(iSnappedX, iHeldX) << "snapped off the pointer's place";
+    pkBar->RestoreLength();
+    int32_t iRestoredX = 0;
+    pkHandle->GetScreenPosition(iRestoredX, iHandleY);
+    EXPECT_EQ(iSnappedX, iRestoredX) << "where the stored count puts it";
+    // The pointer moving on with the button up leaves it there.
+    Frame(iShorter - 2 * kSampleBarPitch, iY, false);
+    EXPECT_EQ(pkBar->CountVisibleSlots(), 7u);
+}
+
+// Each bar's turn button posts the turn of its own role (the main bar by orientation, a sub-bar with
+// its index) and the main bars' sub-bar button posts 129; both mark the shortcut data changed.
+TEST_F(QuickSlotBarTest, TheTurnAndSubBarButtonsPostTheirBarsOwnMessages)
+{
+    const uintptr_t kNoSub = static_cast<uintptr_t>(-1);
+    struct Case
+    {
+        bool bVertical;
+        int32_t iSub;  // -1: main bar
+        Message kTurn;
+    };
+    const Case akCases[] = {{false, -1, {130, 0, 0}}, {true, -1, {131, 0, 0}}, {false, 0, {132, 0, 0}},
+                            {true, 0, {133, 0, 0}},   {false, 1, {132, 1, 0}},  {true, 1, {133, 1, 0}},
+                            {false, 2, {132, 2, 0}},  {true, 2, {133, 2, 0}},   {false, 3, {132, 3, 0}},
+                            {true, 3, {133, 3, 0}}};
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(std::to_string(k.bVertical) + " " + std::to_string(k.iSub));
+        ShortCutWin* pkBar = k.iSub < 0 ? CreateShortCutWin(&m_kState, k.bVertical)
+                                        : CreateShortCutSubWin(&m_kState, k.bVertical, k.iSub);
+        ASSERT_NE(pkBar, nullptr);
+        m_kState.Take();
+        ShortcutData::Get().SetChanged(false);
+        pkBar->OnCommand(5, 0);
+        EXPECT_EQ(m_kState.Take(), std::vector<Message>{k.kTurn});
+        EXPECT_TRUE(ShortcutData::Get().IsChanged());
+        if (k.iSub >= 0)
+            continue;
+        ShortcutData::Get().SetChanged(false);
+        pkBar->OnCommand(6, 0);
+        EXPECT_EQ(m_kState.Take(), (std::vector<Message>{{129, kNoSub, 0}}));
+        EXPECT_TRUE(ShortcutData::Get().IsChanged());
+    }
+}
+
 // The key and modifier labels are the bar's own images, not children of a slot's frame: a slot
 // behind the length handle hides them with its frame, on both orientations, and a slot that comes
 // back shows them again.
