@@ -542,7 +542,8 @@ void WorldConnection::OnStoredSettings(int iCommand, ByteReader& rkPayload, cons
         {
             // The log names the main bar's visible slot count (byte 8, the first bar's record).
             const std::span<const uint8_t> kBody = rkPayload.Span(rkPayload.Size());
-            Log(kName + " holds the main quick-slot bar at " + std::to_string(kBody[8]) + " slots");
+            if (kBody.size() > 8)
+                Log(kName + " holds the main quick-slot bar at " + std::to_string(kBody[8]) + " slots");
         }
         else if (iCommand == 22)
         {
