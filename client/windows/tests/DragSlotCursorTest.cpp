@@ -33,6 +33,22 @@ std::array<uint8_t, 4> SheetPixel(uint32_t x, uint32_t y)
     const uint32_t uiCell = (y / 32) * 8 + x / 32;
     return {static_cast<uint8_t>(uiCell * 10), static_cast<uint8_t>(x % 32 * 4), static_cast<uint8_t>(y % 32 * 4), 255};
 }
+// The action view row of action 7 (its icon is cell 9 of the sheet "Action01") and the sheet, as
+// the sources the icons read.
+void InstallActionSheet(NiTexture* pkSheet)
+{
+    ByteWriter kWriter;
+    for (int i = 0; i < 67; ++i)
+        kWriter.U8(0);
+    char acField[32] = "Action01";
+    for (char c : acField)
+        kWriter.U8(static_cast<uint8_t>(c));
+    kWriter.U16(9);
+    g_kActionRow = kWriter.Release();
+    g_pkSheet = pkSheet;
+    SetActionViewRowSource(&ActionRow);
+    SetUiIconSheetSource(&Sheet);
+}
 }  // namespace
 
 class DragSlotCursorTest : public UiCompositeTest
@@ -41,19 +57,8 @@ protected:
     void SetUp() override
     {
         UiCompositeTest::SetUp();
-        // The action view row of action 7: its icon is cell 9 of the sheet "Action01".
-        ByteWriter kWriter;
-        for (int i = 0; i < 67; ++i)
-            kWriter.U8(0);
-        char acField[32] = "Action01";
-        for (char c : acField)
-            kWriter.U8(static_cast<uint8_t>(c));
-        kWriter.U16(9);
-        g_kActionRow = kWriter.Release();
         m_spSheet = MakeTexture(256, 256, &SheetPixel);
-        g_pkSheet = m_spSheet.get();
-        SetActionViewRowSource(&ActionRow);
-        SetUiIconSheetSource(&Sheet);
+        InstallActionSheet(m_spSheet.get());
     }
     void TearDown() override
     {
@@ -139,18 +144,8 @@ protected:
     {
         WindowTest::SetUp();
         ASSERT_TRUE(windowtest::CopySampleHudScenes(m_kDir));
-        ByteWriter kWriter;
-        for (int i = 0; i < 67; ++i)
-            kWriter.U8(0);
-        char acField[32] = "Action01";
-        for (char c : acField)
-            kWriter.U8(static_cast<uint8_t>(c));
-        kWriter.U16(9);
-        g_kActionRow = kWriter.Release();
         m_spSheet = MakeTexture(256, 256, &SheetPixel);
-        g_pkSheet = m_spSheet.get();
-        SetActionViewRowSource(&ActionRow);
-        SetUiIconSheetSource(&Sheet);
+        InstallActionSheet(m_spSheet.get());
     }
     void TearDown() override
     {
