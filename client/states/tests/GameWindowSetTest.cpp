@@ -3786,6 +3786,52 @@ TEST_F(GameStateInstallTest, ADeferredNoticeIsAFormattedLineAndOtherTextsAreSyst
     EXPECT_EQ(pkList->GetLineCategory(iBefore + 1), 4u);
 }
 
+// The system-message window starts from the filter the chat options brought back (their word at
+// 42) with 128 added: the "other" entry ticked only when 256 is in it, the notice entry always;
+// and it starts locked.
+TEST_F(GameStateInstallTest, TheSystemMessageWindowStartsLockedWithTheStoredFilterAnd128)
+{
+    const struct
+    {
+        uint32_t uiStored;
+        uint32_t uiShown;
+        bool bOtherTicked;
+    } kCases[] = {{0x104, 0x184, true}, {0x004, 0x084, false}};
+    // The menu's tick boxes come from the option pages' scene, as in the running program.
+    ASSERT_TRUE(WriteSampleOptionScenes(os::ResolvePath(GetProgramDir())));
+    for (const auto& kCase : kCases)
+    {
+        std::vector<uint8_t> kRecord(1 + 49, 0);
+        kRecord[0] = 1;
+        const uint8_t aucStamp[5] = {0xD6, 0x07, 11, 24, 0};
+        std::memcpy(kRecord.data() + 1, aucStamp, sizeof(aucStamp));
+        for (int i = 0; i < 4; ++i)
+            kRecord[1 + 42 + i] = static_cast<uint8_t>(kCase.uiStored >> (8 * i));
+        ByteReader kReader(kRecord.data(), kRecord.size());
+        ReceivedSettings::Get().OnChatOptions(kReader);
+        ASSERT_TRUE(ReceivedSettings::Get().IsChatOptionsReceived());
+        m_upGame->Interface().ClearGameWindows();
+        ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+
+        auto* pkSystem = dynamic_cast<SysMsgDisplayWin*>(W().m_pkSysMsgDisplayWin);
+        ASSERT_NE(pkSystem, nullptr);
+        EXPECT_TRUE(IsOpen(pkSystem));
+        EXPECT_EQ(pkSystem->GetList(0)->m_uiFilterMask, kCase.uiShown) << kCase.uiStored;
+        StackPanelWin* pkMenu = pkSystem->GetFilterMenu();
+        ASSERT_NE(pkMenu, nullptr);
+        ASSERT_EQ(pkMenu->GetEntryCount(), 2u);
+        auto* pkNotice = dynamic_cast<PopupMenuCheckItem*>(pkMenu->GetEntry(0));
+        auto* pkOther = dynamic_cast<PopupMenuCheckItem*>(pkMenu->GetEntry(1));
+        ASSERT_NE(pkNotice, nullptr);
+        ASSERT_NE(pkOther, nullptr);
+        EXPECT_TRUE(pkNotice->IsTicked()) << kCase.uiStored;
+        EXPECT_EQ(pkOther->IsTicked(), kCase.bOtherTicked) << kCase.uiStored;
+        EXPECT_FALSE(pkSystem->IsMovable());
+        ASSERT_NE(pkSystem->GetBackground(), nullptr);
+        EXPECT_TRUE(pkSystem->GetBackground()->IsLocked());
+    }
+}
+
 // The key the full-map button's tooltip names (169) opens and closes the full map; the one the
 // world-map button names (170) asks for the world map (which needs a loaded world's map name, so
 // here it stays closed); neither zooms the mini map nor touches the other map. (Which operation
