@@ -7,6 +7,7 @@
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/text/EditBoxWin.h"
+#include "client/ui/text/TaggedTextWin.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
@@ -408,11 +409,14 @@ bool WeddingInfoWin::LoadFromScene(PgEventSink* pkOwner, WeddingWindowOwner* pkG
     if (PgWinImage* pkField = kBuild.Image("Text01_Field", kGameWinTexture))
     {
         // The lines are children of the area's image, drawn over it.
+        // The partner's line reads colour tags (the partner text may colour the name).
         const int32_t aiDy[4] = {5, 22, 35, 47};
+        const uint32_t uiLineWidth = static_cast<uint32_t>(std::max(pkField->GetWidth() - 10, 0));
         for (int i = 0; i < 4; ++i)
         {
-            m_apkLines[i] = CreateTextControl(5, aiDy[i], static_cast<uint32_t>(std::max(pkField->GetWidth() - 10, 0)),
-                                              14, FindUiFont(0), pkField, nullptr, 0);
+            m_apkLines[i] = i == 0 ? CreateTaggedTextControl(5, aiDy[i], uiLineWidth, 14, FindUiFont(0), pkField,
+                                                             nullptr, 0, 0, false, nullptr, 0)
+                                   : CreateTextControl(5, aiDy[i], uiLineWidth, 14, FindUiFont(0), pkField, nullptr, 0);
             if (m_apkLines[i] != nullptr)
             {
                 m_apkLines[i]->SetColorBytes(255, 255, 255, 255);

@@ -32,6 +32,7 @@ uint32_t G(uint32_t p) { return (p >> 8) & 0xFF; }
 uint32_t B(uint32_t p) { return p & 0xFF; }
 bool Yellow(uint32_t p) { return R(p) > 200 && G(p) > 200 && B(p) < 60; }
 bool Bright(uint32_t p) { return R(p) > 180 && G(p) > 180 && B(p) > 180; }
+bool Red(uint32_t p) { return R(p) > 180 && G(p) < 60 && B(p) < 60; }
 
 struct RenderOwner final : WeddingWindowOwner
 {
@@ -86,6 +87,20 @@ TEST_F(WeddingRenderTest, PageShowsTheMarriedStateAndThePartner)
     const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
     EXPECT_GT(Count(kPixels, 8, 66, 292, 136, wedrender::Bright), uiBlankLines + 30u) << "the partner's lines";
     EXPECT_GT(Count(kPixels, 8, 160, 292, 180, wedrender::Bright), uiBlankState + 10u) << "the state";
+}
+
+// The partner's line reads colour tags: a partner text that colours the name shows it red, with
+// no braces drawn.
+TEST_F(WeddingRenderTest, ThePartnersLineDrawsItsColourTags)
+{
+    auto* pkWin = CreateGameWindow<WeddingInfoWin>(nullptr, &m_kOwner, 0.0f);
+    Show(pkWin);
+    m_kOwner.kData.ucState = 2;
+    std::memcpy(m_kOwner.kData.acPartner, "{color,red,Yuna}", 16);
+    const std::vector<uint8_t> kInfo = {0, 0, 0, 0, 0, 0, 4, 1, 0, 0, 0, 0, 7, 0};
+    pkWin->FillFromInfo(ByteReader(kInfo.data(), kInfo.size()));
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Count(kPixels, 8, 66, 292, 84, wedrender::Red), 10u) << "the partner's name in red";
 }
 
 // The page's two background panels stand as images at their scene nodes' places (measured from
