@@ -587,11 +587,28 @@ TEST_F(GameWindowSetTest, LeavingForgetsTheBoundNpcServiceWindow)
     EXPECT_EQ(m_upGame->Npc().GetNpcBoundWin(), nullptr);
     ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     g_PKMAINCHAR->SetPosition(NiPoint3(1000, 0, 0));
+    if (g_PKMAINCHAR->GetRoot() != nullptr)
+        g_PKMAINCHAR->GetRoot()->SetTranslate(NiPoint3(1000, 0, 0));
     m_upGame->Npc().UpdateNpcServiceBinding();
     EXPECT_EQ(m_upGame->Npc().GetNpcBoundWin(), nullptr);
     m_upGame->Npc().OpenNpcSkillWin();
     m_upGame->Npc().UpdateNpcServiceBinding();
     EXPECT_EQ(m_upGame->Npc().GetNpcBoundWin(), W().m_pkNPCSkillWin);
+    // 170 units from where it was opened keeps it; a step farther closes it. (The figure's node
+    // stands where the character is.)
+    auto MoveTo = [](const NiPoint3& kAt) {
+        g_PKMAINCHAR->SetPosition(kAt);
+        if (g_PKMAINCHAR->GetRoot() != nullptr)
+            g_PKMAINCHAR->GetRoot()->SetTranslate(kAt);
+    };
+    MoveTo(NiPoint3(1000, 170, 0));
+    m_upGame->Npc().UpdateNpcServiceBinding();
+    EXPECT_EQ(m_upGame->Npc().GetNpcBoundWin(), W().m_pkNPCSkillWin);
+    EXPECT_TRUE(IsShown(W().m_pkNPCSkillWin));
+    MoveTo(NiPoint3(1000, 170.5f, 0));
+    m_upGame->Npc().UpdateNpcServiceBinding();
+    EXPECT_EQ(m_upGame->Npc().GetNpcBoundWin(), nullptr);
+    EXPECT_FALSE(IsShown(W().m_pkNPCSkillWin));
     m_upGame->Interface().ClearGameWindows();
     CharMgr::Get().Reset();
 }
