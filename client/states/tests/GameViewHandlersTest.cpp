@@ -1030,6 +1030,43 @@ TEST_F(ViewHandlersTest, AKillingHitResultComparesWithTheHpBeforeTheDeath)
     EXPECT_TRUE(kLookups.kHandles.empty());
 }
 
+TEST_F(ViewHandlersTest, TheOwnHpFollowsTheNewestStampAndItsFallToNoneIsTheDeath)
+{
+    g_PKMAINCHAR->SetHp(50);
+    PlayerCharData::Get().SetHP(50);
+    Send(9, 14, Body().U32(30).U16(5).kBytes);
+    EXPECT_EQ(g_PKMAINCHAR->GetHp(), 30);
+    EXPECT_EQ(PlayerCharData::Get().GetHP(), 30);
+    // An older stamp and a short message change nothing.
+    Send(9, 14, Body().U32(20).U16(4).kBytes);
+    Send(9, 14, Body().U32(20).kBytes);
+    EXPECT_EQ(PlayerCharData::Get().GetHP(), 30);
+    EXPECT_NE(g_PKMAINCHAR->GetActMode(), 3);
+    // From 30 to 0: the main character dies (act mode 3).
+    Send(9, 14, Body().U32(0).U16(6).kBytes);
+    EXPECT_EQ(PlayerCharData::Get().GetHP(), 0);
+    EXPECT_EQ(g_PKMAINCHAR->GetActMode(), 3);
+}
+
+TEST_F(ViewHandlersTest, ACastCutEndsTheOwnCastOnlyWhileCasting)
+{
+    // Action states 2 and 3 (casting) go back to 0; any other state stays; another character's
+    // cut leaves the own state alone.
+    for (const auto& [usHandle, iMode, iAfter] : {std::tuple<uint16_t, int32_t, int32_t>{kMainHandle, 2, 0},
+                                                  {kMainHandle, 3, 0},
+                                                  {kMainHandle, 1, 1},
+                                                  {uint16_t(kMainHandle + 1), 2, 2}})
+    {
+        m_kState.Action().SetActionMode(iMode);
+        Send(9, 56, Body().U16(usHandle).kBytes);
+        EXPECT_EQ(m_kState.Action().GetActionMode(), iAfter) << usHandle << " in state " << iMode;
+    }
+    m_kState.Action().SetActionMode(2);
+    Send(9, 56, Body().U8(kMainHandle).kBytes);
+    EXPECT_EQ(m_kState.Action().GetActionMode(), 2);
+    m_kState.Action().SetActionMode(0);
+}
+
 TEST_F(ViewHandlersTest, SwingsHandTheirHitsToTheAttackersCurrentAttack)
 {
     // The attacker has no attack queued (no model to show a blow): each hit is released at once.
