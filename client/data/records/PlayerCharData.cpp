@@ -297,7 +297,9 @@ void PlayerCharData::AddExp(uint32_t uiAmount)
 
 void PlayerCharData::SubExp(uint32_t uiAmount)
 {
-    StorePacked<uint64_t>(m_kBase.data() + kBaseExp, GetExp() - uiAmount);
+    // A loss larger than what is held leaves none, not a wrapped-around total.
+    const uint64_t uiHeld = GetExp();
+    StorePacked<uint64_t>(m_kBase.data() + kBaseExp, uiAmount < uiHeld ? uiHeld - uiAmount : 0);
 }
 
 uint64_t PlayerCharData::GetLevelStartExp() const

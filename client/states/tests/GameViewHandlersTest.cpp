@@ -28,6 +28,8 @@
 #include "client/data/text/TextData2.h"
 #include "client/data/text/TextTableFile.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/states/game/frame/GameHelpers.h"
+#include "client/data/format/LeveledDataTable.h"
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/battle/GameBattle.h"
 #include "client/windows/hud/TimedBarWin.h"
@@ -815,6 +817,49 @@ TEST_F(ViewHandlersTest, ResultCodesPrintTheirTextsAndTextsAreNeverFormats)
     TextData2::Release();
 }
 
+TEST_F(ViewHandlersTest, LostExperienceTakesFromTheOwnTotalDownToNone)
+{
+    PlayerCharData& rkData = PlayerCharData::Get();
+    rkData.SubExp(static_cast<uint32_t>(std::min<uint64_t>(rkData.GetExp(), 0xFFFFFFFFu)));
+    ASSERT_EQ(rkData.GetExp(), 0u);
+    rkData.AddExp(300);
+    Send(9, 17, Body().U32(120).kBytes);
+    EXPECT_EQ(rkData.GetExp(), 180u);
+    // A loss beyond what is held leaves no experience, never a wrapped-around total.
+    Send(9, 17, Body().U32(500).kBytes);
+    EXPECT_EQ(rkData.GetExp(), 0u);
+    Send(9, 17, Body().U16(5).kBytes);
+    EXPECT_EQ(rkData.GetExp(), 0u);
+}
+
+TEST_F(ViewHandlersTest, TheOwnMountRunsAndATiredMountWalksEachWithItsText)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kWriter(TextTableFile::kLayoutId);
+    for (const auto& [uiKey, pcText] : {std::pair<uint32_t, const char*>{0x43482579, "mounted"}, {0x81A4DDE2, "tired"}})
+        kWriter.AddRow(
+            TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
+    ASSERT_TRUE(kWriter.WriteFile(kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    const std::string kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
+    std::filesystem::remove_all(kLogFolder);
+    std::filesystem::create_directories(kLogFolder);
+    // Mounting sets the running gait; a ride value above 0 changes nothing; 0 (a tired mount)
+    // sets the walking gait and says so.
+    g_PKMAINCHAR->SetRunMode(0);
+    Send(8, 63, Body().U16(5).kBytes);
+    EXPECT_EQ(g_PKMAINCHAR->GetRunMode(), 1);
+    Send(8, 70, Body().U16(3).kBytes);
+    EXPECT_EQ(g_PKMAINCHAR->GetRunMode(), 1);
+    Send(8, 70, Body().U16(0).kBytes);
+    EXPECT_EQ(g_PKMAINCHAR->GetRunMode(), 0);
+    const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
+    ASSERT_TRUE(kBytes.has_value());
+    EXPECT_EQ(std::string(kBytes->begin(), kBytes->end()), "mounted\r\ntired\r\n");
+    std::filesystem::remove_all(kLogFolder);
+    TextData::Release();
+}
+
 TEST_F(ViewHandlersTest, TheAdminFlagNeedsTheExactNoticeText)
 {
     Send(8, 17, Body().U8(19).Text("Admin level is 100 ").kBytes);
@@ -908,6 +953,16 @@ TEST_F(ViewHandlersTest, EquipmentSlotsOutsideTheEquipmentAreIgnored)
     Send(7, 3, Body().U16(980).U16(kSwordItem).U8(5).kBytes);
     EXPECT_EQ(pkChar->GetHoldSetA().usItem12, kSwordItem);
     EXPECT_EQ(pkChar->GetHoldSetA().ucLevel12, 5);
+    // The title table's first row names "no title", as the sample set's does.
+    TableTestFolder kFolder;
+    DataTableWriter kTitles(CharacterTitleData::kLayoutId);
+    TableRowBuilder kNoTitle;
+    kNoTitle.PutU32(0);
+    for (int i = 0; i < 4; ++i)
+        kNoTitle.PutText("No title", 40);
+    kTitles.AddRow(kNoTitle);
+    ASSERT_TRUE(kTitles.WriteFile(kFolder.Path("CharacterTitleData.qzt").c_str()));
+    ASSERT_TRUE(CharacterTitleData::Load(kFolder.Path("CharacterTitleData.qzt").c_str()));
     // Slots beyond the 29 of the equipment and a short message change nothing; slot 12 takes the
     // weapon off and the player's title goes back to the first row's (no title).
     pkChar->SetTitle("Old");
@@ -919,6 +974,11 @@ TEST_F(ViewHandlersTest, EquipmentSlotsOutsideTheEquipmentAreIgnored)
     Send(7, 4, Body().U16(980).U8(12).kBytes);
     EXPECT_EQ(pkChar->GetHoldSetA().usItem12, 0xFFFF);
     EXPECT_EQ(pkChar->GetTitle(), CharacterTitleData::GetTitleText(0, 0));
+    // The first row's text ("No title" in the sample set) is kept but not shown over the head.
+    EXPECT_EQ(pkChar->GetTitle(), "No title");
+    EXPECT_FALSE(pkChar->GetNameFlag());
+    EXPECT_FALSE(pkChar->HasTitle());
+    CharacterTitleData::Release();
     pkChar->SetEquipGate(0xFFFF);
 }
 
@@ -948,6 +1008,63 @@ TEST_F(ViewHandlersTest, HitResultsReachTheTargetsHitDisplayUnlessTheStateHidesT
     EXPECT_EQ(kShown, std::vector<uint16_t>{960});
     Send(9, 91, Body().U16(1).U16(960).U16(960).U32(70).U16(9).U16(5).kBytes);
     EXPECT_EQ(kShown.size(), 1u);
+}
+
+TEST_F(ViewHandlersTest, AKillingHitResultComparesWithTheHpBeforeTheDeath)
+{
+    auto* pkPlayer = new ProbeChar(962);
+    CharMgr::Get().Register(pkPlayer, false);
+    pkPlayer->SetHp(50);
+    RecordedHitLookups kLookups;
+    SetEffectOwner(&kLookups);
+    // A killing result without hit flags: the HP falls from 50 to 0, so no hit number is shown.
+    Send(9, 60, Body().U16(962).U32(0).U16(0).U16(0xFFFF).U16(1).U8(0).kBytes);
+    EXPECT_TRUE(kLookups.kHandles.empty());
+    EXPECT_EQ(pkPlayer->GetHp(), 0);
+    // The player's own HP (the status window's) follows the main character's death.
+    g_PKMAINCHAR->SetHp(80);
+    PlayerCharData::Get().SetHP(80);
+    Send(9, 60, Body().U16(kMainHandle).U32(0).U16(0).U16(0xFFFF).U16(1).U8(0).kBytes);
+    EXPECT_EQ(g_PKMAINCHAR->GetHp(), 0);
+    EXPECT_EQ(PlayerCharData::Get().GetHP(), 0);
+    EXPECT_TRUE(kLookups.kHandles.empty());
+}
+
+TEST_F(ViewHandlersTest, TheOwnHpFollowsTheNewestStampAndItsFallToNoneIsTheDeath)
+{
+    g_PKMAINCHAR->SetHp(50);
+    PlayerCharData::Get().SetHP(50);
+    Send(9, 14, Body().U32(30).U16(5).kBytes);
+    EXPECT_EQ(g_PKMAINCHAR->GetHp(), 30);
+    EXPECT_EQ(PlayerCharData::Get().GetHP(), 30);
+    // An older stamp and a short message change nothing.
+    Send(9, 14, Body().U32(20).U16(4).kBytes);
+    Send(9, 14, Body().U32(20).kBytes);
+    EXPECT_EQ(PlayerCharData::Get().GetHP(), 30);
+    EXPECT_NE(g_PKMAINCHAR->GetActMode(), 3);
+    // From 30 to 0: the main character dies (act mode 3).
+    Send(9, 14, Body().U32(0).U16(6).kBytes);
+    EXPECT_EQ(PlayerCharData::Get().GetHP(), 0);
+    EXPECT_EQ(g_PKMAINCHAR->GetActMode(), 3);
+}
+
+TEST_F(ViewHandlersTest, ACastCutEndsTheOwnCastOnlyWhileCasting)
+{
+    // Action states 2 and 3 (casting) go back to 0; any other state stays; another character's
+    // cut leaves the own state alone.
+    for (const auto& [usHandle, iMode, iAfter] : {std::tuple<uint16_t, int32_t, int32_t>{kMainHandle, 2, 0},
+                                                  {kMainHandle, 3, 0},
+                                                  {kMainHandle, 1, 1},
+                                                  {uint16_t(kMainHandle + 1), 2, 2}})
+    {
+        m_kState.Action().SetActionMode(iMode);
+        Send(9, 56, Body().U16(usHandle).kBytes);
+        EXPECT_EQ(m_kState.Action().GetActionMode(), iAfter) << usHandle << " in state " << iMode;
+    }
+    m_kState.Action().SetActionMode(2);
+    Send(9, 56, Body().U8(kMainHandle).kBytes);
+    EXPECT_EQ(m_kState.Action().GetActionMode(), 2);
+    m_kState.Action().SetActionMode(0);
 }
 
 TEST_F(ViewHandlersTest, SwingsHandTheirHitsToTheAttackersCurrentAttack)
@@ -1099,6 +1216,23 @@ TEST_F(ViewHandlersTest, AWeaponWithoutATitleTakesAPlayersWeaponTitleAway)
         Send(7, 5, Body().U16(420).U16(k.usItem).U8(0).U16(k.usTitle).U8(0).kBytes);
         EXPECT_EQ(pkPlayer->HasTitle(), k.bTitled) << k.pcName;
     }
+    // A titled weapon shows its title over the head: the titled monster's name with the words of
+    // the title level.
+    TableTestFolder kFolder;
+    DataTableWriter kLevels(1728);
+    kLevels.SetHeaderRowLength(66);
+    // The first level's row: no prefix, the suffix "Bane".
+    kLevels.AddRow(
+        TableRowBuilder().PutU16(kMonster).PutU8(0).PutZeros(16).PutText("Bane", 16).PutU32(100).PutZeros(25));
+    ASSERT_TRUE(kLevels.WriteFile(kFolder.Path("WeaponTitleData.qzt").c_str()));
+    ASSERT_TRUE(WeaponTitleData.Load(kFolder.Path("WeaponTitleData.qzt").c_str(), 1728, 64));
+    const std::string kTitle = FormatWeaponTitleName(kMonster, 1);
+    ASSERT_TRUE(kTitle.ends_with(" Bane")) << kTitle;
+    pkPlayer->SetNameFlag(false);
+    Send(7, 5, Body().U16(420).U16(kSwordItem).U8(0).U16(kMonster).U8(1).kBytes);
+    EXPECT_EQ(pkPlayer->GetTitle(), kTitle);
+    EXPECT_TRUE(pkPlayer->HasTitle());
+    WeaponTitleData.Release();
 }
 
 TEST_F(ViewHandlersTest, AStateEffectRecordGivesTheStatesOfItsKindTheirTimeLeft)

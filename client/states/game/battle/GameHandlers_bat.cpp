@@ -741,6 +741,8 @@ int GameBattle::On_NC_BAT_HITRESULT_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     const GameViewSeams& kSeams = GetGameViewSeams();
     const bool bShow = usState != 14 && usState != 339 && usState != 391;
+    // The HP before this message: a death below sets it to 0 and must not count as the old value.
+    const int32_t iBefore = pkChar->GetHp();
     // A state or damage-over-time result shakes the model weakly (a quarter of the amplitude).
     if (usFlags != 0 && bShow)
         pkChar->TryActDamage(static_cast<uint32_t>(usFlags), true);
@@ -751,7 +753,6 @@ int GameBattle::On_NC_BAT_HITRESULT_CMD(ByteReader& rkPayload)
         else
             pkChar->Die();
     }
-    const int32_t iBefore = pkChar->GetHp();
     if (iBefore > 0)
     {
         pkChar->ApplyServerHP(usStamp, iHp);

@@ -206,8 +206,13 @@ int GameView::On_NC_VIEW_UNEQUIP_CMD(ByteReader& rkPayload)
     if (pkChar == nullptr)
         return HandledLength(rkPayload);
     pkChar->UnequipKind(ucSlot);
+    // Taking the weapon off puts back the first row's title text, and no title is shown over the
+    // head (the first row's text names "no title").
     if (pkChar->GetKind() == kPlayerKind && ucSlot == kTitleSlot)
-        pkChar->SetTitle(CharacterTitleData::GetTitleText(0, 0));
+    {
+        pkChar->SetTitleText(CharacterTitleData::GetTitleText(0, 0));
+        pkChar->SetNameFlag(false);
+    }
     return HandledLength(rkPayload);
 }
 
