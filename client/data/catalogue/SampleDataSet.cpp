@@ -307,7 +307,7 @@ const SampleText kScreenTexts[] = {
     // The NPC dialog: the close button, the answer of [NEXT], the quest list, the reward reminder
     // and the quest list's states.
     {0x9AE7FBE7u, "Farewell"}, {0x96ADFCF0u, "Next"}, {0xEF584E26u, "Quests"},
-    {0x90FCD9C7u, "Choose your reward first."}, {0xA4FDEBBDu, "under way"}, {0x8988D7BAu, "done"},
+    {0x90FCD9C7u, "Choose your reward first."}, {0xA4FDEBBDu, "under way"}, {0x8988D7BAu, "new"},
     {0x859CC9CDu, "ready"},
     // A quest handed in: its name, the money and the item it gave (count, name), the experience.
     {0x52210D1Bu, "Quest completed: %s"}, {0x52210D7Du, "You received %s."}, {0x5A181220u, "You received %s x %s."},

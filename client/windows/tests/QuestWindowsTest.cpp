@@ -84,6 +84,7 @@ GameQuestBook* LoadQuestData()
             {903, "[BUTTON]=[a][1]\n[BUTTON]=[b][2]\n[BUTTON]=[c][3]\n[BUTTON]=[d][4]\n[BUTTON]=[e][5]\n[BUTTON]=[f][6]\n"
                   "[BUTTON]=[g][7]\n[BUTTON]=[h][8]\n[BUTTON]=[i][9]\n[BUTTON]=[j][10]\n[BUTTON]=[k][11]\n[BUTTON]=[l][12]"},
             {904, "One word more.\n[NEXT]"},
+            {905, "What brings you here?\n[MENU]"},
             // The summary's description (also the quest's name) and details.
             {107, "Well"}, {108, "The well lies east."}};
         for (const auto& kText : akTexts)

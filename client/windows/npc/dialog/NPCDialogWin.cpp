@@ -44,9 +44,10 @@ constexpr uint32_t kTextQuestList = 0xEF584E26;
 constexpr uint32_t kTextChooseReward = 0x90FCD9C7;
 constexpr uint32_t kTextMarryConfirm = 0x0D78635A;
 constexpr uint32_t kTextDivorceConfirm = 0x64AB75BE;
-constexpr uint32_t kTextQuestStateReady = 0xA4FDEBBD;
-constexpr uint32_t kTextQuestStateFive = 0x8988D7BA;
-constexpr uint32_t kTextQuestStateEight = 0x859CC9CD;
+// The quest list's state texts: under way (4, 6), open to take (5), objectives done (8).
+constexpr uint32_t kTextQuestStateUnderWay = 0xA4FDEBBD;
+constexpr uint32_t kTextQuestStateOpen = 0x8988D7BA;
+constexpr uint32_t kTextQuestStateDone = 0x859CC9CD;
 constexpr const char* kWeddingNpc = "WeddingDreian";
 
 constexpr uint32_t kBodyFont = 1;
@@ -235,9 +236,9 @@ std::string GetQuestStateText(int iState)
     switch (iState)
     {
     case 4:
-    case 6: return TextOf(kTextQuestStateReady);
-    case 5: return TextOf(kTextQuestStateFive);
-    case 8: return TextOf(kTextQuestStateEight);
+    case 6: return TextOf(kTextQuestStateUnderWay);
+    case 5: return TextOf(kTextQuestStateOpen);
+    case 8: return TextOf(kTextQuestStateDone);
     default: return ".";
     }
 }

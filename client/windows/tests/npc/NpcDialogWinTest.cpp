@@ -238,13 +238,13 @@ protected:
         hudtest::LoadTexts(kFolder, {{kCloseKey, "Farewell"}, {kChooseKey, "Choose a reward first."},
                                      {kNextButtonTextKey, "Next"}, {0xEF584E26u, "Quests"},
                                      {0x84C1CDBDu, "Divorce"}, {0xB519170Du, "Stay"}, {0x0C4C2971u, "Part"},
-                                     {0x64AB75BEu, "Part for good?"}});
+                                     {0x64AB75BEu, "Part for good?"}, {0xA4FDEBBDu, "under way"}, {0x8988D7BAu, "new"}, {0x859CC9CDu, "ready"}});
         std::string kSix;
         for (int i = 1; i <= 6; ++i)
             kSix += "[BUTTON_NPC] = [Goods " + std::to_string(i) + "] [server_ack " + std::to_string(i) + "]\n";
         ASSERT_TRUE(LoadRows<MobInfoTable>(kFolder, "MobInfo.qzt",
                                            {Mob(kSage, "OldSage"), Mob(kPorter, "Porter"), Mob(kCrowded, "Crowded"),
-                                            Mob(kDreian, "WeddingDreian"), Mob(65, "Keeper")}));
+                                            Mob(kDreian, "WeddingDreian"), Mob(65, "Keeper"), Mob(64, "Warden")}));
         ASSERT_TRUE(LoadRows<NpcDialogDataTable>(
             kFolder, "NpcDialogData.qzt",
             {Script(kSage, "Greetings, %n.\n[BUTTON_NPC] = [Wares] [server_ack 1]\n[BUTTON_NPC] = [Hair] [logout beautyshop]\n"
@@ -509,6 +509,32 @@ TEST_F(NpcDialogWinTest, TheWeddingNpcOffersADivorceWhoseAnswerIsSentOnYes)
     m_kOwner.m_iWedding = 0;
     OpenMenu(kDreian);
     EXPECT_EQ(Actions(), (std::vector<std::string>{"close"}));
+}
+
+// A quest page with the menu mark lists the NPC's quests in a popup behind a "Quests" button when
+// the NPC has two or more: numbered entries with level, name and state, commands from 39 and the
+// quest's id; an NPC with one quest gets no such button.
+TEST_F(NpcDialogWinTest, TheMenuMarkListsTheNpcsQuestsWhenItHasTwoOrMore)
+{
+    m_pkWin->OpenQuestDialog(65, 905, 0xFFFF, 0);
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"close", "questlist"}));
+    EXPECT_EQ(Captions().back(), "Quests");
+    StackPanelWin* pkPopup = Text()->GetQuestPopup();
+    ASSERT_NE(pkPopup, nullptr);
+    ASSERT_EQ(pkPopup->GetEntryCount(), 4u);
+    const uint16_t ausQuests[] = {6, 7, 8, 9};
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        auto* pkEntry = dynamic_cast<PopupMenuItem*>(pkPopup->GetEntry(i));
+        ASSERT_NE(pkEntry, nullptr) << i;
+        EXPECT_EQ(pkEntry->GetEntryTag(), NPCDialogTextWin::kFirstQuestEntry + i) << i;
+        EXPECT_EQ(pkEntry->GetUserData(), ausQuests[i]) << i;
+        ASSERT_NE(pkEntry->GetLabel(), nullptr);
+        // Number, level, name and the state's text: each quest is open to take (state 5).
+        EXPECT_STREQ(pkEntry->GetLabel()->GetText(), (std::to_string(i + 1) + ". (0) Gifts   (new)").c_str());
+    }
+    m_pkWin->OpenQuestDialog(64, 905, 0xFFFF, 0);
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"close"})) << "one quest: no list";
 }
 
 TEST_F(NpcDialogWinTest, AQuestListEntrySendsTheNpcAndTheQuest)
