@@ -1,10 +1,13 @@
 #pragma once
 // The captioned and drawn pictures of the sample windows' labelled nodes: the inventory's page
-// numbers, item-page tabs and coins, the skill window's three tabs, the trade window's lock
-// button, the action window's page tabs and the dice table's bet cells, die faces and digits. Each is a cell of the interface skin picture ("Game\MainInterface", interface texture 4,
+// numbers, item-page tabs and coins, the skill window's three tabs and its rows' level and empower
+// buttons, the trade window's lock button, the action window's page tabs, the chat windows'
+// buttons, the quest journal's kind balls and the dice table's bet cells, die faces and digits.
+// Each is a cell of the interface skin picture ("Game\MainInterface", interface texture 4,
 // which these windows draw their nodes with) of the size of the node that shows it, so that its
-// letters land one texel to a pixel. The cells lie in the skin's lowest rows, apart from the skin's
-// own cells (kUiSkinLabelArea). Deterministic; no outside art.
+// letters land one texel to a pixel. The cells lie in the skin's lowest rows and in the corner
+// above them right of the message box's pictures, apart from the skin's own cells
+// (kUiSkinLabelAreas). Deterministic; no outside art.
 #include "client/windows/sample/SampleUiSkin.h"
 
 #include <cstdint>
