@@ -28,6 +28,7 @@
 #include "platform/os/OsServices.h"
 
 #include "client/states/sample/SampleButtonLooks.h"
+#include "client/windows/sample/SampleUiLabels.h"
 #include "client/windows/sample/SampleUiSkin.h"
 
 #include <array>
@@ -534,6 +535,11 @@ bool WritePanel(const std::string& kScenePath, const std::string& kTexturePath)
     spRoot->AttachChild(Rect("Password", kPasswordRect, 0, kButtonRow + 64, fSize).get());
     return SaveScene(kScenePath, spRoot.get());
 }
+
+// The skin's labels above its rows lie right of the message box's pictures (the box and, below
+// it, the button looks up to x 232).
+static_assert(kUiSkinUpperLabelArea.uiX >= static_cast<uint32_t>(SampleFrontEnd::kBoxW),
+              "the upper label corner leaves the message box's pictures whole");
 
 // Interface texture 4 and the message box: "Panel01" and the first three button looks.
 bool WriteMessageBox(const std::string& kScenePath, const std::string& kTexturePath)

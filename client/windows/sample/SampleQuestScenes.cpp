@@ -1,5 +1,6 @@
 #include "client/windows/sample/SampleQuestScenes.h"
 
+#include "client/windows/sample/SampleUiLabels.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 
@@ -14,6 +15,8 @@ bool WriteQuestScene(const std::string& kPath, void (*pfnNodes)(UiSceneWriter&))
     UiSceneWriter kWriter;
     pfnNodes(kWriter);
     ApplyUiSkin(kWriter);
+    // The journal's kind icons are balls, one colour per kind.
+    PointQuestKindBalls(kWriter);
     return kWriter.Save(kPath);
 }
 

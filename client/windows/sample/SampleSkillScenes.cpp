@@ -45,6 +45,8 @@ void PointSkillWinLabels(UiSceneWriter& kW)
     for (const Tab& kTab : akTabs)
         for (size_t i = 0; i < 3; ++i)
             PointUiLabelNode(kW, (std::string(kTab.pcStem) + kSkButtonStates[i]).c_str(), kTab.aeLooks[i]);
+    // The rows' level and empower buttons show what they do.
+    PointSkillRowButtonLabels(kW);
 }
 
 void AddSkillWinSceneNodes(UiSceneWriter& kW)

@@ -24,6 +24,12 @@ enum class Back : uint8_t
     LockOpen,   // a padlock with its shackle raised, over the part's look
     LockShut,   // a padlock shut, over the part's look
     Funnel,     // a funnel, over the part's look
+    Bubble,     // a speech bubble holding a slash, over the part's look
+    NoSpam,     // a small speech bubble under a red no-entry ring, over the part's look
+    BlockList,  // three list lines with a red cross, over the part's look
+    Plus,       // a plus sign, over the part's look
+    Minus,      // a minus sign, over the part's look
+    Ball,       // a round ball with a rim and a glint, see-through around it
 };
 
 struct Look
@@ -56,6 +62,9 @@ constexpr uint32_t kDigitW = 6;
 constexpr uint32_t kDigitH = 8;
 constexpr const char* kDigitCaptions[10] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 constexpr size_t kCommunityTabsFirst = static_cast<size_t>(UiSkinLabel::CommunityTabFirst);
+constexpr size_t kDrawnButtonsFirst = static_cast<size_t>(UiSkinLabel::ChatCommandNor);
+// The no-entry ring and the block list's cross.
+constexpr uint32_t kForbidInk = 0xE03C3C;
 
 // The community tabs' captions in the row's order; their cells are the tab nodes' size.
 constexpr const char* kCommunityTabCaptions[kCommunityTabCount] = {"FRIEND", "MASTER", "GUILD",
@@ -117,10 +126,43 @@ constexpr Look kLooks[] = {
 
 static_assert(std::size(kLooks) == kNamedLooks, "one look per named label");
 
+// The drawn buttons' and the quest balls' looks in the order of UiSkinLabel from ChatCommandNor.
+// The chat buttons are the chat column's 20 x 20 nodes, the level buttons the rows' 14 x 14 ones,
+// the empower button the rows' 50 x 14 one, the balls the journal's 12 x 12 icons.
+constexpr Look kDrawnLooks[] = {
+    {20, 20, Back::Bubble, UiSkinPart::ButtonNormal, "", kInk},
+    {20, 20, Back::Bubble, UiSkinPart::ButtonOver, "", kInkBright},
+    {20, 20, Back::Bubble, UiSkinPart::ButtonPressed, "", kInk},
+    {20, 20, Back::NoSpam, UiSkinPart::ButtonNormal, "", kForbidInk},
+    {20, 20, Back::NoSpam, UiSkinPart::ButtonOver, "", kForbidInk},
+    {20, 20, Back::NoSpam, UiSkinPart::ButtonPressed, "", kForbidInk},
+    {20, 20, Back::BlockList, UiSkinPart::ButtonNormal, "", kInk},
+    {20, 20, Back::BlockList, UiSkinPart::ButtonOver, "", kInkBright},
+    {20, 20, Back::BlockList, UiSkinPart::ButtonPressed, "", kInk},
+    {14, 14, Back::Plus, UiSkinPart::ButtonNormal, "", kInk},
+    {14, 14, Back::Plus, UiSkinPart::ButtonOver, "", kInkBright},
+    {14, 14, Back::Plus, UiSkinPart::ButtonPressed, "", kInk},
+    {14, 14, Back::Minus, UiSkinPart::ButtonNormal, "", kInk},
+    {14, 14, Back::Minus, UiSkinPart::ButtonOver, "", kInkBright},
+    {14, 14, Back::Minus, UiSkinPart::ButtonPressed, "", kInk},
+    {50, 14, Back::Part, UiSkinPart::ButtonNormal, "POWER", kInk},
+    {50, 14, Back::Part, UiSkinPart::ButtonOver, "POWER", kInkBright},
+    // Normal: gold; epic: violet; job: green; event: orange; in-dungeon: blue.
+    {12, 12, Back::Ball, UiSkinPart::Panel, "", 0xE8C040},
+    {12, 12, Back::Ball, UiSkinPart::Panel, "", 0xB064E6},
+    {12, 12, Back::Ball, UiSkinPart::Panel, "", 0x54C864},
+    {12, 12, Back::Ball, UiSkinPart::Panel, "", 0xF07838},
+    {12, 12, Back::Ball, UiSkinPart::Panel, "", 0x5096EC},
+};
+static_assert(std::size(kDrawnLooks) == static_cast<size_t>(UiSkinLabel::Count) - kDrawnButtonsFirst,
+              "one look per drawn button and ball");
+
 Look LookOf(size_t i)
 {
     if (i < kNamedLooks)
         return kLooks[i];
+    if (i >= kDrawnButtonsFirst)
+        return kDrawnLooks[std::min(i - kDrawnButtonsFirst, std::size(kDrawnLooks) - 1)];
     if (i >= kDiceDigits)
         return Look{kDigitW, kDigitH, Back::Clear, UiSkinPart::Panel, kDigitCaptions[i - kDiceDigits], kInkBright};
     if (i >= kDiceFaces)
@@ -340,6 +382,130 @@ void PaintFunnel(std::span<uint32_t> kArgb, const UiSkinCell& c, uint32_t uiRgb)
             Put(x, y);
 }
 
+// Marks of the drawn buttons: Put sets a texel of the cell (x, y from its corner), clipped to it.
+struct CellPen
+{
+    std::span<uint32_t> kArgb;
+    const UiSkinCell& c;
+    void Put(uint32_t x, uint32_t y, uint32_t uiArgb) const
+    {
+        if (x < c.uiW && y < c.uiH)
+            kArgb[static_cast<size_t>(c.uiY + y) * kUiSkinSide + c.uiX + x] = uiArgb;
+    }
+    void Fill(uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, uint32_t uiArgb) const
+    {
+        for (uint32_t y = y0; y < y1; ++y)
+            for (uint32_t x = x0; x < x1; ++x)
+                Put(x, y, uiArgb);
+    }
+};
+
+// A speech bubble: a box with its corners cut and a tail below its left part, a dark outline.
+void PaintBubbleShape(const CellPen& kPen, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, uint32_t uiRgb)
+{
+    const uint32_t uiEdge = 0xFF141826u;
+    kPen.Fill(x0 + 1, y0 - 1, x1 - 1, y1 + 1, uiEdge);
+    kPen.Fill(x0 - 1, y0 + 1, x1 + 1, y1 - 1, uiEdge);
+    kPen.Fill(x0, y0, x1, y1, Opaque(uiRgb));
+    kPen.Put(x0, y0, uiEdge);
+    kPen.Put(x1 - 1, y0, uiEdge);
+    kPen.Put(x0, y1 - 1, uiEdge);
+    kPen.Put(x1 - 1, y1 - 1, uiEdge);
+    // The tail: two rows narrowing down and to the left.
+    kPen.Fill(x0 + 2, y1, x0 + 5, y1 + 1, Opaque(uiRgb));
+    kPen.Fill(x0 + 1, y1 + 1, x0 + 3, y1 + 2, Opaque(uiRgb));
+    kPen.Put(x0 + 5, y1, uiEdge);
+    kPen.Put(x0 + 3, y1 + 1, uiEdge);
+    kPen.Put(x0, y1 + 2, uiEdge);
+    kPen.Put(x0 + 1, y1 + 2, uiEdge);
+}
+
+// The command-panel button: a bubble in the ink with a dark slash in it (the slash commands).
+void PaintCommandBubble(std::span<uint32_t> kArgb, const UiSkinCell& c, uint32_t uiRgb)
+{
+    const CellPen kPen{kArgb, c};
+    PaintBubbleShape(kPen, 4, 4, 16, 13, uiRgb);
+    for (uint32_t y = 5; y < 12; ++y)
+    {
+        const uint32_t x = 12 - (y - 5) * 4 / 6;
+        kPen.Put(x, y, 0xFF1E2840u);
+        kPen.Put(x - 1, y, 0xFF1E2840u);
+    }
+}
+
+// The spam button: a light bubble inside a red ring crossed from upper left to lower right.
+void PaintNoSpam(std::span<uint32_t> kArgb, const UiSkinCell& c, uint32_t uiRgb)
+{
+    const CellPen kPen{kArgb, c};
+    PaintBubbleShape(kPen, 6, 7, 14, 12, 0xF4E8C4);
+    // Ring: the texels whose centres lie 6 to 8 texels from the cell's middle (10, 10).
+    for (uint32_t y = 0; y < c.uiH; ++y)
+        for (uint32_t x = 0; x < c.uiW; ++x)
+        {
+            const int32_t iDx = 2 * static_cast<int32_t>(x) + 1 - 20;
+            const int32_t iDy = 2 * static_cast<int32_t>(y) + 1 - 20;
+            const int32_t iD2 = iDx * iDx + iDy * iDy;  // four times the squared distance
+            if (iD2 >= 4 * 36 && iD2 <= 4 * 72)
+                kPen.Put(x, y, Opaque(uiRgb));
+        }
+    for (uint32_t t = 5; t < 15; ++t)
+    {
+        kPen.Put(t, t, Opaque(uiRgb));
+        kPen.Put(t + 1, t, Opaque(uiRgb));
+    }
+}
+
+// The block-list button: three light list lines with a red cross at their lower right.
+void PaintBlockList(std::span<uint32_t> kArgb, const UiSkinCell& c, uint32_t uiRgb)
+{
+    const CellPen kPen{kArgb, c};
+    for (const uint32_t y : {4u, 8u, 12u})
+    {
+        kPen.Fill(3, y, 5, y + 2, Opaque(uiRgb));        // the bullet
+        kPen.Fill(6, y, y == 12 ? 10 : 16, y + 2, Opaque(uiRgb));  // the line
+    }
+    for (uint32_t i = 0; i < 6; ++i)
+        for (uint32_t d = 0; d < 2; ++d)
+        {
+            kPen.Put(11 + i + d, 11 + i, Opaque(kForbidInk));
+            kPen.Put(16 - i + d, 11 + i, Opaque(kForbidInk));
+        }
+}
+
+// A plus (with its upright stroke) or a minus, two texels thick, in the middle of the cell.
+void PaintSign(std::span<uint32_t> kArgb, const UiSkinCell& c, uint32_t uiRgb, bool bPlus)
+{
+    const CellPen kPen{kArgb, c};
+    const uint32_t uiMid = c.uiW / 2;
+    kPen.Fill(3, uiMid - 1, c.uiW - 3, uiMid + 1, Opaque(uiRgb));
+    if (bPlus)
+        kPen.Fill(uiMid - 1, 3, uiMid + 1, c.uiH - 3, Opaque(uiRgb));
+}
+
+// A ball filling the cell: its body in the colour, a darker rim, a light glint at its upper left;
+// see-through outside the disc.
+void PaintBall(std::span<uint32_t> kArgb, const UiSkinCell& c, uint32_t uiRgb)
+{
+    const CellPen kPen{kArgb, c};
+    const int32_t iSide = static_cast<int32_t>(std::min(c.uiW, c.uiH));
+    const int32_t iR2 = iSide * iSide;  // (2 r)^2 with r = side / 2, in half-texel units
+    for (uint32_t y = 0; y < c.uiH; ++y)
+        for (uint32_t x = 0; x < c.uiW; ++x)
+        {
+            const int32_t iDx = 2 * static_cast<int32_t>(x) + 1 - iSide;
+            const int32_t iDy = 2 * static_cast<int32_t>(y) + 1 - iSide;
+            const int32_t iD2 = iDx * iDx + iDy * iDy;
+            if (iD2 > iR2)
+                kPen.Put(x, y, 0u);
+            else if (iD2 > iR2 - 4 * iSide)
+                kPen.Put(x, y, Shade(uiRgb, -90));
+            else
+                kPen.Put(x, y, Opaque(uiRgb));
+        }
+    const uint32_t uiGlint = static_cast<uint32_t>(iSide) / 4;
+    kPen.Fill(uiGlint + 1, uiGlint, uiGlint + 3, uiGlint + 2, Shade(uiRgb, 110));
+}
+
 // The part's cell scaled to the label's cell (nearest texel), the part's rims kept whole.
 void PaintBack(std::span<uint32_t> kArgb, const UiSkinCell& c, UiSkinPart ePart)
 {
@@ -457,6 +623,26 @@ void PaintUiLabels(std::span<uint32_t> kArgb)
             PaintBack(kArgb, c, k.ePart);
             PaintFunnel(kArgb, c, k.uiInk);
             break;
+        case Back::Bubble:
+            PaintBack(kArgb, c, k.ePart);
+            PaintCommandBubble(kArgb, c, k.uiInk);
+            break;
+        case Back::NoSpam:
+            PaintBack(kArgb, c, k.ePart);
+            PaintNoSpam(kArgb, c, k.uiInk);
+            break;
+        case Back::BlockList:
+            PaintBack(kArgb, c, k.ePart);
+            PaintBlockList(kArgb, c, k.uiInk);
+            break;
+        case Back::Plus:
+        case Back::Minus:
+            PaintBack(kArgb, c, k.ePart);
+            PaintSign(kArgb, c, k.uiInk, k.eBack == Back::Plus);
+            break;
+        case Back::Ball:
+            PaintBall(kArgb, c, k.uiInk);
+            break;
         }
         if (k.pcCaption[0] != '\0')
             PaintCaption(kArgb, c, k.pcCaption, k.uiInk);
@@ -513,10 +699,44 @@ uint32_t PointChatButtonLabels(UiSceneWriter& kWriter)
     static constexpr Pointing kPointings[] = {
         {"UnlockNor", UiSkinLabel::ChatUnlocked},        {"lockNor", UiSkinLabel::ChatLocked},
         {"FillterNor", UiSkinLabel::ChatFilterNor},      {"FillterOver", UiSkinLabel::ChatFilterOver},
-        {"FillterClick", UiSkinLabel::ChatFilterClick}};
+        {"FillterClick", UiSkinLabel::ChatFilterClick},  {"ChatCommandNor", UiSkinLabel::ChatCommandNor},
+        {"ChatCommandOver", UiSkinLabel::ChatCommandOver}, {"ChatCommandClick", UiSkinLabel::ChatCommandClick},
+        {"SpamBlockNor", UiSkinLabel::ChatSpamNor},      {"SpamBlockOver", UiSkinLabel::ChatSpamOver},
+        {"SpamBlockClick", UiSkinLabel::ChatSpamClick},  {"ChatBlockNor", UiSkinLabel::ChatBlockListNor},
+        {"ChatBlockOver", UiSkinLabel::ChatBlockListOver}, {"ChatBlockClick", UiSkinLabel::ChatBlockListClick}};
     uint32_t uiPointed = 0;
     for (const Pointing& k : kPointings)
         if (kWriter.Has(k.pcNode) && PointUiLabelNode(kWriter, k.pcNode, k.eLabel))
+            ++uiPointed;
+    return uiPointed;
+}
+
+uint32_t PointSkillRowButtonLabels(UiSceneWriter& kWriter)
+{
+    struct Pointing
+    {
+        const char* pcNode;
+        UiSkinLabel eLabel;
+    };
+    static constexpr Pointing kPointings[] = {
+        {"NextLevelNor", UiSkinLabel::SkillLevelNextNor},   {"NextLevelOver", UiSkinLabel::SkillLevelNextOver},
+        {"NextLevelClick", UiSkinLabel::SkillLevelNextClick}, {"PreLevelNor", UiSkinLabel::SkillLevelPrevNor},
+        {"PreLevelOver", UiSkinLabel::SkillLevelPrevOver},   {"PreLevelClick", UiSkinLabel::SkillLevelPrevClick},
+        {"ImPowerClick", UiSkinLabel::SkillEmpowerNor},      {"ImPowerOver", UiSkinLabel::SkillEmpowerOver}};
+    uint32_t uiPointed = 0;
+    for (const Pointing& k : kPointings)
+        if (kWriter.Has(k.pcNode) && PointUiLabelNode(kWriter, k.pcNode, k.eLabel))
+            ++uiPointed;
+    return uiPointed;
+}
+
+uint32_t PointQuestKindBalls(UiSceneWriter& kWriter)
+{
+    static constexpr const char* kIcons[kQuestBallCount] = {"IconQstNor", "IconQstEpic", "IconQstJob", "IconQstEvent",
+                                                            "IconQstInDun"};
+    uint32_t uiPointed = 0;
+    for (uint32_t i = 0; i < kQuestBallCount; ++i)
+        if (kWriter.Has(kIcons[i]) && PointUiLabelNode(kWriter, kIcons[i], QuestBallLabel(i)))
             ++uiPointed;
     return uiPointed;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The captioned and drawn pictures of the sample windows' labelled nodes: the inventory's page
-// numbers, item-page tabs and coins, the skill window's three tabs, the trade window's lock
-// button, the action window's page tabs and the dice table's bet cells, die faces and digits. Each is a cell of the interface skin picture ("Game\MainInterface", interface texture 4,
+// numbers, item-page tabs and coins, the skill window's three tabs and its rows' level and empower
+// buttons, the trade window's lock button, the action window's page tabs, the chat windows'
+// buttons, the quest journal's kind balls and the dice table's bet cells, die faces and digits.
+// Each is a cell of the interface skin picture ("Game\MainInterface", interface texture 4,
 // which these windows draw their nodes with) of the size of the node that shows it, so that its
-// letters land one texel to a pixel. The cells lie in the skin's lowest rows, apart from the skin's
-// own cells (kUiSkinLabelArea). Deterministic; no outside art.
+// letters land one texel to a pixel. The cells lie in the skin's lowest rows and in the corner
+// above them right of the message box's pictures, apart from the skin's own cells
+// (kUiSkinLabelAreas). Deterministic; no outside art.
 #include "client/windows/sample/SampleUiSkin.h"
 
 #include <cstdint>
@@ -38,6 +41,21 @@ enum class UiSkinLabel : uint8_t
     DiceFaceLast = DiceFaceFirst + 5,
     DiceDigitFirst,  // the dice table's digits 0-9 (stakes, winnings and money)
     DiceDigitLast = DiceDigitFirst + 9,
+    // Drawn buttons after the others (so that no earlier cell moves), in their normal, hover and
+    // pressed looks: the tabbed chat window's command-panel button (a speech bubble holding a
+    // slash), its spam button (a speech bubble under a red no-entry ring) and its block-list button
+    // (a list with a red cross); the skill window's rows' next-level (a plus) and previous-level (a
+    // minus) buttons; its empower button (captioned "POWER"; its pressed look is its normal one).
+    ChatCommandNor, ChatCommandOver, ChatCommandClick,
+    ChatSpamNor, ChatSpamOver, ChatSpamClick,
+    ChatBlockListNor, ChatBlockListOver, ChatBlockListClick,
+    SkillLevelNextNor, SkillLevelNextOver, SkillLevelNextClick,
+    SkillLevelPrevNor, SkillLevelPrevOver, SkillLevelPrevClick,
+    SkillEmpowerNor, SkillEmpowerOver,
+    // The quest journal's kind marks: a round ball per quest kind 0-4 (normal, epic, job, event,
+    // in-dungeon), each its own colour, see-through around it.
+    QuestBallFirst,
+    QuestBallLast = QuestBallFirst + 4,
     Count
 };
 
@@ -59,6 +77,14 @@ constexpr UiSkinLabel DiceDigitLabel(uint32_t uiDigit)
     return static_cast<UiSkinLabel>(static_cast<uint32_t>(UiSkinLabel::DiceDigitFirst) + (uiDigit <= 9 ? uiDigit : 0));
 }
 
+// The quest journal's ball of a quest kind (0-4; another kind gives kind 0's).
+constexpr uint32_t kQuestBallCount = 5;
+constexpr UiSkinLabel QuestBallLabel(uint32_t uiKind)
+{
+    return static_cast<UiSkinLabel>(static_cast<uint32_t>(UiSkinLabel::QuestBallFirst) +
+                                    (uiKind < kQuestBallCount ? uiKind : 0));
+}
+
 // The community tab count and the label of a tab's look (tab 0-5 in the row's order; lit: the
 // hover and pressed look).
 constexpr uint32_t kCommunityTabCount = 6;
@@ -71,10 +97,14 @@ constexpr UiSkinLabel CommunityTabLabel(uint32_t uiTab, bool bLit)
 // The areas of the skin picture the labels take, filled in this order: beside and below the stance
 // cells (left of the house tabs' cells, which hold the last rows' right half), the free band
 // between the skin's cells and the menu buttons, then the free corners left among the skin's
-// cells (below the tab cells, below the rim cell, right of the menu buttons, below the slot cell).
-constexpr UiSkinCell kUiSkinLabelAreas[7] = {{144, 400, 368, 48}, {0, 448, 256, 64}, {0, 256, 512, 64},
+// cells (below the tab cells, below the rim cell, right of the menu buttons, below the slot cell),
+// and last the corner above the skin's rows right of the message box's pictures (which end at
+// x 300 and take the picture's other rows above kUiSkinTop).
+constexpr UiSkinCell kUiSkinLabelAreas[8] = {{144, 400, 368, 48}, {0, 448, 256, 64}, {0, 256, 512, 64},
                                              {128, 224, 128, 32}, {320, 232, 128, 24}, {432, 320, 80, 80},
-                                             {448, 224, 32, 32}};
+                                             {448, 224, 32, 32},  {304, 0, 208, 144}};
+// The one label area above kUiSkinTop.
+constexpr UiSkinCell kUiSkinUpperLabelArea = kUiSkinLabelAreas[7];
 
 // The label's cell of the skin picture; an empty cell past the end.
 UiSkinCell GetUiLabelCell(UiSkinLabel eLabel);
@@ -93,8 +123,16 @@ void PaintUiLabels(std::span<uint32_t> kArgb);
 bool PointUiLabelNode(UiSceneWriter& kWriter, const char* pcName, UiSkinLabel eLabel);
 
 // Points the chat windows' buttons the writer holds (after ApplyUiSkin) at their drawn looks: the
-// lock toggle's two states and the filter button's three; answers how many it pointed.
+// lock toggle's two states, and the three looks of the filter, command-panel, spam and block-list
+// buttons; answers how many it pointed.
 uint32_t PointChatButtonLabels(UiSceneWriter& kWriter);
+// Points the skill window's row templates the writer holds (after ApplyUiSkin) at their drawn
+// looks: "NextLevel" and "PreLevel" in their three states, "ImPowerClick" (its normal and pressed
+// state) and "ImPowerOver"; answers how many it pointed.
+uint32_t PointSkillRowButtonLabels(UiSceneWriter& kWriter);
+// Points the quest journal's kind icons the writer holds ("IconQstNor", "IconQstEpic",
+// "IconQstJob", "IconQstEvent", "IconQstInDun", kinds 0-4) at their balls; answers how many.
+uint32_t PointQuestKindBalls(UiSceneWriter& kWriter);
 
 // The community pages take one another's place (a tab shows its page where the last one stood),
 // so every page is as high and holds its tab row at the same height from its top: a click meant

@@ -13,7 +13,9 @@
 class UiSceneWriter;
 
 constexpr uint32_t kUiSkinSide = 512;
-// Rows above this one are left to the message box's pictures sharing the same texture.
+// Rows above this one are left to the message box's pictures sharing the same texture, apart from
+// their corner right of those pictures, which holds drawn labels (kUiSkinUpperLabelArea,
+// SampleUiLabels.h).
 constexpr uint32_t kUiSkinTop = 192;
 
 enum class UiSkinPart : uint8_t
@@ -75,7 +77,8 @@ uint32_t PointUiSkinHouseTabs(UiSceneWriter& kWriter);
 bool GetUiSkinCellForNode(const char* pcName, bool bAtOrigin, UiSkinCell& rkCell);
 
 // Paints every cell into a kUiSkinSide x kUiSkinSide ARGB picture (rows top first); the rows
-// above kUiSkinTop are not touched. Nothing when the span is smaller than the picture.
+// above kUiSkinTop are not touched outside the upper label area. Nothing when the span is smaller
+// than the picture.
 void PaintUiSkin(std::span<uint32_t> kArgb);
 
 // Points every rectangle node of the writer at its cell (texture coordinates inset half a texel);

@@ -1,12 +1,16 @@
 // The chat display windows drawn from the sample chat scene by the renderer over the offscreen
 // OpenGL device, read back pixel by pixel: chat lines with a colour tag wrapping at the list's
-// width, tabs switching what is shown, and the chat-command panel opened over the chat box.
+// width, tabs switching what is shown, the chat-command panel opened over the chat box, and over
+// the sample skin the command-panel, spam and block-list buttons with their pictures.
 #include "client/ui/window/PgWinSizableFrame.h"
 #include "client/windows/chat/ChatDisplayWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/chat/ChatLineCategory.h"
 #include "client/windows/chat/ChatLineListWin.h"
 #include "client/windows/pattern/GameWindow.h"
+#include "client/windows/sample/SampleWindowScenes.h"
+#include "client/windows/tests/LabelPixels.h"
+#include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
@@ -239,6 +243,39 @@ TEST_F(ChatRenderTest, CommandPanelOpensOverTheChatBox)
     pkWin->OnEvent5(10, 0);
     kPixels = Draw();
     EXPECT_EQ(PanelStrip(kPixels, TextureColour(11)), 3u * 86u);
+}
+
+// Over the sample skin the left column's command-panel, spam and block-list buttons each show
+// their own picture (a bubble with a slash, a no-entry ring, a crossed list), not a blank button.
+TEST_F(ChatRenderTest, TheCommandSpamAndBlockListButtonsShowTheirPictures)
+{
+    windowtest::UseSampleUiSkin();
+    ChatDisplayWin2* pkWin = CreateChatDisplayWin2(nullptr, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SetPosition(kLeft, kTop);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    const std::vector<uint32_t> kPixels = Draw();
+    UiSceneWriter kScene;
+    AddChatSceneNodes(kScene);
+    const struct
+    {
+        const char* pcNode;
+        UiSkinLabel eLabel, eOther;
+    } akCases[] = {{"ChatCommandNor", UiSkinLabel::ChatCommandNor, UiSkinLabel::ChatSpamNor},
+                   {"SpamBlockNor", UiSkinLabel::ChatSpamNor, UiSkinLabel::ChatBlockListNor},
+                   {"ChatBlockNor", UiSkinLabel::ChatBlockListNor, UiSkinLabel::ChatCommandNor}};
+    for (const auto& kCase : akCases)
+    {
+        const windowtest::NodeBox kBox = windowtest::SceneNodeBox(kScene, kCase.pcNode);
+        ASSERT_GT(kBox.iW, 0) << kCase.pcNode;
+        const int32_t iX = kLeft + kBox.iX;
+        const int32_t iY = kTop + kBox.iY;
+        EXPECT_GT(windowtest::LabelInkShown(kPixels, kWidth, iX, iY, kCase.eLabel), 0.8) << kCase.pcNode;
+        EXPECT_GT(windowtest::LabelPictureShown(kPixels, kWidth, iX, iY, kCase.eLabel, kBox.iW, kBox.iH), 0.9)
+            << kCase.pcNode;
+        EXPECT_LT(windowtest::LabelPictureShown(kPixels, kWidth, iX, iY, kCase.eOther, kBox.iW, kBox.iH), 0.9)
+            << kCase.pcNode << " shows another button's picture";
+    }
 }
 
 TEST_F(ChatRenderTest, OutputWindowDrawsItsCurrentList)

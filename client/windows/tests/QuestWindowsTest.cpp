@@ -2,7 +2,7 @@
 // the journal's tabs, grouping and sorting, row colours, the count and the give-up guard with its
 // request; the reward slots of fixed and selectable rewards, the pick and its list index; the
 // finish notice's pending list, indicators and journal opening; the new-quest notice's text, kept
-// within its 1024 bytes, and its opening.
+// within its 1024 bytes, and its opening; and, drawn over the sample skin, the rows' kind balls.
 #include "client/characters/GameQuestBook.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/quests/QuestTextBuilder.h"
@@ -24,6 +24,9 @@
 #include "client/windows/quest/QuestWindowOwner.h"
 #include "client/windows/quest/RewardWin.h"
 #include "client/windows/tests/HudTestSupport.h"
+#include "client/windows/tests/LabelPixels.h"
+#include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "platform/os/File.h"
 
@@ -356,6 +359,75 @@ TEST_F(QuestWindowsTest, KindIconsFollowTheShownRowsAndTheirPoolsOfTen)
     ExpectIconAt(1, 0, 1, "Cinder after scrolling");
     EXPECT_EQ(pkWin->GetShownIcon(1, 1), nullptr) << "Ash is scrolled away";
     ExpectIconAt(0, 9, 11, "the tenth kind-0 row after scrolling");
+}
+
+// The journal drawn from its sample scene over the sample skin by the renderer on the offscreen
+// OpenGL device.
+class QuestRenderTest : public windowtest::RenderWindowTest
+{
+protected:
+    static constexpr uint32_t kWidth = 600;
+    static constexpr uint32_t kHeight = 300;
+    static constexpr int32_t kLeft = 10;
+    static constexpr int32_t kTop = 10;
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        StartRenderer(kWidth, kHeight);
+        m_pkBook = LoadQuestData();
+        ASSERT_NE(m_pkBook, nullptr);
+        ASSERT_TRUE(m_pkBook->Reserve(m_pkBook->GetQuestData()->GetQuestCount()));
+        m_pkBook->ResetEntries();
+        hudtest::LoadTexts(m_kDir, {{QuestWin::kCountKey, "%d/%d"}, {QuestWin::kStateTextKeys[0], "Under way"}});
+        windowtest::UseSampleUiSkin();
+    }
+    void TearDown() override
+    {
+        Ui().Release();
+        hudtest::ReleaseTexts();
+        if (m_pkBook != nullptr)
+            m_pkBook->ResetEntries();
+        StopRenderer();
+        WindowTest::TearDown();
+    }
+
+    ItemTableScope m_kItems{{{kItem, 0, 10, "Tonic"}, {kHerb, 0, 10, "Herb"}}};
+    GameQuestBook* m_pkBook = nullptr;
+    RecordingQuestOwner m_kOwner;
+};
+
+// Each listed quest's kind shows as a round ball of its kind's colour: the ball's ink fills the
+// icon's middle, its corners show what lies under the icon, and the kinds' balls differ.
+TEST_F(QuestRenderTest, TheKindIconsAreBallsOfTheirKindsColour)
+{
+    for (uint16_t usQuest : {kMoss, kAsh, kReed})
+        ASSERT_TRUE(m_pkBook->AcceptQuest(usQuest));
+    QuestWin* pkWin = CreateQuestWin(nullptr, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    pkWin->SetPosition(kLeft, kTop);
+    pkWin->Refresh();
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    // Moss is of kind 0, Ash of kind 1, Reed of kind 4.
+    for (const uint32_t uiKind : {0u, 1u, 4u})
+    {
+        const PgWinImage* pkIcon = pkWin->GetShownIcon(uiKind, 0);
+        ASSERT_NE(pkIcon, nullptr) << "kind " << uiKind;
+        const int32_t iX = kLeft + pkIcon->GetX();
+        const int32_t iY = kTop + pkIcon->GetY();
+        const int32_t iW = pkIcon->GetWidth();
+        const int32_t iH = pkIcon->GetHeight();
+        ASSERT_GT(iW, 4) << "kind " << uiKind;
+        EXPECT_GT(windowtest::LabelInkShown(kPixels, kWidth, iX, iY, QuestBallLabel(uiKind), iW, iH), 0.8)
+            << "kind " << uiKind;
+        const uint32_t uiOther = (uiKind + 1) % kQuestBallCount;
+        EXPECT_LT(windowtest::LabelInkShown(kPixels, kWidth, iX, iY, QuestBallLabel(uiOther), iW, iH), 0.2)
+            << "kind " << uiKind << " shows kind " << uiOther << "'s colour";
+        const uint32_t uiInk = GetUiLabelInk(QuestBallLabel(uiKind));
+        for (const auto& [iCx, iCy] : {std::pair{0, 0}, std::pair{iW - 1, 0}, std::pair{0, iH - 1}, std::pair{iW - 1, iH - 1}})
+            EXPECT_FALSE(windowtest::NearColour(kPixels[size_t(iY + iCy) * kWidth + size_t(iX + iCx)], uiInk, 60))
+                << "kind " << uiKind << ": a square, not a ball, at corner " << iCx << ", " << iCy;
+    }
 }
 
 // Every frame the journal hands both lists with their slide bars to the game's wheel scrolling,

@@ -102,9 +102,18 @@ TEST(SampleUiSkinTest, CellsLieInTheFreeRowsApartAndAreShaded)
     using namespace sampleskintests;
     std::vector<uint32_t> kPixels(static_cast<size_t>(kUiSkinSide) * kUiSkinSide, 0x12345678u);
     PaintUiSkin(kPixels);
-    // The rows above the skin belong to the message box's pictures: untouched.
+    // The rows above the skin belong to the message box's pictures: untouched, but for the label
+    // corner right of them.
+    const UiSkinCell kUpper = kUiSkinUpperLabelArea;
     for (uint32_t i = 0; i < kUiSkinTop * kUiSkinSide; ++i)
+    {
+        const uint32_t x = i % kUiSkinSide, y = i / kUiSkinSide;
+        if (x >= kUpper.uiX && x < kUpper.uiX + kUpper.uiW && y >= kUpper.uiY && y < kUpper.uiY + kUpper.uiH)
+            continue;
         ASSERT_EQ(kPixels[i], 0x12345678u) << "pixel " << i;
+    }
+    EXPECT_GE(kUpper.uiX, 300u) << "the message box's pictures end at x 300";
+    EXPECT_LE(kUpper.uiY + kUpper.uiH, kUiSkinTop);
     const std::vector<UiSkinCell> kCells = AllCells();
     for (size_t i = 0; i < kCells.size(); ++i)
     {

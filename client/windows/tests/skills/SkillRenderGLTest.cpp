@@ -19,6 +19,7 @@
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,55 @@ TEST_F(SkillRenderTest, TheThreeTabsShowTheirCaptions)
                                             kTop + kBox.iY, kCase.eOther),
                   0.8)
             << kCase.pcNode << " shows another tab's caption";
+    }
+    Ui().DestroyWindow(pkWin);
+}
+
+// Over the sample skin a filled row's next-level button shows a plus, its previous-level button a
+// minus and its empower button the caption "POWER", each its own picture, not a blank button.
+TEST_F(SkillRenderTest, TheRowsLevelAndEmpowerButtonsShowTheirPictures)
+{
+    windowtest::UseSampleUiSkin();
+    ASSERT_TRUE(AddLearnedSkill(100, {}, 0));
+    SkillWin* pkWin = CreateSkillWin(&m_kGame, &m_kGame);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->ShowActiveTab();
+    const std::vector<uint32_t> kPixels = Show(pkWin);
+    const SkillWin::Row& kRow = pkWin->GetRow(0);
+    // Upright: the texels of the button's middle column above and below its crossbar that show the
+    // sign's ink (the plus's stroke; none for the minus, which is only the bar).
+    enum class Upright { Stroke, None, Any };
+    const struct
+    {
+        const PgWinBut* pkButton;
+        const char* pcWhat;
+        UiSkinLabel eLabel;
+        Upright eUpright;
+    } akCases[] = {{kRow.pkNext, "next level", UiSkinLabel::SkillLevelNextNor, Upright::Stroke},
+                   {kRow.pkPrev, "previous level", UiSkinLabel::SkillLevelPrevNor, Upright::None},
+                   {kRow.pkEmpower, "empower", UiSkinLabel::SkillEmpowerNor, Upright::Any}};
+    for (const auto& kCase : akCases)
+    {
+        ASSERT_NE(kCase.pkButton, nullptr) << kCase.pcWhat;
+        ASSERT_TRUE(kCase.pkButton->IsVisible()) << kCase.pcWhat;
+        const int32_t iX = kLeft + kCase.pkButton->GetX();
+        const int32_t iY = kTop + kCase.pkButton->GetY();
+        const int32_t iW = kCase.pkButton->GetWidth();
+        const int32_t iH = kCase.pkButton->GetHeight();
+        EXPECT_GT(windowtest::LabelInkShown(kPixels, kWidth, iX, iY, kCase.eLabel), 0.8) << kCase.pcWhat;
+        EXPECT_GT(windowtest::LabelPictureShown(kPixels, kWidth, iX, iY, kCase.eLabel, iW, iH), 0.9) << kCase.pcWhat;
+        if (kCase.eUpright == Upright::Any)
+            continue;
+        const uint32_t uiInk = GetUiLabelInk(kCase.eLabel);
+        uint32_t uiUpright = 0;
+        for (int32_t y = 0; y < iH; ++y)
+            if (std::abs(y - iH / 2) > 1 &&
+                windowtest::NearColour(kPixels[size_t(iY + y) * kWidth + size_t(iX + iW / 2)], uiInk, 40))
+                ++uiUpright;
+        if (kCase.eUpright == Upright::Stroke)
+            EXPECT_GE(uiUpright, 4u) << kCase.pcWhat << ": a plus";
+        else
+            EXPECT_EQ(uiUpright, 0u) << kCase.pcWhat << ": a minus";
     }
     Ui().DestroyWindow(pkWin);
 }
