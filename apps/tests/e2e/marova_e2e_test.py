@@ -371,6 +371,7 @@ def road_menus(bed):
     # the pony last before the options (a mounted character uses no skills).
     world_map.charged_items_by_mall_menu(bed)
     world_map.wing_window_by_use(bed)
+    world_map.wing_place_list(bed)
     world_map.wing_preview_and_flight(bed)
     world_map.mount_by_whistle(bed)
     options.option_steps(bed)

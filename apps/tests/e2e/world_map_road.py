@@ -297,6 +297,47 @@ def wing_window_by_use(bed):
     bed.step("wing-window")
 
 
+def _choose_wing_place(bed, index, what):
+    """The list button's popup of the wing's places at the pointer; the row of the place chosen
+    by a click once the pointer over it lit it."""
+    x, y = WING_LEFT + 130, WING_TOP + 80
+    bed.click(x, y)
+    bed.wait(lambda: world._menu_panel(bed, x, y) >= 40, "the wing's place list at the pointer", timeout=5.0)
+    rows = []
+
+    def entries():
+        rows[:] = world._menu_rows(bed, x, y)
+        return len(rows) >= 2
+
+    bed.wait(entries, "the list's two places (Hollowmere and an empty one)", timeout=5.0)
+    row = rows[index]
+    shot = bed.x.grab()
+    box = world._menu_box(shot, x, y)
+    if box is None:
+        raise BedFailure("the wing's place list vanished before a place was chosen")
+    columns = [xx for xx in range(box[0] + 1, box[2]) for yy in range(row[0], row[1] + 1)
+               if world._is_menu_text(shot.pixel(xx, yy))]
+    point = ((min(columns) + max(columns)) // 2, (row[0] + row[1]) // 2)
+    bed.x.move(*point)
+    bed.wait(lambda: world._menu_row_hovered(bed, x, y, row), what + " lit in the list", timeout=3.0)
+    bed.click(*point)
+
+
+def wing_place_list(bed, zone="zone#1"):
+    """The list button shows the wing's two places in a popup at the pointer; choosing the second
+    (empty) one makes it the wing's choice, so Save asks the zone to store the position in place 1
+    (6/20); choosing the first gives the flight back its place, Hollowmere."""
+    saves = bed.server_count(r"wing save place")
+    _choose_wing_place(bed, 1, "the empty second place")
+    bed.step("wing-place-list")
+    bed.click(WING_LEFT + 48, WING_TOP + 141)
+    bed.wait_server(zone + r".*wing save place 1$", "the zone to hear the save into the chosen place 1 (6/20)")
+    if bed.server_count(r"wing save place") != saves + 1:
+        raise BedFailure("the save went out more than once")
+    _choose_wing_place(bed, 0, "Hollowmere's place")
+    bed.step("wing-place-chosen")
+
+
 def wing_preview_and_flight(bed, zone="zone#1"):
     """Preview opens the map of the chosen place (Hollowmere's picture) above the wing window; its
     "Move" button flies there: the zone hears 6/22 with place 0, both windows close; the sample zone

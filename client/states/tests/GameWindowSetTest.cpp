@@ -79,6 +79,7 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/characters/items/ItemObject.h"
+#include "client/data/catalogue/ItemNameMap.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWinFrame.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -2901,6 +2902,47 @@ TEST_F(GameStateInstallTest, TheZoneAnswersReachTheWingStoneAndVaultWindowsAndTh
     m_upGame->Links().ResetWindowsOnServerLink();
     EXPECT_FALSE(pkFinish->IsVisible());
     EXPECT_TRUE(GetReportedSeams().empty());
+}
+
+// The goddess wing's place list (message 224) is a popup menu with a row per saved place; choosing
+// row i posts message 225 + i, which makes that place the wing-stone window's choice.
+TEST_F(GameStateInstallTest, ChoosingARowOfTheWingPlaceMenuChoosesThatPlaceInTheWingWindow)
+{
+    constexpr uint16_t kWing = 2016;
+    ItemTableScope kTables({{kWing, 0, 1, "GoddessWing"}});
+    ASSERT_TRUE(kTables.Ready());
+    BuildItemNameMap();
+    struct NamesReleased
+    {
+        ~NamesReleased()
+        {
+            ReleaseItemNameMap();
+            Inventory::Reset();
+        }
+    } kReleased;
+    ItemObjectPtr spWing = CreateItemById(kWing);
+    ASSERT_NE(spWing, nullptr);
+    ItemRecord& rkRecord = spWing->GetRecordForChange();
+    rkRecord[2] = 3;  // three places, all empty (map id -1)
+    for (uint32_t i = 0; i < 3; ++i)
+        SetRecordU16(rkRecord, 3 + 10 * i, 0xFFFF);
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, spWing.get(), 4));
+    auto* pkWing = dynamic_cast<WingStoneWin*>(W().m_pkWingStoneWin);
+    ASSERT_NE(pkWing, nullptr);
+    UiWindowManager& rkUi = UiWindowManager::Get();
+
+    m_upGame->OnFrameWorkMessage(224, 0, 0);
+    StackPanelWin* pkPanel = m_upGame->Action().GetPopupMenuPanel();
+    ASSERT_NE(pkPanel, nullptr);
+    ASSERT_EQ(pkPanel->GetEntryCount(), 3u);
+    const auto& kPopups = rkUi.GetPopupList();
+    EXPECT_NE(std::find(kPopups.begin(), kPopups.end(), pkPanel), kPopups.end());
+    auto* pkRow = dynamic_cast<PopupMenuItem*>(pkPanel->GetEntry(2));
+    ASSERT_NE(pkRow, nullptr);
+    EXPECT_EQ(pkWing->GetSelectedIndex(), 0);
+    pkRow->OnClick();
+    rkUi.ProcessEvents();
+    EXPECT_EQ(pkWing->GetSelectedIndex(), 2);
 }
 
 // The NPC's menu (8/28) and the server's NPC text (27/12) open the window set's own NPC dialog: the

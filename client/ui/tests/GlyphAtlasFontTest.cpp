@@ -202,6 +202,12 @@ TEST(GlyphAtlasFontTest, FindLineBreakSplitsAtBlanksLineFeedsAndInsideLongWords)
     EXPECT_EQ(spFont->FindLineBreak(pcTagged, 1000, true), pcTagged + std::strlen(pcTagged));
     const char* pcOpen = "{color,re";
     EXPECT_EQ(spFont->FindLineBreak(pcOpen, 1000, true), pcOpen + std::strlen(pcOpen));
+    // A line just wide enough for the coloured text and its "}": the tag's head takes no room.
+    const int32_t iColoured =
+        spFont->GetGlyph("a")->m_ucWidth + spFont->GetGlyph("b")->m_ucWidth + spFont->GetGlyph("}")->m_ucWidth;
+    const char* pcHead = "{color,red,ab}";
+    EXPECT_EQ(spFont->FindLineBreak(pcHead, iColoured, true), pcHead + std::strlen(pcHead));
+    EXPECT_NE(spFont->FindLineBreak(pcHead, iColoured, false), pcHead + std::strlen(pcHead));
 }
 
 TEST(GlyphAtlasFontTest, MeasuresWrapTagsAndCaret)
@@ -284,6 +290,27 @@ TEST(GlyphAtlasFontTest, AFullAtlasIsRebuiltAndEveryTextNodeLaidOutAgain)
     EXPECT_EQ(spNode->CountQuads(), 2u);
     EXPECT_EQ(spFont->GetAtlas().GetGlyphCount(), 2);
     EXPECT_NE(spFont->GetGlyph(pcNext), nullptr);
+}
+
+// A text with more characters than the configured textures hold: each rebuild that fails again
+// while it lays the nodes out raises the texture limit by one, so the text is drawn whole at last.
+TEST(GlyphAtlasFontTest, ARebuildThatOverflowsAgainRaisesTheTextureLimit)
+{
+    NiRefPtr<GlyphAtlasFont> spFont = MakeTestFont(14, 0, 64, 1);
+    ASSERT_NE(spFont, nullptr);
+    std::string kText;
+    for (char c = '!'; c <= '~'; ++c)
+        if (c != '{' && c != '}')
+            kText += c;
+    NiRefPtr<UiTextElements> spNode(new UiTextElements(spFont.get()));
+    spNode->SetText(kText.c_str());
+    LayOut(*spNode);
+    for (int i = 0; i < 32 && spNode->CountQuads() < kText.size(); ++i)
+        spNode->Relayout();
+    EXPECT_EQ(spNode->CountQuads(), kText.size());
+    EXPECT_GT(spFont->GetTextureLimit(), 1);
+    EXPECT_LE(spFont->GetTextureLimit(), GlyphAtlas::kMaxTextures);
+    EXPECT_GE(spFont->GetRebuildCount(), static_cast<uint32_t>(spFont->GetTextureLimit() - 1));
 }
 
 namespace

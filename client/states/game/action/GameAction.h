@@ -163,6 +163,8 @@ public:
     // Popup menus: an entry added to the shared popup panel (its tag the popup command), and the
     // panel laid out and opened at the mouse (an empty one is closed).
     bool AddPopupEntry(const char* pcText, uint32_t uiPopupCommand);
+    // An entry that posts the framework message to the state when it is chosen (no popup command).
+    bool AddPopupMessageEntry(const char* pcText, uintptr_t uiMessage);
     void OpenPopupMenuAtMouse();
     StackPanelWin* GetPopupMenuPanel() const;
     // Walking (act mode 1) and running (2) switched, told with (8, 8).

@@ -412,12 +412,13 @@ void GameHud::ShowWingStoneMenu()
     if (pkPanel == nullptr)
         return;
     pkPanel->Clear();
-    // The wing's places, never more than the five its record holds.
+    // The wing's places, never more than the five its record holds; row i posts 225 + i, which
+    // makes that place the wing-stone window's choice.
     WingPlaces kPlaces;
     if (ReadOwnWingPlaces(kPlaces))
         for (uint32_t i = 0; i < kPlaces.uiCount; ++i)
-            m_rkGame.Action().AddPopupEntry(WingStoneMenuRowText(i + 1, kPlaces.akPlaces[i].sMapId).c_str(),
-                          static_cast<uint32_t>(kMsgWingStonePlace + i));
+            m_rkGame.Action().AddPopupMessageEntry(WingStoneMenuRowText(i + 1, kPlaces.akPlaces[i].sMapId).c_str(),
+                                                   kMsgWingStonePlace + i);
     m_rkGame.Action().OpenPopupMenuAtMouse();
 }
 

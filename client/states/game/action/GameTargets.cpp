@@ -286,6 +286,15 @@ bool GameAction::AddPopupEntry(const char* pcText, uint32_t uiPopupCommand)
     return pkPanel->AddItem(pkItem);
 }
 
+bool GameAction::AddPopupMessageEntry(const char* pcText, uintptr_t uiMessage)
+{
+    StackPanelWin* pkPanel = m_rkGame.GetWindows().m_pkPopupMenuPanel;
+    if (pkPanel == nullptr || pcText == nullptr)
+        return false;
+    PopupMenuItem* pkItem = CreatePopupMenuItem(pcText, uiMessage, 0, nullptr, "PopupEntry", 0, false);
+    return pkItem != nullptr && pkPanel->AddItem(pkItem);
+}
+
 StackPanelWin* GameAction::GetPopupMenuPanel() const
 {
     return m_rkGame.GetWindows().m_pkPopupMenuPanel;
