@@ -53,6 +53,9 @@ MOSSLING_FALLS = ZONE + r" -> 9/91 the Mossling falls$"
 # The zone's target information when the Mossling is targeted (9/2).
 MOSSLING_DROP = ZONE + r" -> 7/11 the Mossling's drop on the ground$"
 MOSSLING_INFO = ZONE + r" -> 9/2 target: the Mossling at 120 HP$"
+# The next Mossling standing up (7/9), two seconds after the fallen one left the view (7/14, three
+# seconds after its fall).
+MOSSLING_RISES = ZONE + r" -> 7/9 a new Mossling$"
 ATTACK = ZONE + r" <- 9/43 attack on %d$" % world.MONSTER_HANDLES[0]
 KILLS = 3
 # The sample character's purse at the login and the hunt's fixed money (1 gold 2 silver 3 copper).
@@ -372,6 +375,31 @@ def _mossling_in_view(bed):
     return bool(_mosslings(bed))
 
 
+# Room the quest hint needs around the point a Mossling is pointed at: its box stands over the
+# Mossling's head, up to 160 pixels to either side of it, and the point keeps clear of the bottom
+# bars by more than a Mossling's height.
+HINT_ROOM_SIDE = 160
+HINT_ROOM_BOTTOM = 160
+
+
+def _with_hint_room(bed, figures):
+    """The figures ordered as a person picks one to rest the pointer on: those with room for the
+    quest hint around them first (largest first within each kind)."""
+    def room(figure):
+        x, y = figure[1]
+        return (HINT_ROOM_SIDE <= x <= bed.screen_w - HINT_ROOM_SIDE and y <= bed.screen_h - HINT_ROOM_BOTTOM)
+    return [f for f in figures if room(f)] + [f for f in figures if not room(f)]
+
+
+def _wait_for_next_mossling(bed, kill):
+    """Before the Mossling of the given kill (2 or 3) is looked for: a person waits for the next
+    one to stand up rather than pointing at the fallen one, which lies there until the zone takes
+    it from the view and shows no quest hint. The zone's new Mossling (its kill - 1th) comes after
+    that removal; it then fades in over two seconds in the fade's white, and the search for its
+    green (_mosslings) finds it once its fade is over."""
+    bed.wait(lambda: bed.server_count(MOSSLING_RISES) >= kill - 1, "Mossling %d standing up" % kill)
+
+
 def _turn_until(bed, seen, what):
     """The camera turned with the right button held, about half round and then in smaller steps
     (a full round more at most: on a loaded machine a drag turns the camera less or more), until
@@ -554,6 +582,8 @@ def kill_mosslings(bed, journal=True, blows=True):
     _walk_back_south(bed)
     _turn_to_mosslings(bed)
     for kill in range(1, KILLS + 1):
+        if kill > 1:
+            _wait_for_next_mossling(bed, kill)
         deadline = time.monotonic() + 90.0
         clicks = 0
         seen = time.monotonic()
@@ -581,6 +611,7 @@ def kill_mosslings(bed, journal=True, blows=True):
             seen = time.monotonic()
             _, (x, y) = figures[clicks % min(2, len(figures))]
             if kill <= 2 and clicks == 0:
+                _, (x, y) = _with_hint_room(bed, figures)[0]
                 hint, (x, y) = _hint_on_a_mossling(bed, x, y, kill - 1)
                 hints.append(hint)
                 # The hunt's progress went on by the first fall: the hint's progress line is
@@ -666,7 +697,7 @@ def _hint_on_a_mossling(bed, x, y, done):
         try:
             return mossling_hint_shown(bed, x, y, done), (x, y)
         except BedFailure as failure:
-            figures = _mosslings(bed)
+            figures = _with_hint_room(bed, _mosslings(bed))
             if attempt == 2 or not figures:
                 raise
             bed.note("%s; the Mossling pointed at again at %s" % (failure, figures[0][1]))
