@@ -83,6 +83,9 @@ void GameBattle::ReviveCharacter(Char* pkChar, int32_t iHp, int32_t iSp)
     pkChar->SetActMode(1);
     pkChar->SetHp(iHp);
     pkChar->SetSp(iSp);
+    // The dead mark goes with the revival: a character still marked killed would refuse its idle
+    // and every later sequence, and lie dead while alive.
+    pkChar->SetKilled(false);
     pkChar->ReturnToIdle();
     game_handlers::PlayEffectAtChar("RevivalTarget", *pkChar, m_rkGame.GetFrameTimeNow());
 }

@@ -845,12 +845,17 @@ TEST_F(GameTradeMsgTest, AnotherCharacterIsRevivedWithTheServersValues)
 {
     Char* pkOther = AddPlayer(80, "Fallen");
     pkOther->SetActMode(3);
+    pkOther->SetKilled(true);
+    g_PKMAINCHAR->SetKilled(true);
     Send(18, 31, TradeBody().U16(80).U32(120).U32(40).kBytes);
     EXPECT_EQ(pkOther->GetActMode(), 1);
     EXPECT_EQ(pkOther->GetHp(), 120);
+    EXPECT_FALSE(pkOther->IsKilled()) << "the dead mark goes with the revival";
+    EXPECT_TRUE(g_PKMAINCHAR->IsKilled());
     Send(18, 31, TradeBody().U16(80).U32(7).U16(1).kBytes);
     EXPECT_EQ(pkOther->GetHp(), 120);
     Send(18, 30, TradeBody().U32(500).U32(60).kBytes);
     EXPECT_EQ(g_PKMAINCHAR->GetHp(), 500);
+    EXPECT_FALSE(g_PKMAINCHAR->IsKilled());
     EXPECT_EQ(PlayerCharData::Get().GetHP(), 500);
 }
