@@ -348,6 +348,32 @@ TEST_F(GameChatHandlersTest, GuildAndAcademyLinesNeedTheOwnGuildAndASpeakerTheBl
     UiWindowManager::Get().DestroyWindow(pkBlock);
 }
 
+// An announcement of kind 11 is a chat line: the text split at its first ':' into the name and the
+// line; without a ':' the whole text is the name and the line is empty. The text ends at its
+// terminator or at the message's end, stays text (never a format), and a body without its text
+// is dropped.
+TEST_F(GameChatHandlersTest, AChatAnnouncementIsSplitAtItsFirstColon)
+{
+    m_pkChat->SetTabFilterMask(0xFFFFFFFFu, 0);
+    const auto Announce = [&](std::vector<uint8_t> kBody) {
+        ByteReader kReader(kBody.data(), kBody.size());
+        EXPECT_EQ(m_kState.OnPacket(25, 2, kReader), int(kBody.size()));
+    };
+    const auto Text = [](const std::string& kText, bool bTerminated) {
+        std::vector<uint8_t> kBody{11, 0};
+        kBody.insert(kBody.end(), kText.begin(), kText.end());
+        if (bTerminated)
+            kBody.insert(kBody.end(), {0, 'x'});
+        return kBody;
+    };
+    Announce(Text("Herald:Gates open: now", true));
+    Announce(Text("NoColon", false));
+    Announce(Text("%s%n:50%", true));
+    Announce({11});
+    EXPECT_EQ(Lines(m_pkChat->GetList(0)),
+              (std::vector<std::string>{"[Herald] : Gates open: now", "[NoColon] : ", "[%s%n] : 50%"}));
+}
+
 TEST_F(GameChatHandlersTest, SystemMessagesAndNoticesShowInTheSystemMessageWindowWithTheirKinds)
 {
     // The filter the game sets from its default options: system lines, notices and admin lines.

@@ -1294,6 +1294,29 @@ TEST_F(ViewHandlersTest, ADyingMainCharacterInterruptsTheTimedBars)
     SetTimedBarInterruptProbe(nullptr);
 }
 
+// A revival (18/30) of a main character that died (death sequence played, marked killed by the
+// killing hit): the dead mark goes, the character returns to its idle and takes the server's HP.
+TEST_F(ViewHandlersTest, ARevivedMainCharacterLeavesItsDeathWithTheServersHp)
+{
+    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | (1 << 7)), 0, 0, 0};
+    g_PKMAINCHAR->GetModel().SetBaseAppearance(aucShape);
+    NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
+    ASSERT_TRUE(spBody);
+    g_PKMAINCHAR->SetBody(spBody.get());
+    ASSERT_TRUE(g_PKMAINCHAR->PlaySequence(kStandSequence));
+    g_PKMAINCHAR->SetHp(300);
+    g_PKMAINCHAR->Die();
+    g_PKMAINCHAR->SetKilled(true);
+    ASSERT_GE(g_PKMAINCHAR->GetBaseSequence(), 500000);
+    ASSERT_EQ(g_PKMAINCHAR->GetHp(), 0);
+    Send(18, 30, {0xF4, 0x01, 0, 0, 60, 0, 0, 0});
+    EXPECT_FALSE(g_PKMAINCHAR->IsKilled());
+    EXPECT_EQ(g_PKMAINCHAR->GetActMode(), 1);
+    EXPECT_FALSE(g_PKMAINCHAR->GetBaseSequence() >= 500000 && g_PKMAINCHAR->GetBaseSequence() < 510000)
+        << "the idle replaces the death";
+    EXPECT_EQ(g_PKMAINCHAR->GetHp(), 500);
+}
+
 // The buff and debuff windows take the main character's states from the state with the facts of
 // their view rows: whether there is one, its display flag, its group and its name.
 TEST_F(ViewHandlersTest, TheBuffWindowsOwnerHandsOverEachStateWithItsViewRowsFacts)

@@ -3291,6 +3291,26 @@ TEST_F(GameStateInstallTest, TheKingdomQuestTimeMessageStartsTheTimeWindowsCount
     KingdomQuestTimeLeft() = 0;
 }
 
+// The time-left message (22/34) counts down the time between its two 16-bit values: end - now,
+// 0 when the end is not after now; a short message leaves the time.
+TEST_F(GameStateInstallTest, TheKingdomQuestTimeLeftIsTheEndLessNowAndNeverBelowZero)
+{
+    ASSERT_NE(dynamic_cast<KQuestTimeWin*>(W().m_pkKQuestTimeWin), nullptr);
+    const auto TimeLeft = [this](std::vector<uint8_t> kBody) {
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_upGame->OnPacket(22, 34, kReader);
+        return KingdomQuestTimeLeft();
+    };
+    KingdomQuestTimeLeft() = 7;
+    EXPECT_EQ(TimeLeft({0x10, 0x00, 0x2C, 0x01}), 300u - 16u);
+    EXPECT_EQ(TimeLeft({0x2C, 0x01, 0x10, 0x00}), 0u) << "an end below now shows 0";
+    KingdomQuestTimeLeft() = 7;
+    EXPECT_EQ(TimeLeft({0x05, 0x00, 0x05, 0x00}), 0u);
+    KingdomQuestTimeLeft() = 7;
+    EXPECT_EQ(TimeLeft({0x05, 0x00, 0x09}), 7u);
+    KingdomQuestTimeLeft() = 0;
+}
+
 TEST_F(GameStateInstallTest, TheDisplayMessagesLayTheWindowsOutAgainAndEscapeWithoutARepairIsNoMissingPart)
 {
     using namespace game_window_set_tests;

@@ -81,9 +81,14 @@ int GameBattle::On_NC_CHARACTER_DEAD_CMD(ByteReader& rkPayload)
 void GameBattle::ReviveCharacter(Char* pkChar, int32_t iHp, int32_t iSp)
 {
     pkChar->SetActMode(1);
+    // The dead mark goes with the revival: a character still marked killed would refuse its idle
+    // and every later sequence, and lie dead while alive.
+    pkChar->SetKilled(false);
+    pkChar->ReturnToIdle();
+    // The HP after the idle: while the death sequence is the body's sequence the character keeps
+    // the HP of its death, and the revived character would show none.
     pkChar->SetHp(iHp);
     pkChar->SetSp(iSp);
-    pkChar->ReturnToIdle();
     game_handlers::PlayEffectAtChar("RevivalTarget", *pkChar, m_rkGame.GetFrameTimeNow());
 }
 

@@ -7,6 +7,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/quests/ScriptEvents.h"
 #include "client/data/catalogue/CharacterTitleData.h"
@@ -16,7 +17,6 @@
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/frame/GameHelpers.h"
-#include "client/states/game/view/GameView.h"
 #include "client/windows/character/CharInfoWin.h"
 #include "client/windows/character/CharTitleWin.h"
 #include "client/windows/weapontitle/WeaponTitleWin.h"
@@ -167,7 +167,8 @@ int GameCharacterWindows::On_NC_TITLE_CHANGE_CMD(ByteReader& rkPayload)
     const uint16_t usTitleId = kBody.U16();
     if (!kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
-    Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 24, 3);
+    // Only a character the manager holds: an unknown handle is skipped, not asked for.
+    Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
     if (pkChar == nullptr)
         return game_handlers::HandledLength(rkPayload);
     pkChar->SetTitleId(ucKind);

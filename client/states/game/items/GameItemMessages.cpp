@@ -16,7 +16,6 @@
 #include "client/characters/quests/ScriptEvents.h"
 #include "client/characters/skills/ShortcutData.h"
 #include "client/data/catalogue/CatalogueTables.h"
-#include "client/data/catalogue/CharacterTitleData.h"
 #include "client/data/text/ErrorCodeText.h"
 #include "client/data/records/SmallLists.h"
 #include "client/data/text/TextLookup.h"
@@ -50,7 +49,8 @@ constexpr uint32_t kItemMsgStackClass = 24;
 // The inventory type of the academy storage's locations.
 constexpr uint32_t kItemMsgAcademyStorage = 0;
 constexpr uint32_t kItemMsgTitleSlot = 28;
-constexpr uint8_t kItemMsgPlayerKind = 10;
+// The title kind of a weapon title.
+constexpr uint8_t kItemMsgWeaponTitleKind = 10;
 constexpr size_t kItemMsgNameOffset = 34;
 constexpr size_t kItemMsgNameBytes = 64;
 
@@ -160,18 +160,24 @@ void ItemMsgTellQuests(uint16_t usItemId, bool bGained)
         pkBook->OnItemLost(usItemId, usCount);
 }
 
-// Whether the equipped weapon carries a title: one of its three title slots names a title.
-bool ItemMsgHasWeaponTitle()
+// The weapon title the equipped weapon still carries: the id of the own weapon title shown now
+// when one of the weapon's three title slots names it; 0xFFFF otherwise (also without a weapon).
+uint16_t ItemMsgCarriedWeaponTitle(const MainChar& rkMain)
 {
+    constexpr uint8_t kShownState = 3;
     const ItemObject* pkWeapon = Inventory::Get().GetEquippedWeapon();
     if (pkWeapon == nullptr)
-        return false;
+        return 0xFFFF;
+    uint16_t usShown = 0xFFFF;
+    for (uint32_t i = 0; i < rkMain.GetWeaponTitleCount(); ++i)
+        if (rkMain.GetWeaponTitle(i).ucState == kShownState)
+            usShown = rkMain.GetWeaponTitle(i).usTitleId;
+    if (usShown == 0xFFFF)
+        return 0xFFFF;
     for (uint32_t uiOffset : kWeaponTitleSlotOffsets)
-    {
-        if (RecordU16(pkWeapon->GetRecord(), uiOffset) != 0xFFFF)
-            return true;
-    }
-    return false;
+        if (RecordU16(pkWeapon->GetRecord(), uiOffset) == usShown)
+            return usShown;
+    return 0xFFFF;
 }
 }  // namespace
 
@@ -391,11 +397,6 @@ int GameItems::On_NC_ITEM_EQUIPCHANGE_CMD(ByteReader& rkPayload)
     PostGameWindowEvent(GameWindowEvent::kRefreshChargedItems);
 
     MainChar* pkMain = g_PKMAINCHAR;
-    const bool bPlayer = pkMain != nullptr && pkMain->GetKind() == kItemMsgPlayerKind;
-    const auto ResetTitle = [&]() {
-        if (bPlayer)
-            pkMain->SetTitle(CharacterTitleData::GetTitleText(0, 0));
-    };
     if (spItem != nullptr)
     {
         GetQuestScriptRunner().GetState().FireEquip();
@@ -403,14 +404,17 @@ int GameItems::On_NC_ITEM_EQUIPCHANGE_CMD(ByteReader& rkPayload)
             pkMain->EquipItemWithLevel(spItem->GetItemId(), static_cast<uint8_t>(spItem->GetUpgradeLevel()));
         if (ucSlot == kItemMsgTitleSlot)
             AskItemMessageBox(spItem->GetItemId());
-        if (!ItemMsgHasWeaponTitle())
-            ResetTitle();
     }
-    else
+    else if (pkMain != nullptr)
+        pkMain->UnequipKind(ucSlot);
+    // The own weapon titles follow the equipped weapon. While a weapon title is worn (title kind
+    // 10) it stays shown only when the weapon now equipped still carries it; otherwise the title is
+    // taken off (nothing worn, the no-title text). Any other worn title is left as it is.
+    if (pkMain != nullptr)
     {
-        if (pkMain != nullptr)
-            pkMain->UnequipKind(ucSlot);
-        ResetTitle();
+        const bool bWeaponTitleWorn = pkMain->GetTitleId() == kItemMsgWeaponTitleKind;
+        const uint16_t usCarried = ItemMsgCarriedWeaponTitle(*pkMain);
+        pkMain->RefreshWeaponTitles(bWeaponTitleWorn ? kItemMsgWeaponTitleKind : 0, usCarried);
     }
     if (m_rkGame.GetWindows().m_pkCharInfoWin != nullptr)
         PostGameWindowEvent(GameWindowEvent::kRefreshCharInfo);

@@ -6,6 +6,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/states/game/battle/GameBattle.h"
@@ -14,7 +15,6 @@
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/quests/GameQuestWindows.h"
-#include "client/states/game/view/GameView.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/character/ReviveMenuWin.h"
 #include "client/windows/quest/QuestNotices.h"
@@ -91,7 +91,8 @@ int GameQuests::On_NC_SKILL_REVIVE_CMD(ByteReader& rkPayload)
     const int32_t iSp = kBody.I32();
     if (!kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
-    if (Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 18, 31))
+    // Only a character the manager holds: an unknown handle is skipped, not asked for.
+    if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
         m_rkGame.Battle().ReviveCharacter(pkChar, iHp, iSp);
     return game_handlers::HandledLength(rkPayload);
 }
@@ -116,7 +117,7 @@ int GameQuests::On_NC_SKILL_SUMMONAT_CMD(ByteReader& rkPayload)
     const uint16_t usValue = kBody.U16();
     if (!kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
-    if (Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 18, 40))
+    if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
         pkChar->UseSkillAtPoint(uiX, uiY, 1, usValue);
     return game_handlers::HandledLength(rkPayload);
 }

@@ -138,9 +138,9 @@ int StoreLength(const ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-// The entries of a store list into the store slots, in order; false when none was shown. A
-// buying store's refresh clears every slot whose entry counts 0.
-bool ShowStoreEntries(ByteReader& rkEntries, size_t uiCount, bool bBuying, bool bRefresh)
+// The entries of a store list into the store slots, in order. A buying store's refresh clears
+// every slot whose entry counts 0.
+void ShowStoreEntries(ByteReader& rkEntries, size_t uiCount, bool bBuying, bool bRefresh)
 {
     GameStoreState& rkStore = GameStoreState::Get();
     for (size_t i = 0; i < uiCount; ++i)
@@ -154,7 +154,7 @@ bool ShowStoreEntries(ByteReader& rkEntries, size_t uiCount, bool bBuying, bool 
         {
             StoreBuyEntry kEntry;
             if (!ReadStoreBuyEntry(rkEntries, kEntry))
-                return i > 0;
+                return;
             spItem = CreateItemById(kEntry.usItemId);
             uiSlot = kEntry.ucSlot;
             ullPrice = kEntry.ullPrice;
@@ -165,7 +165,7 @@ bool ShowStoreEntries(ByteReader& rkEntries, size_t uiCount, bool bBuying, bool 
         {
             StoreSellEntry kEntry;
             if (!ReadStoreSellEntry(rkEntries, kEntry))
-                return i > 0;
+                return;
             uint32_t uiLength = 0;
             spItem = CreateItem(kEntry.kItemRecord, uiLength);
             uiSlot = kEntry.ucSlot;
@@ -175,7 +175,7 @@ bool ShowStoreEntries(ByteReader& rkEntries, size_t uiCount, bool bBuying, bool 
         }
         // The first item that cannot be made ends the list.
         if (spItem == nullptr)
-            return i > 0;
+            return;
         // A slot the store does not have is skipped; the others are still shown.
         if (uiSlot >= GameStoreState::kSlotCount)
             continue;
@@ -186,7 +186,6 @@ bool ShowStoreEntries(ByteReader& rkEntries, size_t uiCount, bool bBuying, bool 
         if (uiCountShown == 0 && (bStack || (bBuying && bRefresh)))
             rkStore.ClearSlot(uiSlot);
     }
-    return uiCount > 0;
 }
 }  // namespace
 
@@ -352,7 +351,7 @@ void GameTrade::BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefresh)
     rkStore.ClearSlots();
     // The count is clamped to the smallest entry the message could hold.
     const size_t uiCount = kBody.ClampCount(ucCount, bBuying ? GameStoreState::kBuyEntryBytes : 1, ucCount);
-    const bool bAny = ShowStoreEntries(kBody, uiCount, bBuying, bRefresh);
+    ShowStoreEntries(kBody, uiCount, bBuying, bRefresh);
     // The window shows the browsed store in its mode (the first answer empties it first).
     if (PrivateStoreWin* pkWin = GetPrivateStoreWin())
     {
@@ -363,7 +362,8 @@ void GameTrade::BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefresh)
         }
         pkWin->ShowBrowsedStore();
     }
-    if (bAny && g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetActMode() == 2)
+    // A list that sent entries ends the own act mode 2, whether or not its items could be made.
+    if (uiCount > 0 && g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetActMode() == 2)
     {
         g_PKMAINCHAR->SetActMode(1);
         m_rkGame.SendRequest(BuildDept8Cmd8(1));

@@ -7,13 +7,16 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "platform/os/File.h"
 #include "client/app/helpers/ResourcePaths.h"
+#include "client/characters/character/MainChar.h"
 #include "client/characters/items/ChargedEffects.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ShopItemLists.h"
 #include "client/characters/quests/ScriptEvents.h"
 #include "client/characters/skills/ShortcutData.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/CharacterTitleData.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/records/SmallLists.h"
@@ -576,6 +579,61 @@ TEST_F(GameItemMessagesTest, QuestScriptResultsPrintByCodeAndPagesOpenTheDialog)
     EXPECT_EQ(m_kEvents[0].uiB, 55u);
     EXPECT_EQ(m_kEvents[0].kBytes, gi::Cat({gi::U16(7), gi::U32(2)}));
     EXPECT_EQ(m_kEvents[1].eEvent, GameWindowEvent::kOpenNpcDialog);
+}
+
+// The own weapon titles follow the equipped weapon: the weapon's titles are listed when it is worn;
+// a worn weapon title stays while the weapon now worn carries it and is taken off when it does
+// not; a worn title of another kind is left as it is.
+TEST_F(GameItemMessagesTest, AWornWeaponTitleFollowsTheEquippedWeapon)
+{
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    MainChar* pkMain = g_PKMAINCHAR;
+    ASSERT_TRUE(pkMain->SetTitleList(gi::Cat({{0, 0}, gi::U16(0xFFFF), gi::U16(0)})));
+    CharMgr::WeaponTitleText() = [](uint16_t usMobId, int) { return usMobId == 77 ? "Wolf Slayer" : ""; };
+    // A weapon (id 1005, class 5): record bytes 2 to 46, the first title slot (byte 5) naming the
+    // monster, the other two (bytes 11 and 17) empty, no options.
+    const auto Weapon = [](uint16_t usMobId) {
+        gi::Bytes kData(45, 0);
+        kData[3] = static_cast<uint8_t>(usMobId);
+        kData[4] = static_cast<uint8_t>(usMobId >> 8);
+        kData[9] = kData[10] = kData[15] = kData[16] = 0xFF;
+        return gi::Cat({gi::U16(1005), kData});
+    };
+    Packet(12, 2, gi::Cat({gi::U16(0), {12}, Weapon(77)}));
+    ASSERT_EQ(pkMain->GetWeaponTitleCount(), 1u) << "the worn weapon's titles are listed";
+    EXPECT_EQ(pkMain->GetWeaponTitle(0).usTitleId, 77);
+    ASSERT_TRUE(pkMain->RefreshWeaponTitles(10, 77));
+    ASSERT_TRUE(pkMain->GetNameFlag());
+
+    struct Step
+    {
+        const char* pcWhat;
+        gi::Bytes kBody;
+        bool bShown;
+    } akSteps[] = {
+        {"another slot changes", gi::Cat({gi::U16(0), {3}, gi::Record(gi::kBare)}), true},
+        {"the same title on the next weapon", gi::Cat({gi::U16(0), {12}, Weapon(77)}), true},
+        {"a weapon without the title", gi::Cat({gi::U16(0), {12}, Weapon(78)}), false},
+    };
+    for (const Step& k : akSteps)
+    {
+        SCOPED_TRACE(k.pcWhat);
+        Packet(12, 2, k.kBody);
+        EXPECT_EQ(pkMain->GetNameFlag(), k.bShown);
+        const char* pcNone = CharacterTitleData::GetTitleText(0, 0);
+        EXPECT_EQ(pkMain->GetTitle(), k.bShown ? "Wolf Slayer" : std::string(pcNone != nullptr ? pcNone : ""));
+    }
+    // A character title worn (kind 3) stays when the weapon is taken off.
+    pkMain->SetTitleId(3);
+    pkMain->SetTitleText("Hero");
+    pkMain->SetNameFlag(true);
+    Packet(12, 2, gi::Cat({gi::U16(0), {12}, gi::U16(kNoItemId)}));
+    EXPECT_EQ(pkMain->GetWeaponTitleCount(), 0u);
+    EXPECT_EQ(pkMain->GetTitle(), "Hero");
+    EXPECT_TRUE(pkMain->GetNameFlag());
+    CharMgr::WeaponTitleText() = nullptr;
+    CharMgr::Get().Reset();
 }
 
 TEST_F(GameItemMessagesTest, AWornItemAndALearntSkillReportTheirArmedScriptEventsOnce)

@@ -202,6 +202,31 @@ TEST_F(GameStoreHandlersTest, OverCountedShortAndRefusedListsChangeOnlyWhatTheyH
     EXPECT_EQ(GameStoreState::Get().usBrowsedHandle, 0xFFFF);
 }
 
+// A store list that sends entries ends the own act mode 2 (act mode 1), even when none of its
+// items can be made; a list without entries leaves it.
+TEST_F(GameStoreHandlersTest, AListWithEntriesEndsTheOwnActModeTwo)
+{
+    constexpr uint16_t kNoRow = 4444;
+    const struct
+    {
+        const char* pcWhat;
+        int iCommand;
+        Body kList;
+        int iActMode;
+    } akCases[] = {
+        {"no entries", 8, Body().U16(2625).U16(kOwnerHandle).U8(0), 2},
+        {"an item that cannot be made", 8, Body().U16(2625).U16(kOwnerHandle).U8(1).Append(SellEntry(1, 5, Body().U16(kNoRow))), 1},
+        {"a buying entry", 9, Body().U16(2625).U16(kOwnerHandle).U8(1).Append(BuyEntry(0, kSingleItem, 1, 1)), 1},
+    };
+    for (const auto& k : akCases)
+    {
+        SCOPED_TRACE(k.pcWhat);
+        g_PKMAINCHAR->SetActMode(2);
+        Send(26, k.iCommand, k.kList);
+        EXPECT_EQ(g_PKMAINCHAR->GetActMode(), k.iActMode);
+    }
+}
+
 TEST_F(GameStoreHandlersTest, ABuyingListKeepsCountsAndItsSlotCountsFollowTheServer)
 {
     Body kList;

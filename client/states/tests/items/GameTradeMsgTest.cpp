@@ -841,16 +841,37 @@ TEST_F(GameTradeMsgTest, ANameAddedToTheBlockListIsPrintedTerminatedAndListed)
     EXPECT_EQ(TakeLog(), LineWith(0x3E738588, "SixteenCharsLong"));
 }
 
+// Revival (18/31), a skill used at a point (18/40) and title changes (24/3) apply to a character
+// the manager holds; an unknown handle is skipped without asking the server for the character.
+TEST_F(GameTradeMsgTest, OtherCharactersHandlersSkipUnknownHandlesWithoutAsking)
+{
+    Char* pkOther = AddPlayer(81, "Fallen");
+    pkOther->SetTitleText("Old");
+    pkOther->SetNameFlag(true);
+    Send(24, 3, TradeBody().U16(81).U8(0).U8(0).U16(0).kBytes);
+    EXPECT_FALSE(pkOther->GetNameFlag());
+    Send(18, 31, TradeBody().U16(999).U32(90).U32(30).kBytes);
+    Send(18, 40, TradeBody().U16(999).Zeros(8).U32(5).U32(6).U16(1).kBytes);
+    Send(24, 3, TradeBody().U16(999).U8(0).U8(0).U16(0).kBytes);
+    EXPECT_TRUE(NothingSent(RequestRoute::Zone));
+    EXPECT_TRUE(NothingSent(RequestRoute::World));
+}
+
 TEST_F(GameTradeMsgTest, AnotherCharacterIsRevivedWithTheServersValues)
 {
     Char* pkOther = AddPlayer(80, "Fallen");
     pkOther->SetActMode(3);
+    pkOther->SetKilled(true);
+    g_PKMAINCHAR->SetKilled(true);
     Send(18, 31, TradeBody().U16(80).U32(120).U32(40).kBytes);
     EXPECT_EQ(pkOther->GetActMode(), 1);
     EXPECT_EQ(pkOther->GetHp(), 120);
+    EXPECT_FALSE(pkOther->IsKilled()) << "the dead mark goes with the revival";
+    EXPECT_TRUE(g_PKMAINCHAR->IsKilled());
     Send(18, 31, TradeBody().U16(80).U32(7).U16(1).kBytes);
     EXPECT_EQ(pkOther->GetHp(), 120);
     Send(18, 30, TradeBody().U32(500).U32(60).kBytes);
     EXPECT_EQ(g_PKMAINCHAR->GetHp(), 500);
+    EXPECT_FALSE(g_PKMAINCHAR->IsKilled());
     EXPECT_EQ(PlayerCharData::Get().GetHP(), 500);
 }
