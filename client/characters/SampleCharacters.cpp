@@ -565,6 +565,8 @@ bool WriteActions(const std::string& kResChar)
     // go as the arms come down, the rally and the cleave a burst.
     kPlayer.push_back(MakeAction(kSampleSkillCastAction, kSkillCastSequence, -1));
     kPlayer.push_back(MakeAction(kSampleSkillCastLoopAction, kSkillCastLoopSequence, -1));
+    // Gathering holds the hands out as the held cast does.
+    kPlayer.push_back(MakeAction("ActionCollect", kSkillCastLoopSequence, -1));
     // The mending's light shines round the caster's body (place kind 1, the chest); the bursts go
     // off at the head (kind 0).
     ActionRecord kMend = MakeAction(kSampleMendAction, kSkillReleaseSequence, -1, kSampleMendEffect, 100);

@@ -120,11 +120,14 @@ void Char::UpdateActions()
     ActionMgr& kBody = m_akActions[ACTIONS_BODY];
     kBody.SetDirector(m_spSequences.get());
     kBody.SetTable(GetBodyActionTable());
+    // The door takes its final stance: its idle and its collision record follow the state.
     if (m_bDoorChangePending && m_bDoor && IsSequenceFinished())
     {
         m_bDoorChangePending = false;
-        m_iBattleStance = m_ucDoorState == 1 ? 0 : 1;
-        ReturnToIdle();
+        if (m_ucDoorState == 1)
+            SetDoorStancePeace();
+        else
+            SetDoorStanceBattle();
     }
     const ActionRecord* pkRecord = kBody.GetAction();
     Char* pkTarget = nullptr;

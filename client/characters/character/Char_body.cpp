@@ -264,9 +264,12 @@ bool Char::StartGathering(const Char* pkTarget, uint16_t usItemId)
 {
     if (pkTarget == nullptr)
         return false;
-    FacePoint(pkTarget->GetPosition());
+    if (pkTarget != this)
+        FacePoint(pkTarget->GetPosition());
     m_kModel.HoldInHands(usItemId);
     StartActionByName("ActionCollect");
+    // The gathering plays at its own pace, whatever speed an attack or a held motion left.
+    m_fTimeScale = 1.0f;
     m_usGatherTarget = pkTarget->GetHandle();
     return true;
 }

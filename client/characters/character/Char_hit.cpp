@@ -192,7 +192,8 @@ void Char::UpdateAction(float fTime)
         else if (!m_bCollectShaken)
         {
             m_bCollectShaken = true;
-            if (Char* pkCollected = FindTarget())
+            // The gathered object shakes, not whatever the gatherer has selected.
+            if (Char* pkCollected = m_usGatherTarget == 0xFFFF ? nullptr : CharMgr::Get().FindByHandle(m_usGatherTarget))
                 pkCollected->StartShake(FindCamShakeRow(0), fTime);
         }
     }

@@ -4,6 +4,7 @@
 // door stances, and the abnormal states of spawn records (mobs at once, players when built).
 #include "client/app/options/OptionFiles.h"
 #include "client/characters/PartyInfo.h"
+#include "client/characters/action/ActionTable.h"
 #include "client/characters/academy/GuildAcademyData.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
@@ -25,6 +26,7 @@
 #include "client/world/effect/Effect.h"
 #include "client/world/effect/EffectManager.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
+#include "engine/animation/sequences/NiKfmFile.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/animation/keys/NiTextKeyExtraData.h"
 #include "engine/animation/keys/TextKey.h"
@@ -699,6 +701,36 @@ TEST_F(CamOscNotesTest, NotesFireForATenthOfASecondAndTheGentleOnesWaitForARunni
     EXPECT_TRUE(m_kShakes.empty());
 }
 
+// A gathering plays at full speed whatever speed was left (a held motion leaves 0), and once its
+// animation passes the blow the gathered object shakes with camera-shake row 0.
+TEST_F(CamOscNotesTest, AGatheringPlaysAtFullSpeedAndShakesTheGatheredObjectAtItsBlow)
+{
+    ASSERT_TRUE(LoadPlayerActionTables());
+    struct Release
+    {
+        ~Release() { ReleaseActionTables(); }
+    } kRelease;
+    Char* pkGatherer = BuiltPlayer(740, "Reed");
+    Char* pkBush = CharMgr::Get().SpawnMobFromRecord(Mob(741, kMonster, 0));
+    ASSERT_TRUE(pkGatherer && pkBush);
+    pkGatherer->SetAlwaysInView(true);
+    float fTime = 1.0f;
+    StepFrame(*pkGatherer, fTime);
+    pkGatherer->SetTimeScale(0.0f);
+    ASSERT_TRUE(pkGatherer->StartGathering(pkBush, 0xFFFF));
+    ASSERT_TRUE(pkGatherer->IsCollecting());
+    EXPECT_EQ(pkGatherer->GetTimeScale(), 1.0f);
+    EXPECT_EQ(pkGatherer->GetGatheringTarget(), 741);
+    ASSERT_TRUE(pkBush->GetShake().IsIdle());
+    for (int i = 0; i < 100 && pkBush->GetShake().IsIdle(); ++i)
+    {
+        fTime += 0.05f;
+        StepFrame(*pkGatherer, fTime);
+    }
+    EXPECT_FALSE(pkBush->GetShake().IsIdle()) << "the gathered object shakes at the blow";
+    EXPECT_TRUE(pkGatherer->GetShake().IsIdle());
+}
+
 TEST_F(CharAppearanceTest, SceneRootsUnderAModelWithEffectDataBecomeEffects)
 {
     Char kChar;
@@ -797,6 +829,59 @@ TEST_F(CharAppearanceTest, DoorStatesSetTheStanceAndTheDoorsCollision)
     pkMob->SetDoorStanceBattle();
     EXPECT_EQ(pkMob->GetBattleStance(), 0);
     EXPECT_EQ(Collision(pkMob), nullptr);
+}
+
+// A door command plays the door's opening or closing sequence; once it has run the door takes the
+// stance of its new state: the idle of that stance and the collision record with it.
+TEST_F(CharAppearanceTest, ADoorCommandEndsInTheStanceOfItsStateWithItsIdleAndCollision)
+{
+    struct Case
+    {
+        uint8_t ucSpawnState, ucCommand;
+        int32_t iSwing, iStance, iIdle, iPropagation;
+    } akCases[] = {{0, 0, 906020, 1, 102000, NiCollisionData::PROPAGATE_NEVER},
+                   {1, 1, 906030, 0, 101000, NiCollisionData::PROPAGATE_ALWAYS}};
+    uint16_t usHandle = 810;
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(int(k.ucCommand));
+        DoorSpawnRecord kRecord;
+        kRecord.usHandle = usHandle++;
+        kRecord.usMobId = kMonster;
+        kRecord.ucState = k.ucSpawnState;
+        kRecord.usScaleThousandths = 1000;
+        Char* pkDoor = CharMgr::Get().SpawnDoor(kRecord);
+        ASSERT_NE(pkDoor, nullptr);
+        ASSERT_TRUE(pkDoor->IsDoor());
+        pkDoor->SetAlwaysInView(true);
+        NiSequenceDirector* pkBody = pkDoor->GetBody();
+        ASSERT_NE(pkBody, nullptr);
+        // The swing, cross-fading from and to the two idles at once.
+        NiRefPtr<NiControllerSequence> spSwing = new NiControllerSequence("DoorSwing", 1, 1);
+        spSwing->SetKeyTimeRange(0.0f, 0.5f);
+        ASSERT_TRUE(pkBody->ChangeSequence(k.iSwing, spSwing.get()));
+        NiKfmFile* pkKfm = pkBody->GetKfmFile();
+        ASSERT_NE(pkKfm, nullptr);
+        for (const int32_t iIdle : {101000, 102000})
+        {
+            pkKfm->SetTransition(iIdle, k.iSwing, NiKfmFile::TYPE_CROSSFADE, 0.0f);
+            pkKfm->SetTransition(k.iSwing, iIdle, NiKfmFile::TYPE_CROSSFADE, 0.0f);
+        }
+        float fTime = 1.0f;
+        StepFrame(*pkDoor, fTime);
+        pkDoor->PlayDoorSequence(fTime, k.ucCommand);
+        ASSERT_EQ(pkDoor->GetSequenceId(true, nullptr, nullptr), k.iSwing);
+        for (int i = 0; i < 40 && pkDoor->GetSequenceId(true, nullptr, nullptr) == k.iSwing; ++i)
+        {
+            fTime += 0.05f;
+            StepFrame(*pkDoor, fTime);
+        }
+        EXPECT_EQ(pkDoor->GetBattleStance(), k.iStance);
+        EXPECT_EQ(pkDoor->GetSequenceId(true, nullptr, nullptr), k.iIdle) << "the idle of the stance";
+        NiCollisionObject* pkObject = pkDoor->GetRoot()->GetCollisionObject();
+        ASSERT_TRUE(IsKindOf(&NiCollisionData::ms_kTypeRecord, pkObject));
+        EXPECT_EQ(static_cast<NiCollisionData*>(pkObject)->GetPropagationMode(), k.iPropagation);
+    }
 }
 
 TEST_F(CharAppearanceTest, SpawnRecordsStatesReachMobsAtOnceAndPlayersWhenBuilt)

@@ -14,6 +14,7 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
+#include "engine/animation/sequences/NiKfmFile.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/scene/nodes/NiNode.h"
 
@@ -182,6 +183,88 @@ TEST_F(CharSequenceTest, IdlesAndMovesOfAFighterAndAnArcherPlayTheirVariants)
     spArcher->PlayMoveAnimation();
     EXPECT_EQ(spArcher->GetBaseSequence(), 201030);
     EXPECT_FLOAT_EQ(spArcher->GetMover().GetSpeed(), spArcher->GetWalkSpeed());
+}
+
+// The fidgets: the drawn one starts from the time given (folded into its duration) and becomes
+// the target; all three play once; none starts while one of them is still active.
+TEST_F(CharSequenceTest, AFidgetStartsFromTheTimeGivenUnlessOneIsStillActive)
+{
+    std::unique_ptr<Char> spChar = Player(1);
+    ASSERT_TRUE(spChar);
+    spChar->ReturnToIdle();
+    NiSequenceDirector* pkBody = spChar->GetBody();
+    NiKfmFile* pkKfm = pkBody->GetKfmFile();
+    ASSERT_NE(pkKfm, nullptr);
+    const int32_t aiFidgets[3] = {103000, 104000, 105000};
+    const char* const apcNames[3] = {"Fidget3", "Fidget4", "Fidget5"};
+    const std::vector<int32_t> kIds = pkKfm->GetSequenceIds();
+    for (int i = 0; i < 3; ++i)
+    {
+        // Two seconds long.
+        NiRefPtr<NiControllerSequence> spFidget = new NiControllerSequence(apcNames[i], 1, 1);
+        spFidget->SetKeyTimeRange(0.0f, 2.0f);
+        ASSERT_TRUE(pkBody->ChangeSequence(aiFidgets[i], spFidget.get()));
+        for (const int32_t iFrom : kIds)
+            pkKfm->SetTransition(iFrom, aiFidgets[i], NiKfmFile::TYPE_CROSSFADE, 0.0f);
+    }
+    int iDraw = 0;
+    GetCharWorldHooks().kRandom = [&iDraw] { return iDraw; };
+    struct Case
+    {
+        int iDraw;
+        float fTime, fBegin;
+    } akCases[] = {{0, 1.0f, 0.0f}, {1, 3.0f, 1.0f}, {2, 5.5f, 1.5f}, {3, 2.0f, 0.0f}};
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.fTime);
+        iDraw = k.iDraw;
+        spChar->PlayRandomFidget(k.fTime);
+        const int32_t iDrawn = aiFidgets[k.iDraw % 3];
+        EXPECT_EQ(pkBody->GetTargetId(), iDrawn);
+        EXPECT_FLOAT_EQ(pkBody->FindSequence(iDrawn)->GetBeginKeyTime(), k.fBegin);
+    }
+    for (const int32_t iId : aiFidgets)
+        EXPECT_EQ(pkBody->FindSequence(iId)->GetCycleType(), NiControllerSequence::CLAMP);
+    // 103000 (the last draw) becomes active; a second draw changes nothing while it is.
+    spChar->AdvanceBody(0.0f);
+    spChar->AdvanceBody(0.1f);
+    ASSERT_NE(pkBody->FindSequence(103000)->GetState(), NiControllerSequence::INACTIVE);
+    iDraw = 1;
+    spChar->PlayRandomFidget(3.0f);
+    EXPECT_EQ(pkBody->GetTargetId(), 103000);
+    EXPECT_FLOAT_EQ(pkBody->FindSequence(104000)->GetBeginKeyTime(), 1.0f) << "as the earlier draw left it";
+}
+
+// Both levels at once: 0 keeps the one-shot, 1 clears it, any other id (-2 too) becomes it; a
+// killed character keeps both levels.
+TEST_F(CharSequenceTest, TheBaseAndTheOneShotAreSetTogether)
+{
+    std::unique_ptr<Char> spChar = Player(1);
+    ASSERT_TRUE(spChar);
+    ASSERT_TRUE(spChar->PlaySequence(kStandSequence));
+    struct Case
+    {
+        int32_t iBase, iOneShot, iExpectedBase, iExpectedOneShot;
+    } akCases[] = {{kStandSequence, kAttackSequence, kStandSequence, kAttackSequence},
+                   {kWalkSequence, 0, kWalkSequence, kAttackSequence},
+                   {kWalkSequence, 1, kWalkSequence, Char::kNoSequenceId},
+                   {kStandSequence, kAttackSequence, kStandSequence, kAttackSequence},
+                   {kStandSequence, Char::kNoSequenceId, kStandSequence, Char::kNoSequenceId}};
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(testing::Message() << k.iBase << " " << k.iOneShot);
+        EXPECT_TRUE(spChar->PlayBaseAndOneShot(k.iBase, k.iOneShot));
+        EXPECT_EQ(spChar->GetBaseSequence(), k.iExpectedBase);
+        EXPECT_EQ(spChar->GetOneShotSequence(), k.iExpectedOneShot);
+        EXPECT_EQ(spChar->GetActionMgr().GetAction(), nullptr) << "the current action is cleared";
+        if (k.iExpectedOneShot != Char::kNoSequenceId)
+            EXPECT_EQ(spChar->GetBody()->FindSequence(k.iExpectedOneShot)->GetBeginKeyTime(), 0.0f);
+    }
+    EXPECT_FALSE(spChar->PlayBaseAndOneShot(123400, kAttackSequence)) << "a base without a sequence";
+    spChar->SetKilled(true);
+    EXPECT_FALSE(spChar->PlayBaseAndOneShot(kWalkSequence, kAttackSequence));
+    EXPECT_EQ(spChar->GetBaseSequence(), kStandSequence);
+    EXPECT_EQ(spChar->GetOneShotSequence(), Char::kNoSequenceId);
 }
 
 TEST_F(CharSequenceTest, PlaysAreRefusedAndLeaveTheLevelsAsTheyWere)

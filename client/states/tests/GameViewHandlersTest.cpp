@@ -17,6 +17,8 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/characters/manager/SpawnRecords.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
+#include "engine/animation/sequences/NiControllerSequence.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/CharacterTitleData.h"
@@ -444,6 +446,47 @@ TEST_F(ViewHandlersTest, DoorsApplyTheirBlockDataByStateAndKeepTheirNamesTermina
     Send(7, 15, kSingle);
     EXPECT_TRUE(kPaths.IsCellBlocked(3, 3));
     EXPECT_EQ(CharMgr::Get().FindByHandle(605), nullptr);
+}
+
+// A door command swings the door towards the stance a door spawned in the new state stands in:
+// closing (state 0) to the spawn state 0's peace stance, opening (1, 2) to the battle stance.
+TEST_F(ViewHandlersTest, ADoorCommandSwingsTowardsTheStanceOfADoorSpawnedInThatState)
+{
+    auto Door = [](uint16_t usHandle, uint8_t ucState) {
+        DoorSpawnRecord k;
+        k.usHandle = usHandle;
+        k.usMobId = kMonster;
+        k.ucState = ucState;
+        k.usScaleThousandths = 1000;
+        return k;
+    };
+    Send(7, 16, ListOf<DoorSpawnRecord>(2, {Door(620, 0), Door(621, 1)}));
+    Char* pkClosed = CharMgr::Get().FindByHandle(620);
+    Char* pkOpen = CharMgr::Get().FindByHandle(621);
+    ASSERT_TRUE(pkClosed && pkOpen);
+    ASSERT_EQ(pkClosed->GetBattleStance(), 0);
+    ASSERT_EQ(pkOpen->GetBattleStance(), 1);
+    for (Char* pkDoor : {pkClosed, pkOpen})
+        for (const int32_t iSwing : {906020, 906030})
+        {
+            NiRefPtr<NiControllerSequence> spSwing =
+                new NiControllerSequence(iSwing == 906020 ? "DoorOpening" : "DoorClosing", 1, 1);
+            spSwing->SetKeyTimeRange(0.0f, 0.5f);
+            ASSERT_TRUE(pkDoor->GetBody()->ChangeSequence(iSwing, spSwing.get()));
+        }
+    struct Case
+    {
+        Char* pkDoor;
+        uint8_t ucState;
+        int32_t iSwing;
+    } akCases[] = {{pkClosed, 1, 906020}, {pkClosed, 2, 906020}, {pkOpen, 0, 906030}};
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(int(k.ucState));
+        const uint16_t usHandle = k.pkDoor->GetHandle();
+        Send(27, 9, {uint8_t(usHandle & 0xFF), uint8_t(usHandle >> 8), k.ucState});
+        EXPECT_EQ(k.pkDoor->GetSequenceId(true, nullptr, nullptr), k.iSwing);
+    }
 }
 
 TEST_F(ViewHandlersTest, RecordListsOfGroundItemsPortalsAndStateEffectsStopAtTheMessagesEnd)

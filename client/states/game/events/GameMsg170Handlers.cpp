@@ -126,9 +126,10 @@ int GameEvents::On_NC_EVENT_DOOR_CMD(ByteReader& rkPayload)
     Char* pkDoor = m_rkGame.View().FindCharOrRequest(usHandle, 27, 9);
     if (pkDoor == nullptr || ucState > 2)
         return EventLength(rkPayload);
-    // State 0 closes the door (its block applies), 1 and 2 open it.
+    // State 0 closes the door (its block applies), 1 and 2 open it. The door animates with the
+    // same flag: 1 ends in the stance a door spawned in state 0 takes, 0 in that of states 1 and 2.
     const uint8_t ucClosed = ucState == 0 ? 1 : 0;
-    pkDoor->PlayDoorSequence(m_rkGame.GetFrameTimeNow(), ucClosed != 0 ? 0 : 1);
+    pkDoor->PlayDoorSequence(m_rkGame.GetFrameTimeNow(), ucClosed);
     game_handlers::ApplyDoorBlock(pkDoor->GetDoorName(), ucClosed != 0);
     return EventLength(rkPayload);
 }

@@ -920,6 +920,9 @@ int GameMiniHouse::On_NC_MH_SEATLIST_CMD(ByteReader& rkPayload)
         Char* pkChar = CharMgr::Get().FindByHandle(kSeat.usCharHandle);
         if (pkChar == nullptr)
             continue;
+        // A player whose model still waits in the build queue is finished first: it sits with
+        // its body, and no later build puts it back to standing.
+        CharMgr::Get().BuildPendingNow(pkChar);
         GameMiniHouseState::Get().AddSeat(kSeat);
         SeatHouseCharacter(pkChar, kSeat);
     }

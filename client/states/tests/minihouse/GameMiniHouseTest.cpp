@@ -10,6 +10,7 @@
 #include "client/app/net/PgNetSession.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/manager/SpawnRecords.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
@@ -375,6 +376,27 @@ TEST_F(GameMiniHouseTest, SeatsNeedAHouseMapAndEntryAnswersPostOnlyOnOrdinaryMap
     Send(35, 15, Out().U32(4481));
     m_kGame.ProcessMessages();
     EXPECT_EQ(kMessages, (std::vector<uintptr_t>{193, 204}));
+}
+
+// A seat list naming a player whose model still waits in the build queue finishes that build
+// first (the later build would stand the seated player up again).
+TEST_F(GameMiniHouseTest, ASeatedPlayerWhoseBuildWaitsIsBuiltFirst)
+{
+    WorldMap::Get().mapKind = 5;
+    PlayerSpawnRecord kRecord;
+    kRecord.usHandle = 60;
+    std::strncpy(kRecord.acName, "Visitor", sizeof(kRecord.acName));
+    kRecord.ucActMode = 1;
+    kRecord.ucClass = 1;
+    kRecord.aucAppearance[0] = uint8_t(1 << 2 | 1 << 7);
+    std::memset(kRecord.aucAppearance + 4, 0xFF, 40);
+    ASSERT_NE(CharMgr::Get().SpawnPlayerQueued(kRecord), nullptr);
+    ASSERT_EQ(CharMgr::Get().GetPendingBuildCount(), 1u);
+    Send(35, 100, Out().U16(1).U16(61).U16(900).U8(1).U8(1));
+    EXPECT_EQ(CharMgr::Get().GetPendingBuildCount(), 1u) << "another character's seat leaves the queue alone";
+    Send(35, 100, Out().U16(1).U16(60).U16(900).U8(1).U8(1));
+    EXPECT_EQ(CharMgr::Get().GetPendingBuildCount(), 0u);
+    ASSERT_NE(GameMiniHouseState::Get().FindSeat(60), nullptr);
 }
 
 TEST_F(GameMiniHouseTest, ResultsPrintTheirTextsOnlyWhenTheyAreNotTheSuccessCode)
