@@ -5,6 +5,7 @@
 #include "client/windows/kingdom/KingdomQuestOwner.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
+#include "client/windows/kingdom/KingdomQuestWin.h"
 #include "client/windows/items/tooltips/InfoToolTipWin.h"
 #include "client/states/game/action/GameAction.h"
 #include "client/states/tests/StatesSampleSets.h"
@@ -2109,6 +2110,52 @@ TEST_F(GameStateInstallTest, TheWheelScrollsTheFullMapsMapListUnderTheCursor)
     spMouse->Turn(0);
     kUi.UpdateInput(true);
     kUi.CloseWindow(pkFullMap);
+    kUi.SetMouse(spOldMouse.get());
+}
+
+// The wheel over the kingdom quest window's quest list steps its slide bar (and the list follows)
+// through the in-game state's wheel rule, as the window's frame asks it; away from it, nothing.
+TEST_F(GameStateInstallTest, TheWheelScrollsTheKingdomQuestListUnderTheCursor)
+{
+    using namespace game_window_set_tests;
+    NiRefPtr<WheelMouse> spMouse(new WheelMouse());
+    UiWindowManager& kUi = UiWindowManager::Get();
+    NiRefPtr<NiInputMouse> spOldMouse(kUi.GetMouse());
+    kUi.SetMouse(spMouse.get());
+    auto* pkWin = dynamic_cast<KingdomQuestWin*>(W().m_pkKingdomQuestWin);
+    ASSERT_NE(pkWin, nullptr);
+    // Thirty quests in the all-quests view: more rows than the list shows.
+    std::vector<uint8_t> kList = {30, 0};
+    for (uint8_t i = 0; i < 30; ++i)
+    {
+        std::vector<uint8_t> kEntry(69, 0);
+        kEntry[0] = static_cast<uint8_t>(i + 1);
+        kEntry[9] = static_cast<uint8_t>('A' + i % 26);
+        std::fill_n(kEntry.begin() + 43, 4, uint8_t{0xFF});  // no start time
+        kList.insert(kList.end(), kEntry.begin(), kEntry.end());
+    }
+    m_upGame->Interface().OpenKingdomQuestWin();
+    ASSERT_TRUE(IsShown(pkWin));
+    kUi.BringToFront(pkWin);
+    pkWin->OnEvent5(13, 0);
+    ASSERT_TRUE(pkWin->AddQuests(kList));
+    SlideListWin* pkList = pkWin->GetQuestList();
+    SlideBarWin* pkBar = pkWin->GetQuestBar();
+    ASSERT_NE(pkList, nullptr);
+    ASSERT_NE(pkBar, nullptr);
+    ASSERT_GT(pkBar->m_uiCount, 2u);
+    pkBar->SetPos(1);
+    CheckWheelCases({{"backward over the list", -120, true, 2},
+                     {"forward over the list", 120, true, 1},
+                     {"no turn", 0, true, 1},
+                     {"outside the list", -120, false, 1}},
+                    *spMouse, pkList, pkBar, [&] {
+                        pkWin->Update(0.0f);
+                        EXPECT_EQ(pkList->m_uiTopRow, static_cast<uint32_t>(pkBar->m_iPosition)) << "the list follows";
+                    });
+    spMouse->Turn(0);
+    kUi.UpdateInput(true);
+    kUi.CloseWindow(pkWin);
     kUi.SetMouse(spOldMouse.get());
 }
 

@@ -35,14 +35,19 @@ EditBoxWin* InputAt(const int32_t (&aiRect)[4], uint32_t uiStyle, int32_t iMaxLe
                          static_cast<uint32_t>(std::max(aiRect[3], 0)), pkParent, uiStyle, iMaxLength, 0, false, 0, false);
 }
 
-// An input over its node's picture: the node's place is read before the picture takes the node,
-// and the input is made after it so that it is drawn over it. Null without the node.
-EditBoxWin* InputOverImage(GameWindowBuild& rkBuild, const char* pcNode, uint32_t uiStyle, int32_t iMaxLength, PgWin* pkParent)
+// An input over its node's image: the node's place is read before the image takes the node, and
+// the input is made after it so that it is drawn over it. bOwnPicture: the image shows the node's
+// own texture (the interface texture when it has none). Null without the node.
+EditBoxWin* InputOverImage(GameWindowBuild& rkBuild, const char* pcNode, bool bOwnPicture, uint32_t uiStyle,
+                           int32_t iMaxLength, PgWin* pkParent)
 {
     int32_t aiRect[4] = {};
     if (!NodeRectIn(rkBuild, pcNode, aiRect))
         return nullptr;
-    rkBuild.Image(pcNode, kGameWinTexture);
+    if (bOwnPicture)
+        rkBuild.Picture(pcNode, kGameWinTexture);
+    else
+        rkBuild.Image(pcNode, kGameWinTexture);
     return InputAt(aiRect, uiStyle, iMaxLength, pkParent);
 }
 
@@ -98,8 +103,8 @@ bool ReportWin::LoadFromScene(PgEventSink* pkOwner, CharacterWindowsOwner* pkGam
     int32_t aiName[4] = {};
     if (NodeRectIn(kBuild, "CharNameInput", aiName))
         m_pkNameInput = InputAt(aiName, kEditStyleSingleLine, kNameInputChars, this);
-    m_pkDetailsInput = InputOverImage(kBuild, "ReportInfoInput", kEditStyleMultiLine, kTextInputBytes, this);
-    m_pkTypeInput = InputOverImage(kBuild, "ReportTypeInput", kEditStyleMultiLine, kTextInputBytes, this);
+    m_pkDetailsInput = InputOverImage(kBuild, "ReportInfoInput", true, kEditStyleMultiLine, kTextInputBytes, this);
+    m_pkTypeInput = InputOverImage(kBuild, "ReportTypeInput", false, kEditStyleMultiLine, kTextInputBytes, this);
     m_pkOk = kBuild.ButtonFromNodes(kOkCommand, {"OkNor", "OkClick", "OkOver"});
     m_pkOkLabel = CreateButtonCaption(m_pkOk, GetTextByHash(kOkLabelKey));
     m_pkCancel = kBuild.ButtonFromNodes(kCancelCommand, {"CancelNor", "CancelClick", "CancelOver"});

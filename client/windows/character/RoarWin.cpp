@@ -110,7 +110,7 @@ bool RoarWin::LoadFromScene(PgEventSink* pkOwner, CharacterWindowsOwner* pkGame)
     int32_t iH = 0;
     if (GetNodeScreenRect(kBuild.GetScene(), "Slot00", iX, iY, iW, iH))
     {
-        kBuild.Image("Slot00", kGameWinTexture);
+        kBuild.Picture("Slot00", kGameWinTexture);
         const int32_t iSlotX = iX - kBuild.GetOriginX();
         const int32_t iSlotY = iY - kBuild.GetOriginY();
         m_pkSlot = CreateWindowOf<IconSlotBut>([&](IconSlotBut& kSlot) { return kSlot.Create(iSlotX, iSlotY, this); });

@@ -476,6 +476,11 @@ void KingdomQuestWin::Update(float)
         if (m_pkOk != nullptr)
             m_pkOk->SetEnabled(bEnd);
     }
+    if (m_pkGame != nullptr)
+    {
+        m_pkGame->ListWheelScroll(m_pkQuestList, m_pkQuestBar);
+        m_pkGame->ListWheelScroll(m_pkDetailList, m_pkDetailBar);
+    }
 }
 
 void KingdomQuestWin::OnEvent5(uintptr_t uiA, uintptr_t)

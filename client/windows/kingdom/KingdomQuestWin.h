@@ -33,6 +33,9 @@ public:
     virtual uint8_t GetMapType() const = 0;
     // Seconds since 1970 now.
     virtual int64_t GetCurrentTime() const = 0;
+    // The in-game state's wheel rule: a wheel turn over the list in the front window steps its
+    // slide bar (and the list follows through the bar's notice).
+    virtual void ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar) = 0;
 };
 
 class KingdomQuestWin : public PgWinFrame
@@ -51,6 +54,7 @@ public:
     bool LoadFromScene(PgEventSink* pkOwner, KingdomQuestWinOwner* pkGame);
 
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
+    // List request timer, clock, join pause, then the wheel over either list.
     void Update(float fTime) override;
     // Opened: join buttons by the map type, server time unknown, list timer restarted.
     void PlayOpenSound() override;
@@ -79,6 +83,8 @@ public:
 
     SlideListWin* GetQuestList() const { return m_pkQuestList; }
     SlideListWin* GetDetailList() const { return m_pkDetailList; }
+    SlideBarWin* GetQuestBar() const { return m_pkQuestBar; }
+    SlideBarWin* GetDetailBar() const { return m_pkDetailBar; }
     PgWinBut* GetOkButton() const { return m_pkOk; }
     int32_t GetJoinedQuestId() const { return m_iJoinedId; }
     bool IsJoinPaused() const { return m_ucJoinPause != 0; }

@@ -120,6 +120,7 @@ public:
     uint8_t GetOwnLevel() const override { return 15; }
     uint8_t GetMapType() const override { return 0; }
     int64_t GetCurrentTime() const override { return 0; }
+    void ListWheelScroll(SlideListWin*, SlideBarWin*) override {}
 };
 class NullRemapOwner : public KeyRemappingOwner
 {

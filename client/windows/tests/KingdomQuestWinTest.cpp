@@ -20,6 +20,7 @@ public:
     uint8_t GetOwnLevel() const override { return m_ucLevel; }
     uint8_t GetMapType() const override { return m_ucMapType; }
     int64_t GetCurrentTime() const override { return 0; }
+    void ListWheelScroll(SlideListWin*, SlideBarWin*) override {}
     std::vector<WindowRequest> m_kSent;
     int m_iCloses = 0;
     uint8_t m_ucLevel = 15;

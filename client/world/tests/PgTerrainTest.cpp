@@ -1,6 +1,7 @@
 #include "client/world/map/WorldMap.h"
 #include "client/world/zone/MapFileWriter.h"
 #include "client/world/zone/PgTerrain.h"
+#include "client/world/zone/TerrainNodePool.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeDynamicData.h"
@@ -15,6 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <set>
+#include <thread>
+#include <type_traits>
+#include <vector>
 
 namespace terraintest
 {
@@ -484,4 +490,82 @@ TEST_F(PgTerrainTest, GroundPatchFollowsTheHeights)
     EXPECT_FALSE(m_kTerrain.BuildGroundPatch(15.0f, 15.0f, 10.0f, 10.0f, spStatic.get()));
     EXPECT_FALSE(PgTerrain().BuildGroundPatch(15.0f, 15.0f, 10.0f, 10.0f, spShape.get()));
 }
+}
+
+// The terrain's block containers draw their nodes from the shared pools.
+static_assert(std::is_same_v<decltype(TerrainBlock::kLayerSet)::allocator_type, TerrainNodeAllocator<int32_t>>);
+static_assert(std::is_same_v<decltype(TerrainBlock::kPieces)::allocator_type,
+                             TerrainNodeAllocator<std::pair<const int32_t, std::shared_ptr<TerrainPiece>>>>);
+
+// Blocks of 32 nodes, then 64, 128: a new block only when the free list is empty; nodes given back
+// are handed out again before any new block.
+TEST(TerrainNodePoolTest, BlocksOf32ThenDoublingAndGivenNodesComeBackFirst)
+{
+    TerrainNodePool kPool(24);
+    std::vector<void*> kTaken;
+    std::set<void*> kDistinct;
+    const struct Step
+    {
+        size_t uiTakenAfter;
+        size_t uiBlocks;
+        size_t uiNextBlock;
+        size_t uiFree;
+    } akSteps[] = {{1, 1, 64, 31}, {32, 1, 64, 0}, {33, 2, 128, 63}, {96, 2, 128, 0}, {97, 3, 256, 127}};
+    for (const Step& kStep : akSteps)
+    {
+        while (kTaken.size() < kStep.uiTakenAfter)
+        {
+            kTaken.push_back(kPool.Take());
+            kDistinct.insert(kTaken.back());
+        }
+        EXPECT_EQ(kPool.GetBlockCount(), kStep.uiBlocks) << kStep.uiTakenAfter;
+        EXPECT_EQ(kPool.GetNextBlockNodes(), kStep.uiNextBlock) << kStep.uiTakenAfter;
+        EXPECT_EQ(kPool.GetFreeCount(), kStep.uiFree) << kStep.uiTakenAfter;
+    }
+    EXPECT_EQ(kDistinct.size(), kTaken.size()) << "no node handed out twice";
+    for (void* pvNode : kTaken)
+        kPool.Give(pvNode);
+    EXPECT_EQ(kPool.GetFreeCount(), 224u);
+    void* pvAgain = kPool.Take();
+    EXPECT_EQ(pvAgain, kTaken.back()) << "the last node given back comes first";
+    EXPECT_EQ(kPool.GetBlockCount(), 3u) << "blocks are kept and reused";
+    kPool.Give(pvAgain);
+}
+
+// Threads sharing one pool never get the same node: each marks its nodes and finds its mark
+// unchanged when it gives them back.
+TEST(TerrainNodePoolTest, ThreadsSharingAPoolNeverHoldTheSameNode)
+{
+    TerrainNodePool kPool(sizeof(uint64_t));
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 2000;
+    std::vector<int> aiClashes(kThreads, 0);
+    std::vector<std::thread> kWorkers;
+    for (int t = 0; t < kThreads; ++t)
+        kWorkers.emplace_back([&kPool, &aiClashes, t] {
+            std::vector<uint64_t*> kHeld;
+            for (int r = 0; r < kRounds; ++r)
+            {
+                auto* puiNode = static_cast<uint64_t*>(kPool.Take());
+                *puiNode = (uint64_t(t) << 32) | uint64_t(r);
+                kHeld.push_back(puiNode);
+                if (kHeld.size() == 8 || r + 1 == kRounds)
+                {
+                    for (uint64_t* puiHeld : kHeld)
+                    {
+                        aiClashes[t] += (*puiHeld >> 32) != uint64_t(t) ? 1 : 0;
+                        kPool.Give(puiHeld);
+                    }
+                    kHeld.clear();
+                }
+            }
+        });
+    for (std::thread& kWorker : kWorkers)
+        kWorker.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(aiClashes[t], 0) << "thread " << t;
+    size_t uiHeld = 0;
+    for (size_t b = 0, n = TerrainNodePool::kFirstBlockNodes; b < kPool.GetBlockCount(); ++b, n *= 2)
+        uiHeld += n;
+    EXPECT_EQ(kPool.GetFreeCount(), uiHeld) << "every node came back";
 }

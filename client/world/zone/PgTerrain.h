@@ -15,6 +15,7 @@
 // or blend image cannot be used gets no geometry. Owned by the world map; main thread only.
 #include "client/app/helpers/PathBase.h"
 #include "client/world/scene/ScenePick.h"
+#include "client/world/zone/TerrainNodePool.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
@@ -72,8 +73,11 @@ struct TerrainBlock
     uint32_t uiOriginX = 0, uiOriginY = 0;
     uint32_t uiVerticesX = 0, uiVerticesY = 0;
     uint32_t uiQuadsX = 0, uiQuadsY = 0;
-    std::set<int32_t> kLayerSet;
-    std::map<int32_t, std::shared_ptr<TerrainPiece>> kPieces;
+    // Both draw their nodes from the program's shared node pools.
+    std::set<int32_t, std::less<int32_t>, TerrainNodeAllocator<int32_t>> kLayerSet;
+    std::map<int32_t, std::shared_ptr<TerrainPiece>, std::less<int32_t>,
+             TerrainNodeAllocator<std::pair<const int32_t, std::shared_ptr<TerrainPiece>>>>
+        kPieces;
     // Drawn in place of the pieces' shapes when the block's layers are baked into one texture
     // (the default draw only): one opaque shape over every quad a piece shows; null otherwise.
     NiRefPtr<NiTriShape> spGroundPart;

@@ -214,7 +214,8 @@ bool PgTerrain::BuildPieceGeometry(TerrainPiece& rkPiece)
 {
     const TerrainLayer& kLayer = *rkPiece.pkLayer;
     const float fScale = kLayer.fUVScaleBlend / (kLayer.fWidth - 1.0f);
-    std::map<uint32_t, uint16_t> kVertexIndex;
+    std::map<uint32_t, uint16_t, std::less<uint32_t>, TerrainNodeAllocator<std::pair<const uint32_t, uint16_t>>>
+        kVertexIndex;
     std::vector<uint16_t> kIndices;
     for (int32_t y = rkPiece.iMinY; y < rkPiece.iMaxY; ++y)
         for (int32_t x = rkPiece.iMinX; x < rkPiece.iMaxX; ++x)

@@ -71,3 +71,8 @@ int64_t GameEvents::GetCurrentTime() const
 {
     return m_rkGame.GetCurrentTime();
 }
+
+void GameEvents::ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar)
+{
+    m_rkGame.ListWheelScroll(pkList, pkBar);
+}

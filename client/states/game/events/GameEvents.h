@@ -100,6 +100,7 @@ public:
     uint8_t GetOwnLevel() const override;
     uint8_t GetMapType() const override;
     int64_t GetCurrentTime() const override;
+    void ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar) override;
 
 private:
     // A kingdom-quest scene (0 success, 1 failure) shown in the UI model view with its sound.

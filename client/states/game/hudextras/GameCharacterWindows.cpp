@@ -93,6 +93,8 @@ void GcwReportOp(GameFrameWork* pkState, GamePrisonWindowOp eOp, uintptr_t uiA)
             pkReport->ShowForm(pkForm->usCode, pkForm->uiReportNumber, pkForm->ucState, pkForm->acText);
         }
         return;
+    // Every report status first shows the OK button again (a status may have hidden it).
+    case GamePrisonWindowOp::kReportNotSending: pkReport->ShowOkButton(true); return;
     case GamePrisonWindowOp::kReportOpen:
         pkReport->SetMode(0);
         UiWindowManager::Get().OpenWindow(pkReport);
@@ -245,11 +247,10 @@ void InstallGameCharacterWindows()
         case GamePrisonWindowOp::kReportCancelled:
         case GamePrisonWindowOp::kReportForm:
         case GamePrisonWindowOp::kReportOpen:
+        case GamePrisonWindowOp::kReportNotSending:
             if (pkState != nullptr)
                 GcwReportOp(pkState, eOp, uiA);
             return;
-        // The report window has no sending state of its own: nothing to leave.
-        case GamePrisonWindowOp::kReportNotSending: return;
         default: break;
         }
         if (kNextPrisonOp)

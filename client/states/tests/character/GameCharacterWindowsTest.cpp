@@ -22,6 +22,7 @@
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/controls/MessageWin.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/character/CharInfoWin.h"
@@ -129,6 +130,13 @@ protected:
         return pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible();
     }
     GameWindows& W() { return m_upGame->GetWindows(); }
+    static size_t OpenBoxCount()
+    {
+        size_t uiCount = 0;
+        for (PgWin* pkWin : UiWindowManager::Get().GetOpenList())
+            uiCount += dynamic_cast<MessageWin*>(pkWin) != nullptr ? 1 : 0;
+        return uiCount;
+    }
     static bool Reported(const char* pcSeam)
     {
         for (const std::string& kSeam : GetReportedSeams())
@@ -245,6 +253,25 @@ TEST_F(GameCharacterWindowsTest, TheReportStatusOpensTheReportWindowAndOkWithdra
     ASSERT_GE(kFrames.size(), 2u);
     EXPECT_EQ(kFrames[0], Frame(32, 3, {77, 0, 0, 0}));
     EXPECT_EQ(kFrames[1], Frame(32, 5, {0})) << "after the answer";
+}
+
+// 32/6 first shows the OK button whatever the code: a status that hid it (a report being handled)
+// does not leave it hidden after a later answer of another code.
+TEST_F(GameCharacterWindowsTest, EveryReportStatusShowsTheOkButtonFirst)
+{
+    auto* pkReport = dynamic_cast<ReportWin*>(W().m_pkReportWin);
+    ASSERT_NE(pkReport, nullptr);
+    ASSERT_NE(pkReport->GetOkButton(), nullptr);
+    // Code 3904, report 8, status 1 (being handled): the OK button goes.
+    std::vector<uint8_t> kForm = {0x40, 0x0F, 8, 0, 0, 0, 1};
+    kForm.insert(kForm.end(), 128, 0);
+    Packet(32, 6, kForm);
+    ASSERT_FALSE(pkReport->GetOkButton()->IsVisible());
+    // Code 3928 (a box only): the button is back.
+    kForm[0] = 0x58;
+    Packet(32, 6, kForm);
+    EXPECT_TRUE(pkReport->GetOkButton()->IsVisible());
+    EXPECT_EQ(OpenBoxCount(), 1u);
 }
 
 TEST_F(GameCharacterWindowsTest, AStatRaiseFromTheStatusWindowGoesOutOnce)

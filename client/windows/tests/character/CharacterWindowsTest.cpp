@@ -13,7 +13,9 @@
 #include "client/ui/controls/NoticePopupWin.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/ui/text/EditBoxWin.h"
+#include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/character/CharInfoWin.h"
 #include "client/windows/character/CharTitleWin.h"
@@ -22,6 +24,7 @@
 #include "client/windows/character/ReviveMenuWin.h"
 #include "client/windows/character/RoarWin.h"
 #include "client/windows/character/StatTitleWin.h"
+#include "client/windows/pattern/GameWindow.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/SampleCharacterScenes.h"
 #include "client/windows/sample/SampleMenuScenes.h"
@@ -503,6 +506,49 @@ TEST_F(CharacterWinTest, AReportIsCheckedNameTypeDetailsAndAShownReportIsWithdra
 }
 
 // ---- Revival menu ---------------------------------------------------------------------------------
+
+// The report window's details input and the shout window's item slot stand on their node's own
+// picture; the report's type input, which names no picture of its own, takes the interface texture.
+TEST_F(CharacterWinTest, TheReportDetailsAndTheShoutSlotShowTheirNodesOwnPicture)
+{
+    const std::string kGame = os::WithTrailingSeparator(m_kDir) + "ResMenu/Game/";
+    const std::vector<uint32_t> kPicture(8 * 8, 0xFF3060A0u);
+    UiSceneWriter kReport;
+    AddReportSceneNodes(kReport);
+    ASSERT_TRUE(kReport.Remove("ReportInfoInput"));
+    ASSERT_TRUE(kReport.AddPicture("ReportInfoInput", 14, 156, 286, 260, 8, 8, kPicture));
+    ASSERT_TRUE(kReport.Save(kGame + "ReportWin.nif"));
+    UiSceneWriter kRoar;
+    AddRoarSceneNodes(kRoar);
+    ASSERT_TRUE(kRoar.Remove("Slot00"));
+    ASSERT_TRUE(kRoar.AddPicture("Slot00", 12, 30, 44, 62, 8, 8, kPicture));
+    ASSERT_TRUE(kRoar.Save(kGame + "Roar.nif"));
+    NiTexture* pkInterface = FindUiTexture(kGameWinTexture);
+    ASSERT_NE(pkInterface, nullptr);
+    // The image control at a place of the window.
+    auto ImageAt = [](const PgWin* pkWin, int32_t iX, int32_t iY) -> PgWinImage* {
+        uint32_t uiIndex = 0;
+        while (PgWin* pkChild = pkWin->NextChildWin(uiIndex))
+            if (auto* pkImage = dynamic_cast<PgWinImage*>(pkChild); pkImage && pkImage->GetX() == iX && pkImage->GetY() == iY)
+                return pkImage;
+        return nullptr;
+    };
+    ReportWin* pkWin = CreateReportWin(&m_kOwner, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    PgWinImage* pkDetails = ImageAt(pkWin, 14, 156);
+    ASSERT_NE(pkDetails, nullptr);
+    EXPECT_NE(pkDetails->GetTexture(), nullptr);
+    EXPECT_NE(pkDetails->GetTexture(), pkInterface) << "the node's own picture";
+    PgWinImage* pkType = ImageAt(pkWin, 104, 96);
+    ASSERT_NE(pkType, nullptr);
+    EXPECT_EQ(pkType->GetTexture(), pkInterface);
+    RoarWin* pkRoar = CreateRoarWin(&m_kOwner, &m_kOwner);
+    ASSERT_NE(pkRoar, nullptr);
+    PgWinImage* pkSlot = ImageAt(pkRoar, 12, 30);
+    ASSERT_NE(pkSlot, nullptr);
+    EXPECT_NE(pkSlot->GetTexture(), nullptr);
+    EXPECT_NE(pkSlot->GetTexture(), pkInterface) << "the node's own picture";
+}
 
 TEST_F(CharacterWinTest, TheRevivalCountdownReturnsOnceAtTheEndOfTheWait)
 {
