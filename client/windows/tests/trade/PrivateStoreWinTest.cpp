@@ -15,6 +15,7 @@
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/items/money/MoneyWin.h"
 #include "client/windows/items/privatestore/PrivateStoreWin.h"
+#include "client/windows/items/tooltips/ItemToolTipWin.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/items/SampleTradeScenes.h"
 #include "client/windows/tests/WindowTestSupport.h"
@@ -360,6 +361,49 @@ TEST_F(PrivateStoreWinTest, OwnBuyStoreCountAndPriceFlows)
     EXPECT_NE(m_pkWin->GetSlot(1)->GetItem(), nullptr);
     m_pkWin->ApplySlotCountMessage(1, 0);
     EXPECT_EQ(m_pkWin->GetSlot(1)->GetItem(), nullptr);
+}
+
+// Hovering a slot fills the game's item tooltip with the slot's unit price: a sell store's item
+// counts its own stack (the total is stack x price), a buy store's item the count the slot wants.
+TEST_F(PrivateStoreWinTest, TheSlotTooltipTotalsTheStackOfASellStoreAndTheWantedCountOfABuyStore)
+{
+    ItemToolTipWin* pkTip = CreateItemToolTipWin(windowtest::TextureOf(1), 7, 7);
+    ASSERT_NE(pkTip, nullptr);
+    Ui().OpenWindow(pkTip);
+    pkTip->SetVisible(false);
+    PlayerCharData::Get().SetMoney(1000000);
+    const auto Silver = [pkTip](uint32_t uiRow) -> std::string {
+        const TooltipCoinRow& kRow = pkTip->GetCoinRow(uiRow);
+        return kRow.GetIcon(2)->IsVisible() ? kRow.GetAmount(2)->GetText() : "";
+    };
+
+    // Own sell store: a stack of 7 at 1000 each.
+    m_pkWin->SetMode(PrivateStoreWin::kOwnSell);
+    ItemObject* pkStack = PutInBag(kStoreStack, 3, 7);
+    ASSERT_TRUE(m_pkWin->OfferItem(StoreBagIcon(3, pkStack), 0));
+    MoneyWinAmount() = 1000;
+    m_pkWin->OnEvent5(PrivateStoreWin::kPriceOk, 0);
+    PrivateStoreSlotBut* pkSell = m_pkWin->GetSlot(0);
+    pkSell->ShowTooltip();
+    EXPECT_TRUE(pkTip->IsVisible());
+    EXPECT_EQ(pkSell->GetTooltipWindow(), pkTip);
+    EXPECT_EQ(Silver(0), "1");
+    EXPECT_EQ(Silver(1), "7");
+
+    // Own buy store: 9 in the bag, 4 wanted at 1000 each.
+    m_pkWin->SetMode(PrivateStoreWin::kOwnBuy);
+    ItemObject* pkWanted = PutInBag(kStoreUsable, 4, 9);
+    ASSERT_TRUE(m_pkWin->OfferItem(StoreBagIcon(4, pkWanted), 1));
+    m_pkWin->OnEvent5(PrivateStoreWin::kBuyCount, 4);
+    m_pkWin->OnEvent5(PrivateStoreWin::kBuyPriceOk, 0);
+    PrivateStoreSlotBut* pkBuy = m_pkWin->GetSlot(1);
+    ASSERT_EQ(pkBuy->m_ullPrice, 1000u);
+    pkBuy->ShowTooltip();
+    EXPECT_EQ(Silver(0), "1");
+    EXPECT_EQ(Silver(1), "4");
+    // An empty slot leaves the tooltip as it was.
+    m_pkWin->GetSlot(2)->ShowTooltip();
+    EXPECT_EQ(Silver(1), "4");
 }
 
 TEST_F(PrivateStoreWinTest, BrowsingRefreshesEverySecondAndBuysOnlyWhenReady)
