@@ -457,6 +457,50 @@ TEST_F(PrivateStoreWinTest, BrowsingRefreshesEverySecondAndBuysOnlyWhenReady)
     EXPECT_TRUE(m_pkWin->GetOkButton()->IsEnabled());
 }
 
+// A slot's count shows on it: a browsed sell store's stack its own count (also after the slots
+// were emptied for the store), a buy store the count it wants; an emptied slot shows none.
+TEST_F(PrivateStoreWinTest, CountsShowOnTheSlotsAfterTheSlotsWereEmptied)
+{
+    const auto Shown = [this](uint32_t uiSlot) -> std::string {
+        const UiLabel* pkCount = m_pkWin->GetSlot(uiSlot)->GetCountText();
+        return pkCount != nullptr && pkCount->IsVisible() && pkCount->GetText() != nullptr ? pkCount->GetText() : "";
+    };
+    ItemObjectPtr spStack = CreateItemById(kStoreStack);
+    spStack->SetCount(9);
+    ItemObjectPtr spSingle = CreateItemById(kStoreSingle);
+    m_kGame.m_akBrowsed[0] = {spStack.get(), 10, 0};
+    m_kGame.m_akBrowsed[1] = {spSingle.get(), 10, 0};
+    m_pkWin->ClearSlots();
+    m_pkWin->SetMode(PrivateStoreWin::kBrowseSell);
+    m_pkWin->ShowBrowsedStore();
+    Ui().Update(1.0f);
+    EXPECT_EQ(Shown(0), "9");
+    EXPECT_EQ(Shown(1), "") << "an item that does not stack";
+
+    m_pkWin->ClearSlots();
+    m_kGame.m_akBrowsed[0] = {spStack.get(), 10, 4};
+    m_kGame.m_akBrowsed[1] = {};
+    m_pkWin->SetMode(PrivateStoreWin::kBrowseBuy);
+    m_pkWin->ShowBrowsedStore();
+    Ui().Update(1.0f);
+    EXPECT_EQ(Shown(0), "4") << "the wanted count";
+    EXPECT_EQ(Shown(1), "");
+
+    // The own buy store: the count given in the dialog, and none once the server empties it.
+    m_pkWin->ClearSlots();
+    m_pkWin->SetMode(PrivateStoreWin::kOwnBuy);
+    PlayerCharData::Get().SetMoney(100000);
+    ItemObject* pkWanted = PutInBag(kStoreUsable, 4);
+    ASSERT_TRUE(m_pkWin->OfferItem(StoreBagIcon(4, pkWanted), 2));
+    m_pkWin->OnEvent5(PrivateStoreWin::kBuyCount, 12);
+    Ui().Update(1.0f);
+    EXPECT_EQ(Shown(2), "12");
+    m_pkWin->ApplySlotCountMessage(2, 5);
+    EXPECT_EQ(Shown(2), "5");
+    m_pkWin->ApplySlotCountMessage(2, 0);
+    EXPECT_EQ(Shown(2), "");
+}
+
 TEST_F(PrivateStoreWinTest, StoreNamesAreCutAt29BytesOnACharacterBoundary)
 {
     struct Case
