@@ -14,6 +14,7 @@ constexpr int kDeptGuild = 29;
 constexpr uint16_t kGuildSuccess = 3137;
 constexpr size_t kMemberRecordSize = 106;
 constexpr uint16_t kTournamentListShown = 7240;
+constexpr uint16_t kTournamentEntryTaken = 7232;
 constexpr size_t kTournamentGuildRecordSize = 42;
 
 // A 42-byte record of the tournament's guild list: id, name, master, state, two numbers.
@@ -100,10 +101,28 @@ GuildServerAnswer AnswerWorldGuildRequest(int iDepartment, int iCommand, ByteRea
 {
     GuildServerAnswer kAnswer;
     if (iDepartment != kDeptGuild ||
-        (iCommand != 12 && iCommand != 36 && iCommand != 38 && iCommand != 118 && iCommand != 233))
+        (iCommand != 12 && iCommand != 36 && iCommand != 38 && iCommand != 118 && iCommand != 122 &&
+         iCommand != 233))
         return kAnswer;
     kAnswer.bKnown = true;
     const size_t uiSize = rkPayload.Size();
+    if (iCommand == 122)
+    {
+        const int32_t iGuildId = rkPayload.I32();
+        kAnswer.kLine = "tournament entry of guild " + std::to_string(iGuildId);
+        if (!rkPayload.Ok() || !rkPayload.AtEnd() || iGuildId != kSampleGuildId)
+        {
+            kAnswer.kMismatch = "29/122 is not the sample guild's id (" + std::to_string(uiSize) + " bytes)";
+            return kAnswer;
+        }
+        // The guild's id, two bytes, the result: the entry is taken.
+        std::vector<uint8_t> kPayload;
+        PutU32LE(kPayload, static_cast<uint32_t>(kSampleGuildId));
+        PutU16LE(kPayload, 0);
+        PutU16LE(kPayload, kTournamentEntryTaken);
+        kAnswer.kAnswers.push_back({kDeptGuild, 123, kPayload, "tournament entry taken"});
+        return kAnswer;
+    }
     if (iCommand == 233)
     {
         kAnswer.kLine = "tournament guild list";

@@ -4,7 +4,8 @@ turned to the guild NPC and a click on him (8/10, guild_npc_road.py) open his me
 third button opens the tournament menu (at 0.6 x 0.6 of the screen). Its second button asks the
 world manager for the guilds entered in the tournament (29/233): the answer (29/234) opens the
 guild list (centred) with its yellow title and the three guilds' names; its close button closes
-it. The menu's fourth button asks the zone for the tournament storage (29/145): the storage contents (29/146) open the storage window
+it. Its first button asks whether to enter the tournament for the entry fee (a question box); the
+box's first button sends 29/122 with the guild's id, taken by the world manager (29/123). The menu's fourth button asks the zone for the tournament storage (29/145): the storage contents (29/146) open the storage window
 with its yellow title and Moonleaf x3 in its first slot; a right click on that slot sends 12/11
 {tournament storage 0, a bag cell}, whose two 12/1 answers empty the slot; the close button sends
 29/160 once. The tournament menu's close button closes it, the guild NPC menu's sends the end of
@@ -43,6 +44,7 @@ TMENU = _placed(200, 240, 0.6, 0.6)
 TMENU_TITLE_RIGHT = (TMENU[0] + 100, TMENU[1] + 2, 80, 16)
 TMENU_STORAGE = (TMENU[0] + 100, TMENU[1] + 30 + 30 * 3 + 12)
 TMENU_CLOSE = (TMENU[0] + 188, TMENU[1] + 10)
+TMENU_APPLY = (TMENU[0] + 100, TMENU[1] + 30 + 12)
 TMENU_GUILDS = (TMENU[0] + 100, TMENU[1] + 30 + 30 * 1 + 12)
 # The tournament's guild list (the guild list scene, 420 x 330) about the screen's middle, at
 # (292, 218) on the bed's screen: its title, the name column of its first three rows (14 pixels
@@ -128,6 +130,19 @@ def tournament_storage_steps(bed):
     bed.click(*GLIST_CLOSE)
     bed.x.move(900, 700)
     bed.wait(lambda: _yellow(bed.x.grab(), GLIST_TITLE) < 3, "the guild list to close")
+
+    box = world.QUESTION_BOX
+    before = bed.x.grab(box)
+    bed.click(*TMENU_APPLY)
+    bed.x.move(900, 700)
+    bed.wait(lambda: world.changed_points(before, bed.x.grab(box), box) >= 200, "the entry fee's question box")
+    bed.step("tournament-entry-asked")
+    bed.click(*world.QUESTION_FIRST_BUTTON)
+    bed.wait_server(WORLD + r" <- 29/122 tournament entry of guild 1201$", "the entry (29/122)")
+    bed.wait_server(WORLD + r" -> 29/123 tournament entry taken", "the entry's answer (29/123)")
+    bed.x.move(900, 700)
+    bed.wait(lambda: world.changed_points(before, bed.x.grab(box), box) < 40, "the entry's question box closed")
+    bed.step("tournament-entry-taken")
 
     bed.click(*TMENU_STORAGE)
     bed.wait_server(ZONE + r" <- 29/145 tournament storage asked$", "the storage request (29/145)")

@@ -145,6 +145,9 @@ TEST_F(WorldGuildTest, RequestsOfAnotherFormAreMismatchesWithoutAnswer)
         {12, kInvitation, false},
         {12, std::vector<uint8_t>(kInvitation.begin(), kInvitation.end() - 1), true},
         {233, {0}, true},
+        {122, {0xB1, 0x04, 0, 0}, false},
+        {122, {0xB2, 0x04, 0, 0}, true},
+        {122, {0xB1, 0x04, 0}, true},
     };
     for (const auto& kCase : kCases)
     {
@@ -157,9 +160,10 @@ TEST_F(WorldGuildTest, RequestsOfAnotherFormAreMismatchesWithoutAnswer)
     EXPECT_FALSE(Ask(140, {}).bKnown);
 }
 
-// The tournament menu's "entered guilds" (29/233) is answered with the entered guilds, read by the
-// game's tournament controller: the list started afresh, three records, the window opened.
-TEST_F(WorldGuildTest, TheTournamentGuildListAnswersWithTheEnteredGuilds)
+// The tournament menu's entry (29/122) is taken (29/123 7232, whose text the game's controller
+// prints) and its "entered guilds" (29/233) answered with the entered guilds, read by the
+// controller: the list started afresh, three records, the window opened.
+TEST_F(WorldGuildTest, TheTournamentEntryIsTakenAndTheGuildListAnswersWithTheEnteredGuilds)
 {
     struct Page : GuildTournamentGuildPageOwner
     {
@@ -184,6 +188,15 @@ TEST_F(WorldGuildTest, TheTournamentGuildListAnswersWithTheEnteredGuilds)
     EXPECT_TRUE(kAnswer.kMismatch.empty()) << kAnswer.kMismatch;
     ASSERT_EQ(kAnswer.kAnswers.size(), 1u);
     const ZoneViewMessage& kList = kAnswer.kAnswers[0];
+    // The entry (29/122 with the guild's id) is taken: the controller prints its text.
+    std::vector<uint8_t> kEntryBody = {0xB1, 0x04, 0, 0};
+    ByteReader kEntry(kEntryBody.data(), kEntryBody.size());
+    const GuildServerAnswer kTaken = AnswerWorldGuildRequest(29, 122, kEntry);
+    ASSERT_EQ(kTaken.kAnswers.size(), 1u);
+    ByteReader kTakenReader(kTaken.kAnswers[0].kPayload.data(), kTaken.kAnswers[0].kPayload.size());
+    const size_t uiPrinted = pkMatches->GetPrinted().size();
+    EXPECT_TRUE(pkMatches->OnPacket(29, kTaken.kAnswers[0].iCommand, kTakenReader));
+    EXPECT_EQ(pkMatches->GetPrinted().size(), uiPrinted + 1) << "the entry's text";
     ByteReader kReader(kList.kPayload.data(), kList.kPayload.size());
     EXPECT_TRUE(pkMatches->OnPacket(kList.iDepartment, kList.iCommand, kReader));
     SetGuildTournamentGuildPageOwner(pkBefore);
