@@ -13,6 +13,24 @@ namespace
 constexpr int kDeptGuild = 29;
 constexpr uint16_t kGuildSuccess = 3137;
 constexpr size_t kMemberRecordSize = 106;
+constexpr uint16_t kTournamentListShown = 7240;
+constexpr uint16_t kTournamentEntryTaken = 7232;
+constexpr size_t kTournamentGuildRecordSize = 42;
+
+// A 42-byte record of the tournament's guild list: id, name, master, state, two numbers.
+void PutTournamentGuild(std::vector<uint8_t>& rkPayload, uint32_t uiId, const std::string& kName,
+                        const std::string& kMaster, uint8_t ucState, uint8_t ucValue1, uint16_t usValue2)
+{
+    std::vector<uint8_t> kRecord;
+    PutU32LE(kRecord, uiId);
+    PutFixedText(kRecord, kName, kNameBytes);
+    PutFixedText(kRecord, kMaster, kNameBytes);
+    PutU8(kRecord, ucState);
+    PutU8(kRecord, ucValue1);
+    PutU16LE(kRecord, usValue2);
+    kRecord.resize(kTournamentGuildRecordSize, 0);
+    rkPayload.insert(rkPayload.end(), kRecord.begin(), kRecord.end());
+}
 
 // A 106-byte member record: name, grade, the state word (bit 0: in the game), class and level.
 void PutMember(std::vector<uint8_t>& rkPayload, const std::string& kName, uint8_t ucGrade, uint8_t ucClass,
@@ -79,13 +97,53 @@ std::vector<ZoneViewMessage> SampleGuildEntryMessages(const std::string& kOwnNam
     return kMessages;
 }
 
-GuildServerAnswer AnswerWorldGuildRequest(int iDepartment, int iCommand, ByteReader& rkPayload)
+GuildServerAnswer AnswerWorldGuildRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kOwnName)
 {
     GuildServerAnswer kAnswer;
-    if (iDepartment != kDeptGuild || (iCommand != 12 && iCommand != 36 && iCommand != 38 && iCommand != 118))
+    if (iDepartment != kDeptGuild ||
+        (iCommand != 12 && iCommand != 36 && iCommand != 38 && iCommand != 118 && iCommand != 122 &&
+         iCommand != 233))
         return kAnswer;
     kAnswer.bKnown = true;
     const size_t uiSize = rkPayload.Size();
+    if (iCommand == 122)
+    {
+        const int32_t iGuildId = rkPayload.I32();
+        kAnswer.kLine = "tournament entry of guild " + std::to_string(iGuildId);
+        if (!rkPayload.Ok() || !rkPayload.AtEnd() || iGuildId != kSampleGuildId)
+        {
+            kAnswer.kMismatch = "29/122 is not the sample guild's id (" + std::to_string(uiSize) + " bytes)";
+            return kAnswer;
+        }
+        // The guild's id, two bytes, the result: the entry is taken.
+        std::vector<uint8_t> kPayload;
+        PutU32LE(kPayload, static_cast<uint32_t>(kSampleGuildId));
+        PutU16LE(kPayload, 0);
+        PutU16LE(kPayload, kTournamentEntryTaken);
+        kAnswer.kAnswers.push_back({kDeptGuild, 123, kPayload, "tournament entry taken"});
+        return kAnswer;
+    }
+    if (iCommand == 233)
+    {
+        kAnswer.kLine = "tournament guild list";
+        if (uiSize != 0)
+        {
+            kAnswer.kMismatch = "29/233 is " + std::to_string(uiSize) + " bytes, not empty";
+            return kAnswer;
+        }
+        // Result, flags (bit 0: the list starts afresh), four bytes, the count, the records.
+        std::vector<uint8_t> kPayload;
+        PutU16LE(kPayload, kTournamentListShown);
+        PutU8(kPayload, 1);
+        PutU32LE(kPayload, 0);
+        PutU16LE(kPayload, static_cast<uint16_t>(kSampleTournamentGuilds));
+        PutTournamentGuild(kPayload, static_cast<uint32_t>(kSampleGuildId), kSampleGuildName, kOwnName, 1, 3, 120);
+        PutTournamentGuild(kPayload, 1302, "Ravenhold", "Brannoc", 1, 2, 95);
+        PutTournamentGuild(kPayload, 1407, "Thornwall", "Maelis", 0, 0, 40);
+        kAnswer.kAnswers.push_back({kDeptGuild, 234, kPayload,
+                                    "tournament guild list of " + std::to_string(kSampleTournamentGuilds) + " guilds"});
+        return kAnswer;
+    }
     if (iCommand == 118)
     {
         const int32_t iGuildId = rkPayload.I32();
@@ -151,7 +209,10 @@ GuildServerAnswer AnswerWorldGuildRequest(int iDepartment, int iCommand, ByteRea
 
 bool WorldConnection::OnGuildRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)
 {
-    GuildServerAnswer kAnswer = AnswerWorldGuildRequest(iDepartment, iCommand, rkPayload);
+    const ScenarioCharacter* pkOwn =
+        m_rkState.iStartedSlot >= 0 ? m_rkState.FindCharacter(static_cast<uint8_t>(m_rkState.iStartedSlot)) : nullptr;
+    GuildServerAnswer kAnswer =
+        AnswerWorldGuildRequest(iDepartment, iCommand, rkPayload, pkOwn != nullptr ? pkOwn->kName : std::string());
     if (!kAnswer.bKnown)
         return false;
     Log(kName + " " + kAnswer.kLine);

@@ -1,8 +1,11 @@
 """Steps of the guild tournament's storage (before the match, while nothing covers the world) and of
 its skill windows (after the guild's menus): the camera
 turned to the guild NPC and a click on him (8/10, guild_npc_road.py) open his menu (15/12); its
-third button opens the tournament menu (at 0.6 x 0.6 of the screen), whose fourth button asks the
-zone for the tournament storage (29/145): the storage contents (29/146) open the storage window
+third button opens the tournament menu (at 0.6 x 0.6 of the screen). Its second button asks the
+world manager for the guilds entered in the tournament (29/233): the answer (29/234) opens the
+guild list (centred) with its yellow title and the three guilds' names; its close button closes
+it. Its first button asks whether to enter the tournament for the entry fee (a question box); the
+box's first button sends 29/122 with the guild's id, taken by the world manager (29/123). The menu's fourth button asks the zone for the tournament storage (29/145): the storage contents (29/146) open the storage window
 with its yellow title and Moonleaf x3 in its first slot; a right click on that slot sends 12/11
 {tournament storage 0, a bag cell}, whose two 12/1 answers empty the slot; the close button sends
 29/160 once. The tournament menu's close button closes it, the guild NPC menu's sends the end of
@@ -26,6 +29,7 @@ import world_map_road as world_map
 import world_road as world
 
 ZONE = "zone#1"
+WORLD = "world#1"
 SCREEN_W, SCREEN_H = 1024, 768
 
 
@@ -40,6 +44,17 @@ TMENU = _placed(200, 240, 0.6, 0.6)
 TMENU_TITLE_RIGHT = (TMENU[0] + 100, TMENU[1] + 2, 80, 16)
 TMENU_STORAGE = (TMENU[0] + 100, TMENU[1] + 30 + 30 * 3 + 12)
 TMENU_CLOSE = (TMENU[0] + 188, TMENU[1] + 10)
+TMENU_APPLY = (TMENU[0] + 100, TMENU[1] + 30 + 12)
+TMENU_GUILDS = (TMENU[0] + 100, TMENU[1] + 30 + 30 * 1 + 12)
+# The tournament's guild list (the guild list scene, 420 x 330) about the screen's middle, at
+# (292, 218) on the bed's screen: its title, the name column of its first three rows (14 pixels
+# each from y 40) and its close button.
+GLIST = (292, 218)
+GLIST_TITLE = (GLIST[0] + 20, GLIST[1] + 2, 160, 16)
+GLIST_NAMES = (GLIST[0] + 42, GLIST[1] + 41, 96, 40)
+GLIST_CLOSE = (GLIST[0] + 410, GLIST[1] + 10)
+# Its total line under the list (the "Count_total" image at (8, 270), 112 x 16).
+GLIST_TOTAL = (GLIST[0] + 8, GLIST[1] + 270, 112, 16)
 STORE = _placed(240, 320, 0.2, 0.5)
 STORE_TITLE = (STORE[0] + 20, STORE[1] + 2, 180, 16)
 STORE_SLOT0 = (STORE[0] + 18, STORE[1] + 48)
@@ -80,6 +95,11 @@ def _slot_differs(shot, slot, empty, tolerance=40):
     return count
 
 
+def _white(shot, rect):
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if min(shot.pixel(x, y)[:3]) > 200)
+
+
 def _storage_shown(bed):
     shot = bed.x.grab()
     return _yellow(shot, STORE_TITLE) >= 15
@@ -96,6 +116,34 @@ def tournament_storage_steps(bed):
     bed.x.move(900, 700)
     bed.wait(lambda: _yellow(bed.x.grab(), TMENU_TITLE_RIGHT) >= 10, "the tournament menu's yellow title")
     bed.step("tournament-menu")
+
+    if _yellow(bed.x.grab(), GLIST_TITLE) >= 15:
+        raise BedFailure("the tournament's guild list shows before its button was clicked")
+    bed.click(*TMENU_GUILDS)
+    bed.wait_server(WORLD + r" <- 29/233 tournament guild list$", "the guild list request (29/233)")
+    bed.wait_server(WORLD + r" -> 29/234 tournament guild list of 3 guilds", "the entered guilds (29/234)")
+    bed.x.move(900, 700)
+    bed.wait(lambda: _yellow(bed.x.grab(), GLIST_TITLE) >= 15, "the guild list's yellow title")
+    bed.wait(lambda: _white(bed.x.grab(), GLIST_NAMES) >= 60, "the three guilds' names in the list")
+    bed.wait(lambda: _white(bed.x.grab(), GLIST_TOTAL) >= 20, "the guilds' total under the list")
+    bed.step("tournament-guild-list")
+    bed.click(*GLIST_CLOSE)
+    bed.x.move(900, 700)
+    bed.wait(lambda: _yellow(bed.x.grab(), GLIST_TITLE) < 3, "the guild list to close")
+
+    box = world.QUESTION_BOX
+    before = bed.x.grab(box)
+    bed.click(*TMENU_APPLY)
+    bed.x.move(900, 700)
+    bed.wait(lambda: world.changed_points(before, bed.x.grab(box), box) >= 200, "the entry fee's question box")
+    bed.step("tournament-entry-asked")
+    bed.click(*world.QUESTION_FIRST_BUTTON)
+    bed.wait_server(WORLD + r" <- 29/122 tournament entry of guild 1201$", "the entry (29/122)")
+    bed.wait_server(WORLD + r" -> 29/123 tournament entry taken", "the entry's answer (29/123)")
+    bed.x.move(900, 700)
+    bed.wait(lambda: world.changed_points(before, bed.x.grab(box), box) < 40, "the entry's question box closed")
+    bed.step("tournament-entry-taken")
+
     bed.click(*TMENU_STORAGE)
     bed.wait_server(ZONE + r" <- 29/145 tournament storage asked$", "the storage request (29/145)")
     bed.wait_server(ZONE + r" -> 29/146 tournament storage contents", "the storage contents (29/146)")

@@ -827,6 +827,10 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     kFiles[GuildTournamentSkillDescTable::kFileName].kRows = {
         TableRowBuilder().PutU16(1).PutU16(301).PutU32(0).PutText(kSampleSkillIconSheet, 32).PutText("War Drum", 32).PutZeros(691 - 72),
         TableRowBuilder().PutU16(2).PutU16(302).PutU32(3).PutText(kSampleSkillIconSheet, 32).PutText("Mending Banner", 32).PutZeros(691 - 72)};
+    // The tournament's entry requirement (a byte and a 16-bit value) and its fee (32-bit at byte 3,
+    // 1 gold), which the tournament menu's entry question shows.
+    kFiles[GuildTournamentRequireTable::kFileName].kRows = {
+        TableRowBuilder().PutU8(10).PutU16(5).PutU32(1000000).PutU8(0)};
     for (const SampleProductionSkill& kSkill : kSampleProductionSkills)
     {
         kFiles[ActiveSkillTable::kFileName].kRows.push_back(SkillRow(kSkill.usId, kSkill.pcName, 0, 4));

@@ -33,6 +33,8 @@ constexpr uint16_t kSword = 500;
 constexpr uint16_t kPotion = 600;
 constexpr uint16_t kFreeItem = 601;
 constexpr uint16_t kScroll = 602;
+constexpr uint16_t kMedal = 603;  // a stack of 10 at 5 honour each
+constexpr uint16_t kBadge = 604;  // 30 tournament tokens (its honour price is then not asked)
 
 // A line's text; an emptied line holds none.
 std::string TextOf(const PgWinText* pkText)
@@ -78,8 +80,10 @@ protected:
             {ItemRow(kSword, "Dawn Sword").U32(102, 5).U32(115, 1500),
              ItemRow(kPotion, "Potion").U32(106, 20).U32(203, 2500).U32(207, 700),
              ItemRow(kFreeItem, "Pebble").U32(106, 1),
-             ItemRow(kScroll, "Scroll")},
-            {{kSword, "Forged at dawn"}, {kPotion, "-"}, {kFreeItem, "-"}, {kScroll, "-"}}));
+             ItemRow(kScroll, "Scroll"),
+             ItemRow(kMedal, "Medal").U32(106, 10).U32(211, 5),
+             ItemRow(kBadge, "Badge").U32(106, 1).U32(211, 7).U32(215, 30)},
+            {{kSword, "Forged at dawn"}, {kPotion, "-"}, {kFreeItem, "-"}, {kScroll, "-"}, {kMedal, "-"}, {kBadge, "-"}}));
         RegisterTooltipWindows();
     }
     void TearDown() override
@@ -280,6 +284,51 @@ TEST_F(TooltipWinTest, ShopPricesShowUnitAndStackCoinsRedOnlyWhenTheMoneyIsShort
     EXPECT_EQ(ShownTooltipTexts(*pkTip), std::vector<std::string>{"Exp:5000000000"});
     EXPECT_FALSE(pkTip->GetCoinRow(0).AnyIconShown());
     EXPECT_FALSE(pkTip->GetCoinRow(1).AnyIconShown());
+}
+
+// A shop item priced in honour shows the honour of a full stack (red unless the player has more)
+// before its money lines; one priced in tournament tokens shows the token price (red unless the
+// guild has more points) only while the tournament record exists, and no money lines.
+TEST_F(TooltipWinTest, ShopHonourAndTokenPricesShowTheirLineRedUnlessThePlayerHasMore)
+{
+    ItemToolTipWin* pkTip = MakeItemTip();
+    ASSERT_NE(pkTip, nullptr);
+    struct Case
+    {
+        const char* pcName;
+        uint16_t usItem;
+        int64_t iHonour;
+        bool bTournament;
+        uint32_t uiPoints;
+        std::vector<std::string> kTexts;
+        bool bRed;  // line 2
+        bool bCoins;
+    };
+    const std::vector<std::string> kMedalLines = {"Medal", " ", "Honour: 50", " ", "Price (10)", " ", "Total"};
+    const std::vector<std::string> kBadgeLines = {"Badge", " ", "Tokens 30", " "};
+    const Case kCases[] = {
+        {"more honour than the stack costs", kMedal, 51, false, 0, kMedalLines, false, true},
+        {"honour equal to the stack's", kMedal, 50, false, 0, kMedalLines, true, true},
+        {"tokens without the tournament record", kBadge, 1000, false, 0, {"Badge", " "}, false, false},
+        {"more points than the token price", kBadge, 0, true, 31, kBadgeLines, false, false},
+        {"points equal to the token price", kBadge, 0, true, 30, kBadgeLines, true, false},
+    };
+    for (const Case& kCase : kCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        ItemInfoViewer kViewer;
+        kViewer.m_iMoney = 1000000;
+        kViewer.m_iHonour = kCase.iHonour;
+        kViewer.m_bHasTournamentPoints = kCase.bTournament;
+        kViewer.m_uiTournamentPoints = kCase.uiPoints;
+        pkTip->SetViewer(kViewer);
+        pkTip->ShowShopItem(kCase.usItem);
+        EXPECT_EQ(ShownTooltipTexts(*pkTip), kCase.kTexts);
+        if (kCase.kTexts.size() > 2)
+            EXPECT_EQ(IsTooltipRed(pkTip->GetLine(2)), kCase.bRed);
+        EXPECT_EQ(pkTip->GetCoinRow(0).AnyIconShown(), kCase.bCoins);
+        EXPECT_EQ(pkTip->GetCoinRow(1).AnyIconShown(), kCase.bCoins);
+    }
 }
 
 TEST_F(TooltipWinTest, OwnPricesKeepTheBlankBeforeThemAndStoreItemsUseTheirCount)

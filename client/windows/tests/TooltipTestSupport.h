@@ -94,7 +94,8 @@ inline void LoadTooltipTexts(const std::filesystem::path& kFolder)
                                  {kRequiredLevel, "Level %d"},
                                  {kClass24Value, "Charges"},
                                  {kWeaponMaker, "Made by %s"},
-                                 {kWeaponTitleMastered, "mastered"}});
-    hudtest::LoadTexts(kFolder, {{kSetMembers, "Members:"}, {kSetBonus, "%d worn:"}}, true);
+                                 {kWeaponTitleMastered, "mastered"},
+                                 {kHonourPrice, "Honour"}});
+    hudtest::LoadTexts(kFolder, {{kSetMembers, "Members:"}, {kSetBonus, "%d worn:"}, {kTokenPrice, "Tokens %d"}}, true);
 }
 }  // namespace tooltiptest

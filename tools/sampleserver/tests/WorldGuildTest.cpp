@@ -4,8 +4,10 @@
 #include "client/app/framework/PgEventNode.h"
 #include "client/characters/CharRequests.h"
 #include "client/characters/guild/GuildMgr.h"
+#include "client/characters/guild/GuildTournamentMatches.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "platform/os/ByteReader.h"
+#include "client/windows/guild/list/GuildListBase.h"
 #include "tools/sampleserver/WorldGuild.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +144,10 @@ TEST_F(WorldGuildTest, RequestsOfAnotherFormAreMismatchesWithoutAnswer)
         {36, {20, 0, 10, 0}, false},
         {12, kInvitation, false},
         {12, std::vector<uint8_t>(kInvitation.begin(), kInvitation.end() - 1), true},
+        {233, {0}, true},
+        {122, {0xB1, 0x04, 0, 0}, false},
+        {122, {0xB2, 0x04, 0, 0}, true},
+        {122, {0xB1, 0x04, 0}, true},
     };
     for (const auto& kCase : kCases)
     {
@@ -152,5 +158,50 @@ TEST_F(WorldGuildTest, RequestsOfAnotherFormAreMismatchesWithoutAnswer)
             EXPECT_TRUE(kAnswer.kAnswers.empty());
     }
     EXPECT_FALSE(Ask(140, {}).bKnown);
+}
+
+// The tournament menu's entry (29/122) is taken (29/123 7232, whose text the game's controller
+// prints) and its "entered guilds" (29/233) answered with the entered guilds, read by the
+// controller: the list started afresh, three records, the window opened.
+TEST_F(WorldGuildTest, TheTournamentEntryIsTakenAndTheGuildListAnswersWithTheEnteredGuilds)
+{
+    struct Page : GuildTournamentGuildPageOwner
+    {
+        void ClearGuildList() override { kCalls.push_back("clear"); }
+        void AddGuildListRecord(std::span<const uint8_t> kRecord) override
+        {
+            GuildListEntry kEntry;
+            kCalls.push_back(ReadGuildListEntry(kRecord, kEntry) ? kEntry.kName + "/" + kEntry.kMaster + "/" +
+                                                                       std::to_string(kEntry.uiKind)
+                                                                 : "short record");
+        }
+        void ShowWholeGuildList() override { kCalls.push_back("show all"); }
+        void OpenGuildList() override { kCalls.push_back("open"); }
+        void SetGuildWindowLine(const std::string&) override {}
+        std::vector<std::string> kCalls;
+    } kPage;
+    GuildTournamentMatches* pkMatches = CreateGuildTournamentMatches(nullptr);
+    GuildTournamentGuildPageOwner* pkBefore = SetGuildTournamentGuildPageOwner(&kPage);
+    std::vector<uint8_t> kNone;
+    ByteReader kEmpty(kNone.data(), 0);
+    const GuildServerAnswer kAnswer = AnswerWorldGuildRequest(29, 233, kEmpty, "Aldric");
+    EXPECT_TRUE(kAnswer.kMismatch.empty()) << kAnswer.kMismatch;
+    ASSERT_EQ(kAnswer.kAnswers.size(), 1u);
+    const ZoneViewMessage& kList = kAnswer.kAnswers[0];
+    // The entry (29/122 with the guild's id) is taken: the controller prints its text.
+    std::vector<uint8_t> kEntryBody = {0xB1, 0x04, 0, 0};
+    ByteReader kEntry(kEntryBody.data(), kEntryBody.size());
+    const GuildServerAnswer kTaken = AnswerWorldGuildRequest(29, 122, kEntry);
+    ASSERT_EQ(kTaken.kAnswers.size(), 1u);
+    ByteReader kTakenReader(kTaken.kAnswers[0].kPayload.data(), kTaken.kAnswers[0].kPayload.size());
+    const size_t uiPrinted = pkMatches->GetPrinted().size();
+    EXPECT_TRUE(pkMatches->OnPacket(29, kTaken.kAnswers[0].iCommand, kTakenReader));
+    EXPECT_EQ(pkMatches->GetPrinted().size(), uiPrinted + 1) << "the entry's text";
+    ByteReader kReader(kList.kPayload.data(), kList.kPayload.size());
+    EXPECT_TRUE(pkMatches->OnPacket(kList.iDepartment, kList.iCommand, kReader));
+    SetGuildTournamentGuildPageOwner(pkBefore);
+    ReleaseGuildTournamentMatches();
+    EXPECT_EQ(kPage.kCalls, (std::vector<std::string>{"clear", "Hearthold/Aldric/1", "Ravenhold/Brannoc/1",
+                                                      "Thornwall/Maelis/0", "open"}));
 }
 }  // namespace world_guild_tests

@@ -7,6 +7,7 @@
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/friends/CommunityMenu.h"
@@ -144,16 +145,15 @@ bool GuildListBase::LoadFromScene(PgEventSink* pkOwner)
         const char* pcText = i == 4 ? GetTextByHash(kGlHeaderKeys[i]) : GetText2ByHash(kGlHeaderKeys[i]);
         TextOverButton(kBuild.Button(m_uiBase + 1 + i, acStem), pcText, 5, 1);
     }
-    kBuild.Image("Count_total", kGameWinTexture);
-    int32_t iX = 0;
-    int32_t iY = 0;
-    int32_t iW = 0;
-    int32_t iH = 0;
-    if (GetNodeScreenRect(pkScene, "Count_total", iX, iY, iW, iH))
+    // The total text and the search box lie on their images, at the places the images took in the
+    // window (a node's own geometry need not hold its place in the scene).
+    const PgWinImage* pkCountPlace = kBuild.Image("Count_total", kGameWinTexture);
+    if (pkCountPlace != nullptr)
     {
-        m_pkCount = CreateTextControl(iX - kBuild.GetOriginX(), iY - kBuild.GetOriginY(),
-                                      static_cast<uint32_t>(std::max(iW, 1)), static_cast<uint32_t>(std::max(iH, 1)),
-                                      FindUiFont(0), this, nullptr, 0);
+        m_pkCount = CreateTextControl(pkCountPlace->GetX(), pkCountPlace->GetY(),
+                                      static_cast<uint32_t>(std::max(pkCountPlace->GetWidth(), 1)),
+                                      static_cast<uint32_t>(std::max(pkCountPlace->GetHeight(), 1)), FindUiFont(0),
+                                      this, nullptr, 0);
         if (m_pkCount != nullptr)
         {
             m_pkCount->SetAlign(5);
@@ -161,15 +161,15 @@ bool GuildListBase::LoadFromScene(PgEventSink* pkOwner)
         }
     }
     m_pkKindLabel = TextOverButton(kBuild.Button(m_uiBase + 7, "SearchChoice"), GetText2ByHash(kGlByNameKey2), 5, 1);
-    kBuild.Image("Search_Input", kGameWinTexture);
+    const PgWinImage* pkSearchPlace = kBuild.Image("Search_Input", kGameWinTexture);
     int32_t iTitleX = 0;
     int32_t iTitleY = 0;
     int32_t iTitleW = 0;
     int32_t iTitleH = 0;
-    if (GetNodeScreenRect(pkScene, "Search_Input", iX, iY, iW, iH) &&
-        GetNodeScreenRect(pkScene, "WinTitle", iTitleX, iTitleY, iTitleW, iTitleH))
+    if (pkSearchPlace != nullptr && GetNodeScreenRect(pkScene, "WinTitle", iTitleX, iTitleY, iTitleW, iTitleH))
     {
-        m_pkSearchBox = CreateEditBox(iX - kBuild.GetOriginX(), iY - kBuild.GetOriginY() + 2,
+        const int32_t iW = pkSearchPlace->GetWidth();
+        m_pkSearchBox = CreateEditBox(pkSearchPlace->GetX(), pkSearchPlace->GetY() + 2,
                                       static_cast<uint32_t>(std::max(std::min(iTitleW, iW), 1)),
                                       static_cast<uint32_t>(std::max(iTitleH, 1)), this, kEditStyleSingleLine,
                                       kGlSearchMax, kGlKeyEnter, false, 0, false);

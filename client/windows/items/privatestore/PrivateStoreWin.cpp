@@ -116,13 +116,16 @@ void PrivateStoreSlotBut::Empty()
 
 void PrivateStoreSlotBut::SetCountText(uint32_t uiCount)
 {
+    // The slot's count switch is turned on again (an emptied slot turned it off) and the label is
+    // shown: the switch alone only lets a later count through.
+    SetCountVisible(uiCount != 0);
     if (UiLabel* pkText = GetCountText())
     {
         char acText[16];
         std::snprintf(acText, sizeof(acText), "%u", uiCount);
         pkText->SetText(uiCount != 0 ? acText : "");
+        pkText->SetVisible(uiCount != 0);
     }
-    SetCountVisible(uiCount != 0);
 }
 
 void PrivateStoreSlotBut::Update(float fTime)

@@ -271,3 +271,19 @@ TEST_F(GuildListTest, OnlyTheGuildNpcListPlaysTheCloseSoundBothResetTheSearch)
     EXPECT_EQ(pkTournament->GetSearchKind(), 11u);
     EXPECT_EQ(m_pkWin->GetSearchKind(), 22u);
 }
+
+// The total text lies on the "Count_total" image and the search box on "Search_Input" (both at
+// their scene places: (8, 270) and (92, 296) in the sample scene), not at the window's top.
+TEST_F(GuildListTest, TheTotalAndTheSearchBoxLieOnTheirImages)
+{
+    ASSERT_NE(m_pkWin->GetCountText(), nullptr);
+    ASSERT_NE(m_pkWin->GetSearchBox(), nullptr);
+    EXPECT_EQ(m_pkWin->GetCountText()->GetX(), 8);
+    EXPECT_EQ(m_pkWin->GetCountText()->GetY(), 270);
+    EXPECT_EQ(m_pkWin->GetSearchBox()->GetX(), 92);
+    EXPECT_EQ(m_pkWin->GetSearchBox()->GetY(), 298);
+    EXPECT_EQ(m_pkWin->GetCountText()->GetWidth(), 112);
+    EXPECT_EQ(m_pkWin->GetCountText()->GetHeight(), 16);
+    EXPECT_EQ(m_pkWin->GetSearchBox()->GetWidth(), 140);
+    EXPECT_EQ(m_pkWin->GetSearchBox()->GetHeight(), 16);
+}

@@ -15,6 +15,7 @@
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/items/money/MoneyWin.h"
 #include "client/windows/items/privatestore/PrivateStoreWin.h"
+#include "client/windows/items/tooltips/ItemToolTipWin.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/items/SampleTradeScenes.h"
 #include "client/windows/tests/WindowTestSupport.h"
@@ -362,6 +363,49 @@ TEST_F(PrivateStoreWinTest, OwnBuyStoreCountAndPriceFlows)
     EXPECT_EQ(m_pkWin->GetSlot(1)->GetItem(), nullptr);
 }
 
+// Hovering a slot fills the game's item tooltip with the slot's unit price: a sell store's item
+// counts its own stack (the total is stack x price), a buy store's item the count the slot wants.
+TEST_F(PrivateStoreWinTest, TheSlotTooltipTotalsTheStackOfASellStoreAndTheWantedCountOfABuyStore)
+{
+    ItemToolTipWin* pkTip = CreateItemToolTipWin(windowtest::TextureOf(1), 7, 7);
+    ASSERT_NE(pkTip, nullptr);
+    Ui().OpenWindow(pkTip);
+    pkTip->SetVisible(false);
+    PlayerCharData::Get().SetMoney(1000000);
+    const auto Silver = [pkTip](uint32_t uiRow) -> std::string {
+        const TooltipCoinRow& kRow = pkTip->GetCoinRow(uiRow);
+        return kRow.GetIcon(2)->IsVisible() ? kRow.GetAmount(2)->GetText() : "";
+    };
+
+    // Own sell store: a stack of 7 at 1000 each.
+    m_pkWin->SetMode(PrivateStoreWin::kOwnSell);
+    ItemObject* pkStack = PutInBag(kStoreStack, 3, 7);
+    ASSERT_TRUE(m_pkWin->OfferItem(StoreBagIcon(3, pkStack), 0));
+    MoneyWinAmount() = 1000;
+    m_pkWin->OnEvent5(PrivateStoreWin::kPriceOk, 0);
+    PrivateStoreSlotBut* pkSell = m_pkWin->GetSlot(0);
+    pkSell->ShowTooltip();
+    EXPECT_TRUE(pkTip->IsVisible());
+    EXPECT_EQ(pkSell->GetTooltipWindow(), pkTip);
+    EXPECT_EQ(Silver(0), "1");
+    EXPECT_EQ(Silver(1), "7");
+
+    // Own buy store: 9 in the bag, 4 wanted at 1000 each.
+    m_pkWin->SetMode(PrivateStoreWin::kOwnBuy);
+    ItemObject* pkWanted = PutInBag(kStoreUsable, 4, 9);
+    ASSERT_TRUE(m_pkWin->OfferItem(StoreBagIcon(4, pkWanted), 1));
+    m_pkWin->OnEvent5(PrivateStoreWin::kBuyCount, 4);
+    m_pkWin->OnEvent5(PrivateStoreWin::kBuyPriceOk, 0);
+    PrivateStoreSlotBut* pkBuy = m_pkWin->GetSlot(1);
+    ASSERT_EQ(pkBuy->m_ullPrice, 1000u);
+    pkBuy->ShowTooltip();
+    EXPECT_EQ(Silver(0), "1");
+    EXPECT_EQ(Silver(1), "4");
+    // An empty slot leaves the tooltip as it was.
+    m_pkWin->GetSlot(2)->ShowTooltip();
+    EXPECT_EQ(Silver(1), "4");
+}
+
 TEST_F(PrivateStoreWinTest, BrowsingRefreshesEverySecondAndBuysOnlyWhenReady)
 {
     ItemObjectPtr spSingle = CreateItemById(kStoreSingle);
@@ -411,6 +455,50 @@ TEST_F(PrivateStoreWinTest, BrowsingRefreshesEverySecondAndBuysOnlyWhenReady)
     EXPECT_FALSE(m_pkWin->GetOkButton()->IsEnabled());
     m_pkWin->Update(3.1f);
     EXPECT_TRUE(m_pkWin->GetOkButton()->IsEnabled());
+}
+
+// A slot's count shows on it: a browsed sell store's stack its own count (also after the slots
+// were emptied for the store), a buy store the count it wants; an emptied slot shows none.
+TEST_F(PrivateStoreWinTest, CountsShowOnTheSlotsAfterTheSlotsWereEmptied)
+{
+    const auto Shown = [this](uint32_t uiSlot) -> std::string {
+        const UiLabel* pkCount = m_pkWin->GetSlot(uiSlot)->GetCountText();
+        return pkCount != nullptr && pkCount->IsVisible() && pkCount->GetText() != nullptr ? pkCount->GetText() : "";
+    };
+    ItemObjectPtr spStack = CreateItemById(kStoreStack);
+    spStack->SetCount(9);
+    ItemObjectPtr spSingle = CreateItemById(kStoreSingle);
+    m_kGame.m_akBrowsed[0] = {spStack.get(), 10, 0};
+    m_kGame.m_akBrowsed[1] = {spSingle.get(), 10, 0};
+    m_pkWin->ClearSlots();
+    m_pkWin->SetMode(PrivateStoreWin::kBrowseSell);
+    m_pkWin->ShowBrowsedStore();
+    Ui().Update(1.0f);
+    EXPECT_EQ(Shown(0), "9");
+    EXPECT_EQ(Shown(1), "") << "an item that does not stack";
+
+    m_pkWin->ClearSlots();
+    m_kGame.m_akBrowsed[0] = {spStack.get(), 10, 4};
+    m_kGame.m_akBrowsed[1] = {};
+    m_pkWin->SetMode(PrivateStoreWin::kBrowseBuy);
+    m_pkWin->ShowBrowsedStore();
+    Ui().Update(1.0f);
+    EXPECT_EQ(Shown(0), "4") << "the wanted count";
+    EXPECT_EQ(Shown(1), "");
+
+    // The own buy store: the count given in the dialog, and none once the server empties it.
+    m_pkWin->ClearSlots();
+    m_pkWin->SetMode(PrivateStoreWin::kOwnBuy);
+    PlayerCharData::Get().SetMoney(100000);
+    ItemObject* pkWanted = PutInBag(kStoreUsable, 4);
+    ASSERT_TRUE(m_pkWin->OfferItem(StoreBagIcon(4, pkWanted), 2));
+    m_pkWin->OnEvent5(PrivateStoreWin::kBuyCount, 12);
+    Ui().Update(1.0f);
+    EXPECT_EQ(Shown(2), "12");
+    m_pkWin->ApplySlotCountMessage(2, 5);
+    EXPECT_EQ(Shown(2), "5");
+    m_pkWin->ApplySlotCountMessage(2, 0);
+    EXPECT_EQ(Shown(2), "");
 }
 
 TEST_F(PrivateStoreWinTest, StoreNamesAreCutAt29BytesOnACharacterBoundary)
