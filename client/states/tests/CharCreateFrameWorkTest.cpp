@@ -570,6 +570,22 @@ TEST_F(CharCreateTest, TheWindowsStandAtTheirPlaces)
     EXPECT_FALSE(pkTurn->IsMovable());
 }
 
+TEST_F(CharCreateTest, ShowingTheInfoWindowPutsTheCaretInTheNameBox)
+{
+    CharCreateFrameWork* pkState = Enter();
+    ASSERT_NE(pkState, nullptr);
+    CharCreateWin* pkInfo = pkState->GetInfoWindow();
+    ASSERT_NE(pkInfo, nullptr);
+    ASSERT_NE(pkInfo->GetNameBox(), nullptr);
+    pkInfo->SetVisible(false);
+    EXPECT_FALSE(pkInfo->IsVisible());
+    pkInfo->ReleaseNameFocus();
+    ASSERT_FALSE(pkInfo->GetNameBox()->IsFocused());
+    pkInfo->SetVisible(true);
+    EXPECT_TRUE(pkInfo->IsVisible());
+    EXPECT_TRUE(pkInfo->GetNameBox()->IsFocused());
+}
+
 TEST_F(CharCreateTest, InfoWindowStepsThroughTheOptionLists)
 {
     CharCreateFrameWork* pkState = EnterReady();
