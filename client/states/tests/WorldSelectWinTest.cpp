@@ -180,6 +180,13 @@ TEST_F(WorldSelectWinTest, KeysMoveWithinTheFilledRows)
     pkWin->Update(fTime += 0.1f);
     ASSERT_TRUE(Saved());
     EXPECT_EQ(Saved()->first, 1);
+    // Escape clears the choice (the first empty row too) and leaves the list.
+    ASSERT_EQ(pkWin->GetFirstEmptyRow(), 3);
+    Release(WorldSelectWin::kKeyEscape);
+    pkWin->Update(fTime += 0.1f);
+    EXPECT_EQ(pkWin->GetSavedRow(), -1);
+    EXPECT_EQ(pkWin->GetFirstEmptyRow(), -1);
+    EXPECT_FALSE(pkWin->IsClickPending());
 }
 
 TEST_F(WorldSelectWinTest, ASavedRowBeyondTheListIsPulledBackAndAnOutOfRangeOneIsRefused)
