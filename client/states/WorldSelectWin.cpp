@@ -210,6 +210,15 @@ void WorldSelectWin::PlayCloseSound()
         UiWindowManager::Get().CloseWindow(m_pkExit);
 }
 
+void WorldSelectWin::OnDestroy()
+{
+    UiWindowManager& kUi = UiWindowManager::Get();
+    if (m_pkExit != nullptr && kUi.IsAlive(m_pkExit))
+        kUi.DestroyWindow(m_pkExit);
+    m_pkExit = nullptr;
+    PgWinFrame::OnDestroy();
+}
+
 void WorldSelectWin::LayOutRows()
 {
     const LoginServerInfo& kInfo = LoginServerInfo::Instance();

@@ -64,6 +64,8 @@ public:
     void PlayCloseSound() override;
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
     void Update(float fTime) override;
+    // The exit window goes with the list: each entry of the account state makes a new pair.
+    void OnDestroy() override;
 
     void RefreshLamps();
     int32_t GetSelectedWorld() const { return m_iSelectedWorld; }

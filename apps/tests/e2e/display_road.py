@@ -70,6 +70,9 @@ def login_by_clicks(bed):
     bed.click(*_centre(places["login"]))
     bed.wait_server(r"login#2 connected", "the login sent by the button's click")
     bed.wait_server(r"login#2 -> 3/10 world list \(2 worlds\)", "the world list")
+    # The step's picture is the list on screen: the program has taken it and closed the panel.
+    bed.wait_client(r"AccountFrameWork: world list received", "the world list taken")
+    bed.wait(lambda: bed.region_share(places["panel"], login.PANEL_COLOUR) < 0.2, "the panel to close")
     bed.step("world-list")
 
 

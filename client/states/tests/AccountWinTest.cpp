@@ -93,6 +93,28 @@ TEST_F(AccountWinTest, EnterInThePasswordBoxSubmitsAndWipesThePassword)
     EXPECT_EQ(OpenBoxes().size(), 0u);
 }
 
+TEST_F(AccountWinTest, InLauncherModeThePanelSubmitsOnceByItselfAndHides)
+{
+    // Without the launcher's token the panel waits for the player.
+    UiWindowManager::Get().OpenWindow(m_pkPanel);
+    Type(m_pkPanel->GetIdBox(), "launched");
+    Type(m_pkPanel->GetPasswordBox(), "secret");
+    m_pkPanel->Update(0.0f);
+    EXPECT_STREQ(PlayerCharData::Get().GetAccountName(), "");
+    EXPECT_TRUE(m_pkPanel->IsVisible());
+
+    LoginServerInfo::Instance().SetLauncherMode(true);
+    ASSERT_TRUE(LoginServerInfo::Instance().SetToken("launcher-token"));
+    m_pkPanel->Update(0.0f);
+    EXPECT_STREQ(PlayerCharData::Get().GetAccountName(), "launched");
+    EXPECT_FALSE(m_pkPanel->IsVisible());
+    EXPECT_STREQ(m_pkPanel->GetPasswordBox()->GetText(), "");
+    // Once per panel: a later frame submits nothing more.
+    Type(m_pkPanel->GetIdBox(), "again");
+    m_pkPanel->Update(0.0f);
+    EXPECT_STREQ(PlayerCharData::Get().GetAccountName(), "launched");
+}
+
 TEST_F(AccountWinTest, OtherKeysInThePasswordBoxGoBackToTheId)
 {
     Type(m_pkPanel->GetIdBox(), "sample");

@@ -538,6 +538,54 @@ TEST_F(CharCreateTest, TheFacePictureStartsWithTheBlankPortrait)
     EXPECT_EQ(pkInfo->GetFacePicture()->GetTexture(), spFace.get());
 }
 
+TEST_F(CharCreateTest, TheWindowsStandAtTheirPlaces)
+{
+    // The panel: x 50 on a 1024-wide screen, 10 on an 800-wide one, else against the right edge.
+    const struct
+    {
+        uint32_t uiScreenW;
+        int32_t iWindowW, iX;
+    } akCases[] = {{1024, 900, 50}, {800, 700, 10}, {1280, 900, 380}, {640, 600, 40}, {1025, 900, 125}};
+    for (const auto& k : akCases)
+        EXPECT_EQ(CharCreateOkCancelWin::PlaceX(k.uiScreenW, k.iWindowW), k.iX) << k.uiScreenW;
+
+    // On the test's 640 x 480 screen: the panel at the right and bottom edges, the info window at
+    // (0, 10), the turn buttons' centre at 40 % x 44 % of the screen; none of them movable.
+    CharCreateFrameWork* pkState = Enter();
+    ASSERT_NE(pkState, nullptr);
+    const PgWinFrame* pkPanel = pkState->GetPanelWindow();
+    const PgWinFrame* pkInfo = pkState->GetInfoWindow();
+    const PgWinFrame* pkTurn = pkState->GetTurnWindow();
+    ASSERT_TRUE(pkPanel != nullptr && pkInfo != nullptr && pkTurn != nullptr);
+    EXPECT_EQ(pkPanel->GetX(), 640 - pkPanel->GetWidth());
+    EXPECT_EQ(pkPanel->GetY(), 480 - pkPanel->GetHeight());
+    EXPECT_EQ(pkInfo->GetX(), 0);
+    EXPECT_EQ(pkInfo->GetY(), 10);
+    const int32_t iTurnCentreX = pkTurn->GetX() + pkTurn->GetWidth() / 2;
+    const int32_t iTurnCentreY = pkTurn->GetY() + pkTurn->GetHeight() / 2;
+    EXPECT_NEAR(iTurnCentreX, 255, 1);  // 0.4 x 639
+    EXPECT_NEAR(iTurnCentreY, 210, 1);  // 0.44 x 479
+    EXPECT_FALSE(pkPanel->IsMovable());
+    EXPECT_FALSE(pkInfo->IsMovable());
+    EXPECT_FALSE(pkTurn->IsMovable());
+}
+
+TEST_F(CharCreateTest, ShowingTheInfoWindowPutsTheCaretInTheNameBox)
+{
+    CharCreateFrameWork* pkState = Enter();
+    ASSERT_NE(pkState, nullptr);
+    CharCreateWin* pkInfo = pkState->GetInfoWindow();
+    ASSERT_NE(pkInfo, nullptr);
+    ASSERT_NE(pkInfo->GetNameBox(), nullptr);
+    pkInfo->SetVisible(false);
+    EXPECT_FALSE(pkInfo->IsVisible());
+    pkInfo->ReleaseNameFocus();
+    ASSERT_FALSE(pkInfo->GetNameBox()->IsFocused());
+    pkInfo->SetVisible(true);
+    EXPECT_TRUE(pkInfo->IsVisible());
+    EXPECT_TRUE(pkInfo->GetNameBox()->IsFocused());
+}
+
 TEST_F(CharCreateTest, InfoWindowStepsThroughTheOptionLists)
 {
     CharCreateFrameWork* pkState = EnterReady();

@@ -87,6 +87,24 @@ TEST_F(WorldSelectWinTest, RowsAndLampsFollowTheWorldList)
     EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkWin->GetExitWindow()));
 }
 
+TEST_F(WorldSelectWinTest, TheExitWindowIsDestroyedWithTheList)
+{
+    // The account state destroys the list when it is left; a new pair is made on its next entry,
+    // so an exit window left behind would pile up with an owner that has moved on.
+    SetWorlds({{1, 6}});
+    UiWindowManager& kUi = UiWindowManager::Get();
+    for (int i = 0; i < 2; ++i)
+    {
+        WorldSelectWin* pkWin = Open();
+        ASSERT_NE(pkWin, nullptr);
+        WorldSelectExitWin* pkExit = pkWin->GetExitWindow();
+        ASSERT_NE(pkExit, nullptr);
+        ASSERT_TRUE(kUi.IsAlive(pkExit));
+        kUi.DestroyWindow(pkWin);
+        EXPECT_FALSE(kUi.IsAlive(pkExit)) << i;
+    }
+}
+
 TEST_F(WorldSelectWinTest, LampOfEveryStatus)
 {
     const WorldSelectWin::Lamp aeLamps[12] = {
@@ -162,6 +180,13 @@ TEST_F(WorldSelectWinTest, KeysMoveWithinTheFilledRows)
     pkWin->Update(fTime += 0.1f);
     ASSERT_TRUE(Saved());
     EXPECT_EQ(Saved()->first, 1);
+    // Escape clears the choice (the first empty row too) and leaves the list.
+    ASSERT_EQ(pkWin->GetFirstEmptyRow(), 3);
+    Release(WorldSelectWin::kKeyEscape);
+    pkWin->Update(fTime += 0.1f);
+    EXPECT_EQ(pkWin->GetSavedRow(), -1);
+    EXPECT_EQ(pkWin->GetFirstEmptyRow(), -1);
+    EXPECT_FALSE(pkWin->IsClickPending());
 }
 
 TEST_F(WorldSelectWinTest, ASavedRowBeyondTheListIsPulledBackAndAnOutOfRangeOneIsRefused)
