@@ -32,6 +32,7 @@
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/window/ScreenDropTarget.h"
 #include "client/ui/scene/UiSceneSeam.h"
+#include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/tests/HudTestSupport.h"
@@ -549,6 +550,60 @@ TEST_F(GameEventTest, ASentenceWithoutAPartyPrintsItsTextAndAShortOneIsDropped)
     EXPECT_EQ(SentToWorld(), Frames{});
     Deliver(31, 3, {30, 0, 'H'});
     EXPECT_EQ(OpenBoxes().size(), 1u);
+}
+
+TEST_F(GameEventTest, PromiseAnswersNameTheirMemberAndKeepThePromiseList)
+{
+    WriteTexts({{0x7BCDBCD7, "%s joined"}, {0x62F2AFB0, "wait until %s"}, {0x64CCA7C4, "%Y"}, {0xDC481E32, "%s removed"},
+                {0x8CA78BD0, "%s graduated"}, {0xA4D5C7CF, "%s left"}, {0xF3FCC131, "promise ended"}, {0x1931172D, "other ended"}},
+               {});
+    // The promise window made from its sample scene, owned by the state as the window set makes it.
+    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    HolyPromisWin* pkWin = CreateHolyPromisWin(m_upGame.get(), &m_upGame->Social());
+    ASSERT_NE(pkWin, nullptr);
+    m_upGame->GetWindows().m_pkHolyPromisWin = pkWin;
+    const auto Names = [pkWin] {
+        std::vector<std::string> kNames;
+        for (int i = 0; i < pkWin->GetPromises().GetCount(); ++i)
+            kNames.push_back(pkWin->GetPromises().GetAt(i)->GetName().Text());
+        return kNames;
+    };
+    // 37/2 {code, name, 6 bytes, time}: 5952 and 5969 add the name; 5962 shows the date to wait for.
+    const auto Add = [this](uint16_t usCode, const char* pcName, uint32_t uiTime) {
+        std::vector<uint8_t> kPayload = WithName({uint8_t(usCode & 0xFF), uint8_t(usCode >> 8)}, pcName);
+        kPayload.resize(24, 0);
+        for (int i = 0; i < 4; ++i)
+            kPayload.push_back(static_cast<uint8_t>(uiTime >> (8 * i)));
+        Deliver(37, 2, kPayload);
+    };
+    Add(5952, "Brenna", 0);
+    Add(5969, "Cal", 0);
+    Add(5962, "Dara", 331257600);  // mid-1980 in every time zone
+    std::vector<uint8_t> kCut = WithName({0x40, 0x17}, "Gus");
+    Deliver(37, 2, kCut);  // no time: dropped
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Brenna", "Cal"}));
+    // 37/11 {name, code}: 5952 removes the name.
+    std::vector<uint8_t> kRemove = WithName({}, "Cal");
+    kRemove.insert(kRemove.end(), {0x40, 0x17});
+    Deliver(37, 11, kRemove);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Brenna"}));
+    // 37/24 {name, kind}: kind 1 and 2 have their texts, kind 0 of a name that is not the partner
+    // the removal text, another kind none; each name leaves the list.
+    for (const auto& [pcName, ucKind] : {std::pair<const char*, uint8_t>{"Brenna", 1}, {"Eli", 2}, {"Fay", 0}, {"Hal", 3}})
+    {
+        std::vector<uint8_t> kRemoved = WithName({}, pcName);
+        kRemoved.push_back(ucKind);
+        Deliver(37, 24, kRemoved);
+    }
+    EXPECT_TRUE(Names().empty());
+    // 37/7 {result, code}: results 0 and 2 have their texts; a message without its code is dropped.
+    Deliver(37, 7, {0, 0x40, 0x17});
+    Deliver(37, 7, {2, 0x40, 0x17});
+    Deliver(37, 7, {0, 0x40});
+    EXPECT_EQ(ReadLog(), "Brenna joined\r\nCal joined\r\nwait until 1980\r\nCal removed\r\nBrenna graduated\r\nEli left\r\n"
+                         "Fay removed\r\npromise ended\r\nother ended\r\n");
+    m_upGame->GetWindows().m_pkHolyPromisWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkWin);
 }
 
 TEST_F(GameEventTest, ItemRewardsReadOnlyTheEntriesTheMessageHolds)
