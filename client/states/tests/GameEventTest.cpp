@@ -606,6 +606,31 @@ TEST_F(GameEventTest, PromiseAnswersNameTheirMemberAndKeepThePromiseList)
     UiWindowManager::Get().DestroyWindow(pkWin);
 }
 
+TEST_F(GameEventTest, RenamingItemAndWeaponTitleAnswersShowTheirTexts)
+{
+    WriteTexts({{0x226625A6, "rename refused"}, {0xF03E111C, "title taken"}, {0xE90C344B, "title refused"},
+                {0x746C6EE7, "title set"}},
+               {{0x2E90813D, "rename ready"}, {0x8AEE8F92, "rename locked"}, {0x0A25201D, "rename spent"}});
+    // 45/19 {code, item id}: 8377, 8378 and other codes print; 8368 shows its text in a box.
+    for (const uint16_t usCode : {uint16_t(8377), uint16_t(8378), uint16_t(1)})
+        Deliver(45, 19, {uint8_t(usCode & 0xFF), uint8_t(usCode >> 8), 7, 0});
+    Deliver(45, 19, {0xB0, 0x20, 7});  // without its item id: dropped
+    EXPECT_TRUE(OpenBoxes().empty());
+    Deliver(45, 19, {0xB0, 0x20, 7, 0});  // 8368
+    ASSERT_EQ(OpenBoxes().size(), 1u);
+    EXPECT_EQ(BoxText(OpenBoxes()[0]), "rename ready");
+    // 23/2 {title item place, weapon place, window flag, code}: 2491 and other codes print their
+    // refusal; 2489 prints its text (an empty place has no item to show); a cut answer is dropped.
+    const auto Title = [this](uint16_t usCode) {
+        Deliver(23, 2, {0, 0x24, 3, 0x24, 1, uint8_t(usCode & 0xFF), uint8_t(usCode >> 8)});
+    };
+    Title(2491);
+    Title(2500);
+    Title(2489);
+    Deliver(23, 2, {0, 0x24, 3, 0x24, 1, 0xB9});
+    EXPECT_EQ(ReadLog(), "rename locked\r\nrename spent\r\nrename refused\r\ntitle taken\r\ntitle refused\r\ntitle set\r\n");
+}
+
 TEST_F(GameEventTest, ItemRewardsReadOnlyTheEntriesTheMessageHolds)
 {
     WriteTexts({{0x900FB2E7, "%s x%s"}, {0x31BB639B, "%s"}}, {});
