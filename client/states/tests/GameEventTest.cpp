@@ -555,7 +555,8 @@ TEST_F(GameEventTest, ASentenceWithoutAPartyPrintsItsTextAndAShortOneIsDropped)
 TEST_F(GameEventTest, PromiseAnswersNameTheirMemberAndKeepThePromiseList)
 {
     WriteTexts({{0x7BCDBCD7, "%s joined"}, {0x62F2AFB0, "wait until %s"}, {0x64CCA7C4, "%Y"}, {0xDC481E32, "%s removed"},
-                {0x8CA78BD0, "%s graduated"}, {0xA4D5C7CF, "%s left"}, {0xF3FCC131, "promise ended"}, {0x1931172D, "other ended"}},
+                {0x8CA78BD0, "%s graduated"}, {0xA4D5C7CF, "%s left"}, {0xF3FCC131, "promise ended"}, {0x1931172D, "other ended"},
+                {0x48497076, "%s level"}},
                {});
     // The promise window made from its sample scene, owned by the state as the window set makes it.
     ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
@@ -582,11 +583,24 @@ TEST_F(GameEventTest, PromiseAnswersNameTheirMemberAndKeepThePromiseList)
     std::vector<uint8_t> kCut = WithName({0x40, 0x17}, "Gus");
     Deliver(37, 2, kCut);  // no time: dropped
     EXPECT_EQ(Names(), (std::vector<std::string>{"Brenna", "Cal"}));
+    // 37/21 {code, name} and a second 37/2: a listed name keeps its entry (level, state), a new one
+    // is listed.
+    PromiseEntry kKnown;
+    kKnown.SetName(CharNameKey::FromText("Brenna"));
+    kKnown.SetLevel(30);
+    kKnown.SetStatus(StatusWord::kDovera);
+    pkWin->UpdateMember(kKnown);
+    Deliver(37, 21, WithName({0x40, 0x17}, "Brenna"));
+    Deliver(37, 21, WithName({0x51, 0x17}, "Ivo"));
+    Add(5952, "Brenna", 0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Brenna", "Cal", "Ivo"}));
+    EXPECT_EQ(pkWin->GetPromises().GetAt(0)->GetLevel(), 30);
+    EXPECT_EQ(pkWin->GetPromises().GetAt(0)->GetStatus(), StatusWord::kDovera);
     // 37/11 {name, code}: 5952 removes the name.
     std::vector<uint8_t> kRemove = WithName({}, "Cal");
     kRemove.insert(kRemove.end(), {0x40, 0x17});
     Deliver(37, 11, kRemove);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Brenna"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Brenna", "Ivo"}));
     // 37/24 {name, kind}: kind 1 and 2 have their texts, kind 0 of a name that is not the partner
     // the removal text, another kind none; each name leaves the list.
     for (const auto& [pcName, ucKind] : {std::pair<const char*, uint8_t>{"Brenna", 1}, {"Eli", 2}, {"Fay", 0}, {"Hal", 3}})
@@ -595,12 +609,12 @@ TEST_F(GameEventTest, PromiseAnswersNameTheirMemberAndKeepThePromiseList)
         kRemoved.push_back(ucKind);
         Deliver(37, 24, kRemoved);
     }
-    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ivo"}));
     // 37/7 {result, code}: results 0 and 2 have their texts; a message without its code is dropped.
     Deliver(37, 7, {0, 0x40, 0x17});
     Deliver(37, 7, {2, 0x40, 0x17});
     Deliver(37, 7, {0, 0x40});
-    EXPECT_EQ(ReadLog(), "Brenna joined\r\nCal joined\r\nwait until 1980\r\nCal removed\r\nBrenna graduated\r\nEli left\r\n"
+    EXPECT_EQ(ReadLog(), "Brenna joined\r\nCal joined\r\nwait until 1980\r\nBrenna level\r\nIvo level\r\nBrenna joined\r\nCal removed\r\nBrenna graduated\r\nEli left\r\n"
                          "Fay removed\r\npromise ended\r\nother ended\r\n");
     m_upGame->GetWindows().m_pkHolyPromisWin = nullptr;
     UiWindowManager::Get().DestroyWindow(pkWin);
