@@ -501,6 +501,12 @@ TEST_F(GameChar59Test, TheInstalledFeaturesFollowTheWorldAndTheFrame)
     EXPECT_EQ(kGame.OnPacket(29, 146, kStorageReader), static_cast<int>(kStorage.size()));
     EXPECT_EQ(GetGuildTournamentInfo()->GetStorageCount(), 9u);
     EXPECT_EQ(GuildTournamentStorage::Get().GetMoney(), 5u);
+    // A storage answer cut before its entry count is dropped: money and count stay.
+    std::vector<uint8_t> kCutStorage = Join({U16(4672), {1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}});
+    ByteReader kCutReader(kCutStorage.data(), kCutStorage.size());
+    EXPECT_EQ(kGame.OnPacket(29, 146, kCutReader), static_cast<int>(kCutStorage.size()));
+    EXPECT_EQ(GetGuildTournamentInfo()->GetStorageCount(), 9u);
+    EXPECT_EQ(GuildTournamentStorage::Get().GetMoney(), 5u);
 
     RunGameStep(&kGame, GameStep::kReleaseListenerManagers, 0.0f);
     EXPECT_EQ(GetGuildMgr(), nullptr);

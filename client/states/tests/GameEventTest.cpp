@@ -32,6 +32,7 @@
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/window/ScreenDropTarget.h"
 #include "client/ui/scene/UiSceneSeam.h"
+#include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/tests/HudTestSupport.h"
@@ -549,6 +550,99 @@ TEST_F(GameEventTest, ASentenceWithoutAPartyPrintsItsTextAndAShortOneIsDropped)
     EXPECT_EQ(SentToWorld(), Frames{});
     Deliver(31, 3, {30, 0, 'H'});
     EXPECT_EQ(OpenBoxes().size(), 1u);
+}
+
+TEST_F(GameEventTest, PromiseAnswersNameTheirMemberAndKeepThePromiseList)
+{
+    WriteTexts({{0x7BCDBCD7, "%s joined"}, {0x62F2AFB0, "wait until %s"}, {0x64CCA7C4, "%Y"}, {0xDC481E32, "%s removed"},
+                {0x8CA78BD0, "%s graduated"}, {0xA4D5C7CF, "%s left"}, {0xF3FCC131, "promise ended"}, {0x1931172D, "other ended"},
+                {0x48497076, "%s level"}},
+               {});
+    // The promise window made from its sample scene, owned by the state as the window set makes it.
+    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    HolyPromisWin* pkWin = CreateHolyPromisWin(m_upGame.get(), &m_upGame->Social());
+    ASSERT_NE(pkWin, nullptr);
+    m_upGame->GetWindows().m_pkHolyPromisWin = pkWin;
+    const auto Names = [pkWin] {
+        std::vector<std::string> kNames;
+        for (int i = 0; i < pkWin->GetPromises().GetCount(); ++i)
+            kNames.push_back(pkWin->GetPromises().GetAt(i)->GetName().Text());
+        return kNames;
+    };
+    // 37/2 {code, name, 6 bytes, time}: 5952 and 5969 add the name; 5962 shows the date to wait for.
+    const auto Add = [this](uint16_t usCode, const char* pcName, uint32_t uiTime) {
+        std::vector<uint8_t> kPayload = WithName({uint8_t(usCode & 0xFF), uint8_t(usCode >> 8)}, pcName);
+        kPayload.resize(24, 0);
+        for (int i = 0; i < 4; ++i)
+            kPayload.push_back(static_cast<uint8_t>(uiTime >> (8 * i)));
+        Deliver(37, 2, kPayload);
+    };
+    Add(5952, "Brenna", 0);
+    Add(5969, "Cal", 0);
+    Add(5962, "Dara", 331257600);  // mid-1980 in every time zone
+    std::vector<uint8_t> kCut = WithName({0x40, 0x17}, "Gus");
+    Deliver(37, 2, kCut);  // no time: dropped
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Brenna", "Cal"}));
+    // 37/21 {code, name} and a second 37/2: a listed name keeps its entry (level, state), a new one
+    // is listed.
+    PromiseEntry kKnown;
+    kKnown.SetName(CharNameKey::FromText("Brenna"));
+    kKnown.SetLevel(30);
+    kKnown.SetStatus(StatusWord::kDovera);
+    pkWin->UpdateMember(kKnown);
+    Deliver(37, 21, WithName({0x40, 0x17}, "Brenna"));
+    Deliver(37, 21, WithName({0x51, 0x17}, "Ivo"));
+    Add(5952, "Brenna", 0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Brenna", "Cal", "Ivo"}));
+    EXPECT_EQ(pkWin->GetPromises().GetAt(0)->GetLevel(), 30);
+    EXPECT_EQ(pkWin->GetPromises().GetAt(0)->GetStatus(), StatusWord::kDovera);
+    // 37/11 {name, code}: 5952 removes the name.
+    std::vector<uint8_t> kRemove = WithName({}, "Cal");
+    kRemove.insert(kRemove.end(), {0x40, 0x17});
+    Deliver(37, 11, kRemove);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Brenna", "Ivo"}));
+    // 37/24 {name, kind}: kind 1 and 2 have their texts, kind 0 of a name that is not the partner
+    // the removal text, another kind none; each name leaves the list.
+    for (const auto& [pcName, ucKind] : {std::pair<const char*, uint8_t>{"Brenna", 1}, {"Eli", 2}, {"Fay", 0}, {"Hal", 3}})
+    {
+        std::vector<uint8_t> kRemoved = WithName({}, pcName);
+        kRemoved.push_back(ucKind);
+        Deliver(37, 24, kRemoved);
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ivo"}));
+    // 37/7 {result, code}: results 0 and 2 have their texts; a message without its code is dropped.
+    Deliver(37, 7, {0, 0x40, 0x17});
+    Deliver(37, 7, {2, 0x40, 0x17});
+    Deliver(37, 7, {0, 0x40});
+    EXPECT_EQ(ReadLog(), "Brenna joined\r\nCal joined\r\nwait until 1980\r\nBrenna level\r\nIvo level\r\nBrenna joined\r\nCal removed\r\nBrenna graduated\r\nEli left\r\n"
+                         "Fay removed\r\npromise ended\r\nother ended\r\n");
+    m_upGame->GetWindows().m_pkHolyPromisWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkWin);
+}
+
+TEST_F(GameEventTest, RenamingItemAndWeaponTitleAnswersShowTheirTexts)
+{
+    WriteTexts({{0x226625A6, "rename refused"}, {0xF03E111C, "title taken"}, {0xE90C344B, "title refused"},
+                {0x746C6EE7, "title set"}},
+               {{0x2E90813D, "rename ready"}, {0x8AEE8F92, "rename locked"}, {0x0A25201D, "rename spent"}});
+    // 45/19 {code, item id}: 8377, 8378 and other codes print; 8368 shows its text in a box.
+    for (const uint16_t usCode : {uint16_t(8377), uint16_t(8378), uint16_t(1)})
+        Deliver(45, 19, {uint8_t(usCode & 0xFF), uint8_t(usCode >> 8), 7, 0});
+    Deliver(45, 19, {0xB0, 0x20, 7});  // without its item id: dropped
+    EXPECT_TRUE(OpenBoxes().empty());
+    Deliver(45, 19, {0xB0, 0x20, 7, 0});  // 8368
+    ASSERT_EQ(OpenBoxes().size(), 1u);
+    EXPECT_EQ(BoxText(OpenBoxes()[0]), "rename ready");
+    // 23/2 {title item place, weapon place, window flag, code}: 2491 and other codes print their
+    // refusal; 2489 prints its text (an empty place has no item to show); a cut answer is dropped.
+    const auto Title = [this](uint16_t usCode) {
+        Deliver(23, 2, {0, 0x24, 3, 0x24, 1, uint8_t(usCode & 0xFF), uint8_t(usCode >> 8)});
+    };
+    Title(2491);
+    Title(2500);
+    Title(2489);
+    Deliver(23, 2, {0, 0x24, 3, 0x24, 1, 0xB9});
+    EXPECT_EQ(ReadLog(), "rename locked\r\nrename spent\r\nrename refused\r\ntitle taken\r\ntitle refused\r\ntitle set\r\n");
 }
 
 TEST_F(GameEventTest, ItemRewardsReadOnlyTheEntriesTheMessageHolds)

@@ -229,6 +229,36 @@ TEST_F(GameQuickSlotSettingsTest, LeavingSendsTheFiveRecordsInOrderInTheirFixedB
     EXPECT_EQ(std::vector<uint8_t>(kChatBody.begin() + 49, kChatBody.end()), std::vector<uint8_t>(64 - 49, 0));
 }
 
+TEST_F(GameQuickSlotSettingsTest, TheWindowLayoutTakesTheShownWindowsPlacesAndKeepsTheMissingOnes)
+{
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    const int32_t iOldWidth = static_cast<int32_t>(rkUi.GetScreenWidth());
+    const int32_t iOldHeight = static_cast<int32_t>(rkUi.GetScreenHeight());
+    rkUi.ApplyDisplaySize(800, 600, 600);
+    // Layout index 0 (the status window) exists at (200, 450); index 1 (the target window) does not
+    // and keeps the fractions of the record last received.
+    NiRefPtr<PgWin> spStatus = new PgWin();
+    ASSERT_TRUE(spStatus->Create(200, 450, 100, 50, nullptr, nullptr, 0));
+    m_kGame.GetWindows().m_pkStatusWin = spStatus.get();
+    m_kGame.GetWindows().m_pkTargetWin = nullptr;
+    auto& rkStored = ReceivedSettings::Get().EditWindowLayout();
+    const float afKept[2] = {0.5f, 0.125f};
+    std::memcpy(&rkStored[10 + 8], afKept, sizeof(afKept));
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kSendPlayerSettings));
+    const gqs::Frames kFrames = SentToWorld(5);
+    ASSERT_EQ(kFrames.size(), 5u);
+    ASSERT_EQ(gqs::OpcodeOf(kFrames[2]), (std::pair<int, int>{28, 21}));
+    const std::vector<uint8_t> kWindows = Body(kFrames[2]);
+    float afSent[4] = {};
+    std::memcpy(afSent, kWindows.data() + 10, sizeof(afSent));
+    EXPECT_FLOAT_EQ(afSent[0], 0.25f);
+    EXPECT_FLOAT_EQ(afSent[1], 0.75f);
+    EXPECT_FLOAT_EQ(afSent[2], 0.5f);
+    EXPECT_FLOAT_EQ(afSent[3], 0.125f);
+    m_kGame.GetWindows().m_pkStatusWin = nullptr;
+    rkUi.ApplyDisplaySize(iOldWidth, iOldHeight, iOldHeight);
+}
+
 TEST_F(GameQuickSlotSettingsTest, AShortcutBlockThatDoesNotFitIsNotSentAndTheOthersAre)
 {
     gqs::FillIncompressibleShortcuts();

@@ -118,5 +118,11 @@ TEST_F(GameStorageWindowsTest, TheAcademyAnswerFillsTheAcademyTable)
     EXPECT_EQ(AcademyStorageSlots::Get().GetMoney(), 900u);
     ASSERT_NE(AcademyStorageSlots::Get().GetSlot(2), nullptr);
     EXPECT_EQ(AcademyStorageSlots::Get().GetSlot(2)->GetCount(), 6u);
+    // An answer cut before its entry count is dropped: the table keeps its money and items.
+    ItemMessageBuilder kCut;
+    kCut.U16(6104).U32(1).U32(0);
+    Packet(38, 110, kCut.Data());
+    EXPECT_EQ(AcademyStorageSlots::Get().GetMoney(), 900u);
+    EXPECT_NE(AcademyStorageSlots::Get().GetSlot(2), nullptr);
 }
 }  // namespace game_storage_window_tests

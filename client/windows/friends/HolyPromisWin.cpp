@@ -402,6 +402,18 @@ void HolyPromisWin::UpdateMember(const PromiseEntry& kMember)
     Refresh();
 }
 
+void HolyPromisWin::AddName(const CharNameKey& kName)
+{
+    int iIndex = 0;
+    if (m_kPromises.Find(kName, iIndex) == nullptr)
+    {
+        PromiseEntry kEntry;
+        kEntry.SetName(kName);
+        m_kPromises.AddOrUpdate(kEntry);
+    }
+    Refresh();
+}
+
 void HolyPromisWin::RemoveName(const CharNameKey& kName)
 {
     m_kPromises.RemoveName(kName);

@@ -73,6 +73,9 @@ public:
     // The whole promise data message; false when it is shorter than its head and count.
     bool SetAll(std::span<const uint8_t> kMessage);
     void UpdateMember(const PromiseEntry& kMember);
+    // The name listed (a new entry holding only the name); a name already listed, as master or
+    // member, keeps its entry (its state, level and last-seen date) as it is.
+    void AddName(const CharNameKey& kName);
     void RemoveName(const CharNameKey& kName);
     void ClearMaster();
     void SetDovera(const CharNameKey& kName);

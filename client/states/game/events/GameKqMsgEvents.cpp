@@ -33,6 +33,9 @@ constexpr uint32_t kGuildWarTexts[] = {0x88A04D53, 0x0E2502FC, 0xBCEAA6AD, 0xDE1
 constexpr float kGuildWarNoticeSeconds = 3.0f;
 constexpr size_t kAvatarRenameFlag = 115;
 constexpr size_t kAvatarSecondChangeFlag = 116;
+// The academy storage answer's head: code, money (two words) and the entry count at byte 10. A
+// message cut before it is dropped: the storage shown keeps what it holds.
+constexpr size_t kAcademyStorageHeadBytes = 11;
 
 }  // namespace kq_events
 
@@ -77,7 +80,7 @@ int GameEvents::On_NC_ACADEMY_STORAGE_ACK(ByteReader& rkPayload)
     {
     case 6104:
         // The storage records taken (none taken: nothing opened).
-        if (AcademyStorageSlots::Get().ReadMessage(rkPayload.Rest()))
+        if (rkPayload.Size() >= kq_events::kAcademyStorageHeadBytes && AcademyStorageSlots::Get().ReadMessage(rkPayload.Rest()))
             m_rkGame.Items().ShowAcademyStorage();
         break;
     case 6105:

@@ -16,6 +16,9 @@ namespace
 constexpr uint16_t kStorageTaken = 4672;
 constexpr uint16_t kStorageRefused = 4674;
 constexpr uint32_t kTextStorageRefused = 0x76816B99;
+// The storage answer's head: code, money (two words), the tournament's value, and the entry count
+// at byte 18. A message cut before it is dropped: the storage shown keeps what it holds.
+constexpr size_t kStorageHeadBytes = 19;
 }  // namespace
 
 int GameEvents::On_NC_EVENT_AREAENTER_CMD(ByteReader& rkPayload)
@@ -48,7 +51,7 @@ int GameEvents::On_NC_GT_STORAGE_ACK(ByteReader& rkPayload)
     const uint16_t usCode = kReader.U16();
     if (!kReader.Ok())
         return game_handlers::HandledLength(rkPayload);
-    if (usCode == kStorageTaken)
+    if (usCode == kStorageTaken && rkPayload.Size() >= kStorageHeadBytes)
     {
         GuildTournamentStorage& rkStorage = GuildTournamentStorage::Get();
         rkStorage.ReadFromMessage(rkPayload);

@@ -366,11 +366,7 @@ int GameSocial::On_NC_PROMISE_ADD_ACK(ByteReader& rkPayload)
     if (usCode == kPromiseOk || usCode == kPromiseOkToo)
     {
         if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_rkGame.GetWindows()))
-        {
-            PromiseEntry kEntry;
-            kEntry.SetName(kName);
-            pkWin->UpdateMember(kEntry);
-        }
+            pkWin->AddName(kName);
         PrintSystemMessage(Fill(kTextPromiseAdded, kName.Text()).c_str());
     }
     else if (usCode == kPromiseTooSoon)
@@ -455,11 +451,7 @@ int GameSocial::On_NC_PROMISE_LEVEL_ACK(ByteReader& rkPayload)
     if (usCode == kPromiseOk || usCode == kPromiseOkToo)
     {
         if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_rkGame.GetWindows()))
-        {
-            PromiseEntry kEntry;
-            kEntry.SetName(kName);
-            pkWin->UpdateMember(kEntry);
-        }
+            pkWin->AddName(kName);
         PrintSystemMessage(Fill(kTextPromiseLevel, kName.Text()).c_str());
     }
     else

@@ -163,6 +163,7 @@ protected:
                                        {0xC9403836, "empowered"},
                                        {0xE404CCC6, "refused %n%s"},
                                        {0x86AE677D, "forgot %s"},
+                                       {0x4969746B, "empowerment reset"},
                                        {0x13832E9A, "at most %d of %s"}});
         DataTableWriter kText2 = Texts({{0x3C504783, "split needs room"}, {0x63798E63, "pet fed"}, {0x16306F77, "lot lost"}});
         DataTableWriter kActive(ActiveSkillTable::kLayoutId);
@@ -277,6 +278,13 @@ TEST_F(GameItemMessagesTest, ResultCodesPrintTheirTextsAndShortMessagesNothing)
         {12, 22, gi::Cat({gi::U16(1792), gi::U16(30072)}), {}},
         {12, 36, gi::U16(6185), {}},
         {12, 36, gi::U16(6186), {"The item was destroyed in the normality."}},
+        // Only 6185 answers a cancelled destruction; its text is absent, so the fallback shows.
+        {12, 37, gi::U16(6185), {"The item destruction was discontinued."}},
+        {12, 37, gi::U16(6186), {}},
+        // The empowerment reset's code follows two bytes.
+        {18, 35, gi::Cat({gi::U16(0), gi::U16(2820)}), {"empowerment reset"}},
+        {18, 35, gi::Cat({gi::U16(2820), gi::U16(0)}), {}},
+        {18, 35, gi::Cat({gi::U16(0), {0x04}}), {}},
         {12, 14, gi::U16(1095), {"lot lost"}},
         {12, 46, gi::U16(0), {}},
         {15, 7, {}, {"menu closed"}},

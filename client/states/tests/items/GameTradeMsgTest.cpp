@@ -532,6 +532,23 @@ TEST_F(GameTradeMsgTest, StoneCountsAreSetAndAnOwnUseNeverGoesBelowZero)
     EXPECT_EQ(TakeLog(), Line(0xD2FCD5E1) + Line(0xE5FCC1DF));
 }
 
+TEST_F(GameTradeMsgTest, AnItemEffectPlaysTheItemsEffectAtAKnownCharacter)
+{
+    // 12/41 {handle, 8 bytes, item id}: the effect named at byte 2 of the item's row.
+    EffectScenes kScenes({"Potion"});
+    ASSERT_TRUE(kScenes.Ready());
+    AddPlayer(60, "Other");
+    const auto Effect = [this](uint16_t usHandle, uint16_t usItem) {
+        Send(12, 41, TradeBody().U16(usHandle).U32(0).U32(0).U16(usItem).kBytes);
+    };
+    Effect(60, 999);  // an item without a row
+    Effect(61, game_trade_msg_tests::kPotion);  // an unknown character (asked for)
+    Send(12, 41, TradeBody().U16(60).U32(0).U32(0).U8(1).kBytes);  // cut before the item id
+    EXPECT_EQ(EffectManager::Get().GetCount(), 0u);
+    Effect(60, game_trade_msg_tests::kPotion);
+    EXPECT_EQ(EffectManager::Get().GetCount(), 1u);
+}
+
 namespace game_trade_msg_tests
 {
 class GameFriendMsgTest : public GameTradeMsgTest
