@@ -596,11 +596,17 @@ TEST_F(GameEventTest, PromiseAnswersNameTheirMemberAndKeepThePromiseList)
     EXPECT_EQ(Names(), (std::vector<std::string>{"Brenna", "Cal", "Ivo"}));
     EXPECT_EQ(pkWin->GetPromises().GetAt(0)->GetLevel(), 30);
     EXPECT_EQ(pkWin->GetPromises().GetAt(0)->GetStatus(), StatusWord::kDovera);
+    // 37/22 {name}: the same, a listed name keeps its entry and a new one is listed.
+    Deliver(37, 22, WithName({}, "Brenna"));
+    Deliver(37, 22, WithName({}, "Jon"));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Brenna", "Cal", "Ivo", "Jon"}));
+    EXPECT_EQ(pkWin->GetPromises().GetAt(0)->GetLevel(), 30);
+    EXPECT_EQ(pkWin->GetPromises().GetAt(0)->GetStatus(), StatusWord::kDovera);
     // 37/11 {name, code}: 5952 removes the name.
     std::vector<uint8_t> kRemove = WithName({}, "Cal");
     kRemove.insert(kRemove.end(), {0x40, 0x17});
     Deliver(37, 11, kRemove);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Brenna", "Ivo"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Brenna", "Ivo", "Jon"}));
     // 37/24 {name, kind}: kind 1 and 2 have their texts, kind 0 of a name that is not the partner
     // the removal text, another kind none; each name leaves the list.
     for (const auto& [pcName, ucKind] : {std::pair<const char*, uint8_t>{"Brenna", 1}, {"Eli", 2}, {"Fay", 0}, {"Hal", 3}})
@@ -609,7 +615,7 @@ TEST_F(GameEventTest, PromiseAnswersNameTheirMemberAndKeepThePromiseList)
         kRemoved.push_back(ucKind);
         Deliver(37, 24, kRemoved);
     }
-    EXPECT_EQ(Names(), (std::vector<std::string>{"Ivo"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Ivo", "Jon"}));
     // 37/7 {result, code}: results 0 and 2 have their texts; a message without its code is dropped.
     Deliver(37, 7, {0, 0x40, 0x17});
     Deliver(37, 7, {2, 0x40, 0x17});

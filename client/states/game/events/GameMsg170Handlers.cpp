@@ -331,7 +331,8 @@ int GameSocial::On_NC_PROMISE_ADD_CMD(ByteReader& rkPayload)
     HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_rkGame.GetWindows());
     if (!kBody.Ok() || pkWin == nullptr || IsOwnName(m_rkGame, kEntry.GetName()))
         return EventLength(rkPayload);
-    pkWin->UpdateMember(kEntry);
+    // A name already listed keeps its entry (its state and level); a new one is listed.
+    pkWin->AddName(kEntry.GetName());
     return EventLength(rkPayload);
 }
 
