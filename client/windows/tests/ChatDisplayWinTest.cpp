@@ -406,6 +406,20 @@ TEST_F(ChatWinTest, WhisperRulesOfTheWhisperTab)
             EXPECT_EQ(m_kOwner.m_kParsed[0], kCase.pcSent);
         }
     }
+    // A name with a space leaves the emptied input line open; a sent whisper closes it.
+    const struct
+    {
+        const char* pcName;
+        bool bOpen;
+    } akOpen[] = {{"Bo b", true}, {"Bob", false}};
+    for (const auto& kCase : akOpen)
+    {
+        pkWin->OpenInputWithText("");
+        pkWin->SetWhisperNameText(kCase.pcName);
+        Submit(pkWin, "hello");
+        EXPECT_EQ(pkWin->IsInputPanelShown(), kCase.bOpen) << kCase.pcName;
+        EXPECT_STREQ(pkWin->GetInputText(), "") << kCase.pcName;
+    }
     // A chat restriction prints its notice and still sends.
     m_kOwner.m_iRestriction = 1;
     m_kOwner.m_kParsed.clear();
