@@ -17,6 +17,7 @@
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/input/NiInputMouse.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -493,6 +494,14 @@ void ChatDisplayWin2::Update(float fTime)
     if (m_pkInputPanel != nullptr)
         m_pkInputPanel->SetPosition(bWhisper ? m_iWhisperInputX : m_iInputX, m_pkInputPanel->GetY());
     PlaceInput();
+    // The shifted input line of the whisper tab ends where the normal one does, inside the window.
+    if (bWhisper && m_pkInputPanel != nullptr && m_pkInput != nullptr && m_iWhisperInputX > m_iInputX)
+    {
+        m_pkInputPanel->SetSize(
+            static_cast<uint32_t>(std::max(m_pkInputPanel->GetWidth() - (m_iWhisperInputX - m_iInputX), 0)),
+            static_cast<uint32_t>(m_pkInputPanel->GetHeight()));
+        m_pkInput->SetWidth(static_cast<uint32_t>(std::max(m_pkInputPanel->GetWidth() - 4, 0)));
+    }
     if (m_pkOwner != nullptr)
         m_pkOwner->HandleChatWheel(m_pkBackground, m_pkCurrentList);
 }

@@ -738,6 +738,22 @@ TEST_F(ChatWinTest, LayoutPassKeepsEveryColumnWhereTheSceneDrawsIt)
         pkTabbed->ReloadLayout();
         pkOutput->ReloadLayout();
     }
+    // On the whisper tab the input row moves right past the name box and still ends at the box's
+    // right edge (x 370), inside the window.
+    pkTabbed->ShowWhisperTab();
+    pkTabbed->OpenInputWithText("");
+    pkTabbed->Update(0.0f);
+    int32_t iInX = 0;
+    int32_t iInY = 0;
+    PlaceInWindow(pkTabbed, pkTabbed->GetInputPanel(), iInX, iInY);
+    EXPECT_EQ(iInX, 136);
+    EXPECT_EQ(iInX + pkTabbed->GetInputPanel()->GetWidth(), 370);
+    EXPECT_LE(iInX + 4 + pkTabbed->GetInput()->GetWidth(), 370);
+    pkTabbed->ShowGeneralTab();
+    pkTabbed->Update(0.0f);
+    PlaceInWindow(pkTabbed, pkTabbed->GetInputPanel(), iInX, iInY);
+    EXPECT_EQ(iInX, 20);
+    EXPECT_EQ(pkTabbed->GetInputPanel()->GetWidth(), 350);
     // A taller panel moves the bottom row down by the same amount.
     pkTabbed->ResizePanel(350, 150);
     int32_t iX = 0;
