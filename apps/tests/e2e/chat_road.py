@@ -31,8 +31,8 @@ SPAM_PANEL_RECT = (CHAT_X + 172, CHAT_Y + 42, 196, 96)
 OVER_CHAT = (CHAT_X + 250, CHAT_Y + 120)
 # On the whisper tab, the whisper-name box at the input row's left and the input line right of it
 # and of the recent-names button.
-NAME_BOX_RECT = (CHAT_X + 20, 664, 98, 18)
-INPUT_LINE_RECT = (CHAT_X + 140, 664, 200, 18)
+NAME_BOX_RECT = (CHAT_X + 20, CHAT_Y + 152 + 2, 98, 18)
+INPUT_LINE_RECT = (CHAT_X + 140, CHAT_Y + 152 + 2, 200, 18)
 # The tab captions: the chosen tab's is yellow, the others grey.
 YELLOW = (255, 255, 0)
 # The key settings window's Apply button (the sample scene's, beside Cancel).

@@ -467,9 +467,9 @@ def chat_line(bed, text, pattern, what, timeout=None):
     bed.wait(lambda: bed.server_count(pattern) > before, what, timeout)
 
 
-# The chat window's input frame over the bottom of its box, shown while the input is open: its
-# rim colour across two rows.
-CHAT_INPUT_ROWS = (669, 682)
+# The chat window's input frame in the row below its box (the sample scene's y 154..174 of the
+# window at y 552), shown while the input is open: its rim colour across two rows.
+CHAT_INPUT_ROWS = (709, 722)
 CHAT_INPUT_RIM = (52, 68, 92)
 
 

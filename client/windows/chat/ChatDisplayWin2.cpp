@@ -17,6 +17,7 @@
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/input/NiInputMouse.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -245,44 +246,45 @@ void ChatDisplayWin2::StartWhisperTo(const char* pcName)
     OpenInputWithText("");
 }
 
-void ChatDisplayWin2::SendInput(const char* pcText)
+bool ChatDisplayWin2::SendInput(const char* pcText)
 {
     if (m_pkOwner == nullptr)
-        return;
+        return true;
     switch (m_uiCurrentTab)
     {
         case TAB_GENERAL:
             m_pkOwner->ParseChatInput(pcText, nullptr, nullptr);
-            return;
+            return true;
         case TAB_PARTY:
             m_pkOwner->ParseChatInput(pcText, "/p ", nullptr);
-            return;
+            return true;
         case TAB_GUILD:
             m_pkOwner->ParseChatInput(pcText, "/g ", nullptr);
-            return;
+            return true;
         case TAB_ACADEMY:
             m_pkOwner->ParseChatInput(pcText, "/a ", nullptr);
-            return;
+            return true;
         default:
             break;
     }
     if (OnlyBlanks(pcText))
-        return;
+        return true;
     char acName[ChatWindowOwner::kNameBytes + 1] = {};
     if (m_pkWhisperName != nullptr && m_pkWhisperName->GetText() != nullptr)
         std::strncpy(acName, m_pkWhisperName->GetText(), ChatWindowOwner::kNameBytes);
     if (acName[0] == '\0')
         std::strncpy(acName, m_pkOwner->GetWhisperTarget(), ChatWindowOwner::kNameBytes);
     else if (std::strchr(acName, ' ') != nullptr)
-        return;
+        return false;
     if (acName[0] == '\0')
     {
         m_pkOwner->ParseChatInput(pcText, "/w ", nullptr);
-        return;
+        return true;
     }
     char acLine[kSubmitBytes + ChatWindowOwner::kNameBytes + 2];
     std::snprintf(acLine, sizeof(acLine), "%s %s", acName, pcText);
     m_pkOwner->ParseChatInput(acLine, "/w ", acName);
+    return true;
 }
 
 void ChatDisplayWin2::OnEvent4(uintptr_t uiCode, uintptr_t)
@@ -304,9 +306,10 @@ void ChatDisplayWin2::OnEvent4(uintptr_t uiCode, uintptr_t)
     {
         if (m_pkOwner != nullptr && m_pkOwner->GetChatRestriction() > 0)
             m_pkOwner->PrintSystemMessage(GetText2ByHash(0x4F19C4B8));
-        if (HoldsColorTag(acText))
+        // A colour tag, or a whisper name with a space, sends nothing and leaves the (emptied)
+        // input line open.
+        if (HoldsColorTag(acText) || !SendInput(acText))
             return;
-        SendInput(acText);
     }
     if ((uiCode == 1 || uiCode == 4) && m_pkOwner != nullptr && m_pkOwner->IsKeepInputOpen() && acText[0] != '\0')
     {
@@ -491,6 +494,14 @@ void ChatDisplayWin2::Update(float fTime)
     if (m_pkInputPanel != nullptr)
         m_pkInputPanel->SetPosition(bWhisper ? m_iWhisperInputX : m_iInputX, m_pkInputPanel->GetY());
     PlaceInput();
+    // The shifted input line of the whisper tab ends where the normal one does, inside the window.
+    if (bWhisper && m_pkInputPanel != nullptr && m_pkInput != nullptr && m_iWhisperInputX > m_iInputX)
+    {
+        m_pkInputPanel->SetSize(
+            static_cast<uint32_t>(std::max(m_pkInputPanel->GetWidth() - (m_iWhisperInputX - m_iInputX), 0)),
+            static_cast<uint32_t>(m_pkInputPanel->GetHeight()));
+        m_pkInput->SetWidth(static_cast<uint32_t>(std::max(m_pkInputPanel->GetWidth() - 4, 0)));
+    }
     if (m_pkOwner != nullptr)
         m_pkOwner->HandleChatWheel(m_pkBackground, m_pkCurrentList);
 }

@@ -142,7 +142,8 @@ private:
     void AddPrintfAll(uint32_t uiCategory, const char* pcFormat, va_list kArgs);
     void AddSpamTested(uint32_t uiCategory, const char* pcText);
     void OpenRecentMenu();
-    void SendInput(const char* pcText);
+    // Sends the line by the current tab; false when a whisper stops on a name with a space.
+    bool SendInput(const char* pcText);
     bool Hovered();
     bool BuildSpamControls(const ChatSceneBuild& kScene, int32_t iContainerX, int32_t iContainerY);
 

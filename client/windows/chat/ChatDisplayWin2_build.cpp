@@ -159,7 +159,9 @@ bool ChatDisplayWin2::BuildWindow(PgEventSink* pkListener, ChatWindowOwner* pkOw
     m_pkLock = kScene.Toggle(25, "UnlockNor", "lockNor", m_pkCommandColumn, iCommandX, 0);
     AttachChatMaterial(m_pkLock, m_spControlMaterial.get());
 
-    m_pkFilterColumn = CreateContainerWin(GetWidth(), iBoxY + iBoxH, 1, 1, this);
+    // The columns start where the panel's layout keeps them (scroll and filter columns at the
+    // panel's height), so that a layout pass leaves every control at its place in the scene.
+    m_pkFilterColumn = CreateContainerWin(GetWidth(), iBoxH, 1, 1, this);
     for (StackPanelWin*& rpkMenu : m_apkFilterMenus)
     {
         rpkMenu = CreateChatMenu(this);
@@ -179,7 +181,7 @@ bool ChatDisplayWin2::BuildWindow(PgEventSink* pkListener, ChatWindowOwner* pkOw
     FillEmoteMenu(m_pkEmoteMenu);
 
     const int32_t iScrollX = GetWidth() - iBoxW;
-    const int32_t iScrollY = iBoxY + iBoxH;
+    const int32_t iScrollY = iBoxH;
     m_pkScrollColumn = CreateContainerWin(iScrollX, iScrollY, 1, 1, this);
     m_pkBlockList =
         kScene.Button(26, "ChatBlockNor", "ChatBlockClick", "ChatBlockOver", m_pkScrollColumn, iScrollX, iScrollY);

@@ -130,10 +130,11 @@ bool ChatDisplayWin::BuildWindow(PgEventSink* pkListener, ChatWindowOwner* pkOwn
     m_pkLock = kScene.Toggle(19, "UnlockNor", "lockNor", m_pkCommandColumn, iCommandX, 0);
     AttachChatMaterial(m_pkLock, m_spControlMaterial.get());
 
-    // The filter column at the window's right edge, below the background.
-    m_pkFilterColumn = CreateContainerWin(GetWidth(), iBoxY + iBoxH, 1, 1, this);
+    // The filter column at the window's right edge, at the panel's height: where the panel's
+    // layout keeps it, so that a layout pass leaves the button at its place in the scene.
+    m_pkFilterColumn = CreateContainerWin(GetWidth(), iBoxH, 1, 1, this);
     m_pkFilterButton =
-        kScene.Button(8, "FillterNor", "FillterClick", "FillterOver", m_pkFilterColumn, GetWidth(), iBoxY + iBoxH);
+        kScene.Button(8, "FillterNor", "FillterClick", "FillterOver", m_pkFilterColumn, GetWidth(), iBoxH);
     if (m_pkFilterButton != nullptr)
     {
         m_pkFilterButton->SetTooltipText(GetTextByHash(0xF6FF2527));
@@ -172,7 +173,7 @@ bool ChatDisplayWin::BuildWindow(PgEventSink* pkListener, ChatWindowOwner* pkOwn
 
     // The scroll column and the input row.
     const int32_t iScrollX = GetWidth() - iBoxW;
-    const int32_t iScrollY = iBoxY + iBoxH;
+    const int32_t iScrollY = iBoxH;
     m_pkScrollColumn = CreateContainerWin(iScrollX, iScrollY, 1, 1, this);
     BuildScrollColumn(kScene, iScrollX, iScrollY);
     int32_t iInX = 0;

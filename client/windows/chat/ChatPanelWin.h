@@ -70,6 +70,7 @@ public:
     ListRowBut* GetLockToggle() const { return m_pkLock; }
     PgWinBut* GetScrollUpButton() const { return m_pkScrollUp; }
     PgWinBut* GetScrollDownButton() const { return m_pkScrollDown; }
+    PgWinBut* GetFilterButton() const { return m_pkFilterButton; }
     const ChatBackgroundFade& GetFade() const { return m_kFade; }
     NiMaterialProperty* GetFrameMaterial() const { return m_spFrameMaterial.get(); }
     int32_t GetDefaultPanelWidth() const { return m_iDefaultPanelWidth; }

@@ -406,6 +406,20 @@ TEST_F(ChatWinTest, WhisperRulesOfTheWhisperTab)
             EXPECT_EQ(m_kOwner.m_kParsed[0], kCase.pcSent);
         }
     }
+    // A name with a space leaves the emptied input line open; a sent whisper closes it.
+    const struct
+    {
+        const char* pcName;
+        bool bOpen;
+    } akOpen[] = {{"Bo b", true}, {"Bob", false}};
+    for (const auto& kCase : akOpen)
+    {
+        pkWin->OpenInputWithText("");
+        pkWin->SetWhisperNameText(kCase.pcName);
+        Submit(pkWin, "hello");
+        EXPECT_EQ(pkWin->IsInputPanelShown(), kCase.bOpen) << kCase.pcName;
+        EXPECT_STREQ(pkWin->GetInputText(), "") << kCase.pcName;
+    }
     // A chat restriction prints its notice and still sends.
     m_kOwner.m_iRestriction = 1;
     m_kOwner.m_kParsed.clear();
@@ -666,5 +680,85 @@ TEST_F(ChatWinTest, ResizingThePanelLaysTheListsAndTheInputOut)
     pkWin->ReloadLayout();
     EXPECT_EQ(pkWin->GetBackground()->GetWidth(), 350);
     EXPECT_EQ(pkWin->GetBackground()->GetX(), 20);
+}
+
+// Where a control sits inside its window: the scene's place, whatever column holds it.
+static void PlaceInWindow(const PgWin* pkWin, const PgWin* pkControl, int32_t& riX, int32_t& riY)
+{
+    int32_t iWinX = 0;
+    int32_t iWinY = 0;
+    pkWin->LocalToScreen(iWinX, iWinY);
+    riX = 0;
+    riY = 0;
+    pkControl->LocalToScreen(riX, riY);
+    riX -= iWinX;
+    riY -= iWinY;
+}
+
+TEST_F(ChatWinTest, LayoutPassKeepsEveryColumnWhereTheSceneDrawsIt)
+{
+    ChatDisplayWin2* pkTabbed = MakeWin2();
+    ChatDisplayWin* pkOutput = MakeWin1();
+    ASSERT_NE(pkTabbed, nullptr);
+    ASSERT_NE(pkOutput, nullptr);
+    struct Place
+    {
+        const char* pcName;
+        const ChatPanelWin* pkWin;
+        const PgWin* pkControl;
+        int32_t iSceneX;
+        int32_t iSceneY;
+    };
+    // The sample scene: right column filter (y 40), scroll up (80), scroll down (100), newest
+    // (120); left column lock (80); input row at y 154.
+    const Place akPlaces[] = {
+        {"tabbed filter", pkTabbed, pkTabbed->GetFilterButton(), 370, 40},
+        {"tabbed scroll up", pkTabbed, pkTabbed->GetScrollUpButton(), 370, 80},
+        {"tabbed scroll down", pkTabbed, pkTabbed->GetScrollDownButton(), 370, 100},
+        {"tabbed lock", pkTabbed, pkTabbed->GetLockToggle(), 0, 80},
+        {"tabbed block list", pkTabbed, pkTabbed->GetBlockListButton(), 0, 120},
+        {"tabbed input panel", pkTabbed, pkTabbed->GetInputPanel(), 20, 154},
+        {"tabbed recent names", pkTabbed, pkTabbed->GetRecentButton(), 120, 154},
+        {"output filter", pkOutput, pkOutput->GetFilterButton(), 370, 40},
+        {"output scroll up", pkOutput, pkOutput->GetScrollUpButton(), 370, 80},
+        {"output input panel", pkOutput, pkOutput->GetInputPanel(), 20, 154},
+    };
+    for (int iPass = 0; iPass < 2; ++iPass)
+    {
+        for (const Place& kPlace : akPlaces)
+        {
+            ASSERT_NE(kPlace.pkControl, nullptr) << kPlace.pcName;
+            int32_t iX = 0;
+            int32_t iY = 0;
+            PlaceInWindow(kPlace.pkWin, kPlace.pkControl, iX, iY);
+            EXPECT_EQ(iX, kPlace.iSceneX) << kPlace.pcName << " pass " << iPass;
+            EXPECT_EQ(iY, kPlace.iSceneY) << kPlace.pcName << " pass " << iPass;
+        }
+        // The game lays both windows out again when it places them at their defaults.
+        pkTabbed->ReloadLayout();
+        pkOutput->ReloadLayout();
+    }
+    // On the whisper tab the input row moves right past the name box and still ends at the box's
+    // right edge (x 370), inside the window.
+    pkTabbed->ShowWhisperTab();
+    pkTabbed->OpenInputWithText("");
+    pkTabbed->Update(0.0f);
+    int32_t iInX = 0;
+    int32_t iInY = 0;
+    PlaceInWindow(pkTabbed, pkTabbed->GetInputPanel(), iInX, iInY);
+    EXPECT_EQ(iInX, 136);
+    EXPECT_EQ(iInX + pkTabbed->GetInputPanel()->GetWidth(), 370);
+    EXPECT_LE(iInX + 4 + pkTabbed->GetInput()->GetWidth(), 370);
+    pkTabbed->ShowGeneralTab();
+    pkTabbed->Update(0.0f);
+    PlaceInWindow(pkTabbed, pkTabbed->GetInputPanel(), iInX, iInY);
+    EXPECT_EQ(iInX, 20);
+    EXPECT_EQ(pkTabbed->GetInputPanel()->GetWidth(), 350);
+    // A taller panel moves the bottom row down by the same amount.
+    pkTabbed->ResizePanel(350, 150);
+    int32_t iX = 0;
+    int32_t iY = 0;
+    PlaceInWindow(pkTabbed, pkTabbed->GetInputPanel(), iX, iY);
+    EXPECT_EQ(iY, 154 + 40);
 }
 }  // namespace chatwintest
