@@ -12,6 +12,8 @@
 #include "client/app/sound/SoundManager.h"
 #include "client/app/sound/SoundSettings.h"
 #include "client/app/options/OptionFiles.h"
+#include "client/app/framework/PgFrameWorkManager.h"
+#include "client/app/helpers/ClientHelpers.h"
 
 #include "engine/core/scene/nodes/NiNode.h"
 
@@ -139,6 +141,42 @@ TEST_F(SoundManagerTest, InterfaceSoundsByIndexAndByName)
     EXPECT_TRUE(SoundNameEndsWith(pkNamed->GetFilename(), "interface\\SFX_SlotOne.wav"));
     EXPECT_EQ(kManager.PlaySoundByName("Unknown"), nullptr);
     EXPECT_EQ(kManager.PlaySoundByName("..\\..\\outside"), nullptr);
+}
+
+// The interface-sound shortcuts of the windows: the click is sound 4; opening and closing play
+// sound 27 each only while its own window-sound switch of the framework manager is on.
+TEST_F(SoundManagerTest, WindowSoundShortcutsFollowTheirSwitches)
+{
+    WriteSound("interface/SFX_CLICK.wav", Constant(9600, 1000));
+    WriteSound("interface/SFX_WDClosed.wav", Constant(9600, 3000));
+    SoundManager& kManager = SoundManager::GetInstance();
+    ASSERT_TRUE(kManager.Initialize());
+    struct Case
+    {
+        bool bSwitchA;
+        bool bSwitchB;
+        void (*pfnPlay)();
+        int16_t sExpected;  // 0: silence
+    };
+    const Case akCases[] = {
+        {false, false, &PlayClickSound, 1000},      {false, false, &PlayWindowOpenSound, 0},
+        {false, true, &PlayWindowOpenSound, 0},     {true, false, &PlayWindowOpenSound, 3000},
+        {false, false, &PlayWindowCloseSound, 0},   {true, false, &PlayWindowCloseSound, 0},
+        {false, true, &PlayWindowCloseSound, 3000},
+    };
+    for (size_t i = 0; i < std::size(akCases); ++i)
+    {
+        const Case& kCase = akCases[i];
+        SetWindowSoundSwitchA(kCase.bSwitchA);
+        SetWindowSoundSwitchB(kCase.bSwitchB);
+        kCase.pfnPlay();
+        EXPECT_EQ(Render(64)[0], kCase.sExpected == 0 ? 0.0f : ToFloat(kCase.sExpected)) << i;
+        kManager.StopAllBanks();
+        kManager.Update(1.0f, nullptr);
+    }
+    SetWindowSoundSwitchA(false);
+    SetWindowSoundSwitchB(false);
+    kManager.Shutdown();
 }
 
 TEST_F(SoundManagerTest, VoicesFollowTheGenderAndASecondVoiceIsRefused)
