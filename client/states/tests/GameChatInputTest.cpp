@@ -762,6 +762,35 @@ TEST_F(GameChatInputTest, GetposPrintsTheMapAndTheTruncatedPositionAndTheCharact
     CharMgr::Get().Reset();
 }
 
+// "zoomrate", "zoommin" and "zoommax" set the world camera's zoom step and distance limits, as
+// the next zoom step shows.
+TEST_F(GameChatInputTest, ZoomWordsSetTheCamerasRateAndLimits)
+{
+    WorldMap& rkWorld = WorldMap::Get();
+    const bool bBuilt = rkWorld.GetWaterNode() != nullptr;
+    if (!bBuilt)
+        ASSERT_TRUE(rkWorld.Initialize(800.0f, 600.0f));
+    EXPECT_TRUE(m_pkGame->Chat().RunDebugCommand("zoomrate 0.5"));
+    EXPECT_TRUE(m_pkGame->Chat().RunDebugCommand("zoommin  50"));
+    EXPECT_TRUE(m_pkGame->Chat().RunDebugCommand("zoommax 300"));
+    const struct
+    {
+        float fSet;
+        float fAfterZoom;
+    } akCases[] = {{700.0f, 300.0f}, {20.0f, 50.0f}, {200.0f, 100.0f}};
+    for (const auto& kCase : akCases)
+    {
+        rkWorld.SetCameraDistance(kCase.fSet);
+        rkWorld.ZoomCamera(1);
+        EXPECT_FLOAT_EQ(rkWorld.GetCameraTargetDistance(), kCase.fAfterZoom) << kCase.fSet;
+    }
+    rkWorld.SetCameraZoomRate(WorldMap::kStartZoomRate);
+    rkWorld.SetCameraZoomMin(WorldMap::kStartZoomMin);
+    rkWorld.SetCameraZoomMax(WorldMap::kStartZoomMax);
+    if (!bBuilt)
+        rkWorld.Shutdown();
+}
+
 TEST_F(GameChatInputTest, ClockCommandsFreezeRunOnAndChangeTheDayLength)
 {
     LoginServerInfo& rkClock = LoginServerInfo::Instance();
