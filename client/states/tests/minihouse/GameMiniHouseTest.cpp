@@ -32,6 +32,9 @@
 #include "client/states/game/minihouse/GameHouseInventory.h"
 #include "client/windows/announce/AnnounceTextNode.h"
 #include "client/windows/announce/AnnounceWin.h"
+#include "client/windows/minihouse/panel/HousePanelWindows.h"
+#include "client/windows/sample/minihouse/SampleHousePanelScenes.h"
+#include "client/states/game/minihouse/GameMiniHousePanel.h"
 #include "client/windows/keymap/KeyMapping.h"
 #include "client/windows/minihouse/inventory/HouseInventoryOwner.h"
 #include "client/windows/minihouse/inventory/MiniHouseInventoryWin.h"
@@ -1078,6 +1081,40 @@ TEST_F(GameMiniHouseEditTest, TheEditAnswerAnnouncesTheEditInTheHousesAnnounceme
     EXPECT_EQ(House().GetHouseEditMode(), 2) << "a short answer is dropped";
     m_kGame.GetWindows().m_pkMHAnnounceWin = nullptr;
     UiWindowManager::Get().DestroyWindow(pkAnnounce);
+}
+
+// The house's name (35/48), visitor limit (35/52) and greeting (35/45, a visitor's) reach the
+// settings window shown at that moment; the fields the server did not set keep what they show.
+TEST_F(GameMiniHouseEditTest, TheServersHouseSettingsReachTheShownSettingsWindow)
+{
+    ASSERT_TRUE(WriteSampleHousePanelScenes(os::ResolvePath(GetProgramDir())));
+    HousePanelOwner* pkPreviousOwner = HousePanelOwnerSlot();
+    InstallGameMiniHousePanel();
+    SetUiFontSource([](uint32_t) { return FrontEndFont().get(); });
+    auto* pkSettings = CreateGameWindow<MiniHomeSetting>(&m_kGame, HousePanelOwnerSlot());
+    SetUiFontSource(&FrontEndUiFontOf);
+    ASSERT_NE(pkSettings, nullptr);
+    GameWindows& w = m_kGame.GetWindows();
+    PgWin* pkPlain = w.m_pkMHSettingWin;
+    w.m_pkMHSettingWin = pkSettings;
+    pkSettings->SetValues(HouseSettingsValues{"Old name", "", 4, 1, "Welcome"});
+
+    Send(35, 48, Out().Field("Rose Cottage", 12));
+    Send(35, 52, Out().U8(9));
+    HouseSettingsValues kShown = pkSettings->ReadValues();
+    EXPECT_EQ(kShown.kName, "Rose Cottage");
+    EXPECT_EQ(kShown.iMaxVisitors, 9);
+    EXPECT_EQ(kShown.kGreeting, "Welcome");
+    EXPECT_EQ(kShown.ucSecondSwitch, 1);
+    Send(35, 45, Out().U8(0));
+    EXPECT_EQ(pkSettings->ReadValues().kGreeting, "........");
+    Send(35, 45, Out().U8(1));
+    EXPECT_EQ(pkSettings->ReadValues().kGreeting, "");
+    EXPECT_EQ(pkSettings->ReadValues().kName, "Rose Cottage");
+
+    w.m_pkMHSettingWin = pkPlain;
+    UiWindowManager::Get().DestroyWindow(pkSettings);
+    HousePanelOwnerSlot() = pkPreviousOwner;
 }
 
 TEST_F(GameMiniHouseEditTest, ThePanelMinimizesAndClosesByTheMinimizeFlag)
