@@ -737,6 +737,60 @@ TEST_F(GameChatInputTest, PrisonOrdersRefuseEachMissingOrOverlongPart)
     EXPECT_EQ(kFrames[0].kBody[96], 't');
 }
 
+// "getpos" prints the map name, one blank, then x and y truncated toward zero with two blanks
+// between them; "hidechr" and "showchr" set and clear the own character's hidden flag.
+TEST_F(GameChatInputTest, GetposPrintsTheMapAndTheTruncatedPositionAndTheCharacterHides)
+{
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    ASSERT_NE(g_PKMAINCHAR->GetRoot(), nullptr);
+    WorldMap::Get().SetMapName("Rou");
+    // The character stands where its scene root is (placed by its update).
+    g_PKMAINCHAR->SetPosition(NiPoint3(1234.7f, -55.2f, 8.0f));
+    g_PKMAINCHAR->GetRoot()->SetTranslate(NiPoint3(1234.7f, -55.2f, 8.0f));
+    std::string kPrinted;
+    bool bResult = false;
+    Capture([&] { bResult = m_pkGame->Chat().RunDebugCommand("getpos"); }, &kPrinted);
+    EXPECT_TRUE(bResult);
+    EXPECT_NE(kPrinted.find("Rou 1234  -55"), std::string::npos) << kPrinted;
+
+    EXPECT_TRUE(m_pkGame->Chat().RunDebugCommand("hidechr"));
+    EXPECT_TRUE(g_PKMAINCHAR->GetRoot()->GetAppCulled());
+    EXPECT_TRUE(m_pkGame->Chat().RunDebugCommand("showchr"));
+    EXPECT_FALSE(g_PKMAINCHAR->GetRoot()->GetAppCulled());
+    WorldMap::Get().SetMapName("");
+    CharMgr::Get().Reset();
+}
+
+// "zoomrate", "zoommin" and "zoommax" set the world camera's zoom step and distance limits, as
+// the next zoom step shows.
+TEST_F(GameChatInputTest, ZoomWordsSetTheCamerasRateAndLimits)
+{
+    WorldMap& rkWorld = WorldMap::Get();
+    const bool bBuilt = rkWorld.GetWaterNode() != nullptr;
+    if (!bBuilt)
+        ASSERT_TRUE(rkWorld.Initialize(800.0f, 600.0f));
+    EXPECT_TRUE(m_pkGame->Chat().RunDebugCommand("zoomrate 0.5"));
+    EXPECT_TRUE(m_pkGame->Chat().RunDebugCommand("zoommin  50"));
+    EXPECT_TRUE(m_pkGame->Chat().RunDebugCommand("zoommax 300"));
+    const struct
+    {
+        float fSet;
+        float fAfterZoom;
+    } akCases[] = {{700.0f, 300.0f}, {20.0f, 50.0f}, {200.0f, 100.0f}};
+    for (const auto& kCase : akCases)
+    {
+        rkWorld.SetCameraDistance(kCase.fSet);
+        rkWorld.ZoomCamera(1);
+        EXPECT_FLOAT_EQ(rkWorld.GetCameraTargetDistance(), kCase.fAfterZoom) << kCase.fSet;
+    }
+    rkWorld.SetCameraZoomRate(WorldMap::kStartZoomRate);
+    rkWorld.SetCameraZoomMin(WorldMap::kStartZoomMin);
+    rkWorld.SetCameraZoomMax(WorldMap::kStartZoomMax);
+    if (!bBuilt)
+        rkWorld.Shutdown();
+}
+
 TEST_F(GameChatInputTest, ClockCommandsFreezeRunOnAndChangeTheDayLength)
 {
     LoginServerInfo& rkClock = LoginServerInfo::Instance();

@@ -885,6 +885,46 @@ TEST(GameHelpersTest, MapInfoByIdFindsTheFirstRowOrNone)
     EXPECT_EQ(FindMobViewInfoById(0xFFFF), nullptr);
 }
 
+// The n-th MiniHouseObjAni row (from 0) whose keys at bytes 2 and 5 both match; rows matching only
+// one key do not count; null past the last match. The lookup by the first field takes the first.
+TEST(GameHelpersTest, MiniHouseObjAniRowCountsOnlyRowsMatchingBothKeys)
+{
+    EngineStartupScope kEngine;
+    DataTableWriter kWriter(MiniHouseObjAniTable::kLayoutId);
+    kWriter.SetScrambled(true);
+    struct Row
+    {
+        uint16_t usId;
+        uint16_t usKey;
+        uint16_t usSecond;
+    };
+    const Row akRows[] = {{10, 3, 30000}, {11, 3, 1}, {12, 4, 30000}, {13, 3, 30000}, {13, 3, 30000}};
+    for (const Row& kRow : akRows)
+    {
+        std::vector<uint8_t> kBytes(24, 0);
+        kBytes[0] = static_cast<uint8_t>(kRow.usId);
+        kBytes[2] = static_cast<uint8_t>(kRow.usKey);
+        kBytes[3] = static_cast<uint8_t>(kRow.usKey >> 8);
+        kBytes[5] = static_cast<uint8_t>(kRow.usSecond);
+        kBytes[6] = static_cast<uint8_t>(kRow.usSecond >> 8);
+        ASSERT_TRUE(kWriter.AddRow(kBytes.data(), kBytes.size()));
+    }
+    const std::string kPath = ::testing::TempDir() + "MiniHouseObjAniTest.qzt";
+    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(MiniHouseObjAniTable::Load(kPath.c_str()));
+    const MiniHouseObjAniTable* pkTable = MiniHouseObjAniTable::GetInstance();
+    EXPECT_EQ(FindMiniHouseObjAniRow(3, 30000, 0), pkTable->GetRow(0));
+    EXPECT_EQ(FindMiniHouseObjAniRow(3, 30000, 1), pkTable->GetRow(3)) << "the second match, not the first";
+    EXPECT_EQ(FindMiniHouseObjAniRow(3, 30000, 2), pkTable->GetRow(4));
+    EXPECT_EQ(FindMiniHouseObjAniRow(3, 30000, 3), nullptr);
+    EXPECT_EQ(FindMiniHouseObjAniRow(3, 1, 1), nullptr);
+    EXPECT_EQ(FindMiniHouseObjAniRow(5, 30000, 0), nullptr);
+    EXPECT_EQ(FindMiniHouseObjAniByKey(13), pkTable->GetRow(3));
+    EXPECT_EQ(FindMiniHouseObjAniByKey(14), nullptr);
+    MiniHouseObjAniTable::Release();
+    EXPECT_EQ(FindMiniHouseObjAniRow(3, 30000, 0), nullptr);
+}
+
 TEST(GameHelpersTest, ActiveSkillViewByIdFindsTheIndexedRowOrNone)
 {
     EngineStartupScope kEngine;

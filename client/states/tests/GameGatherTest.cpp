@@ -25,6 +25,7 @@
 #include "client/states/game/events/GameWedding.h"
 #include "client/states/CharacterDataBlocks.h"
 #include "client/ui/controls/MessageWin.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "client/states/tests/EffectSceneSupport.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "platform/os/ByteReader.h"
@@ -456,6 +457,83 @@ TEST_F(GameGatherTest, TheWeddingResultQuestionIsAnsweredOnceWithTheRefusalReque
     GetWeddingHooks() = WeddingHooks();
     for (MessageWin* pkBox : OpenBoxes())
         pkBox->TakeResult(MessageWin::RESULT_FIRST);
+}
+
+// The date (8/84), answer (8/87) and result (8/93) answers: their success codes show their boxes
+// (the date boxes with the local date in the table's format, or with no date when the format gives
+// nothing), the result texts go to the owner, any other code posts its error text.
+TEST_F(GameGatherTest, TheWeddingAnswersShowTheirBoxesAndPostTheirTexts)
+{
+    const auto LoadTexts = [this](const char* pcDateFormat) {
+        DataTableWriter kText(TextTableFile::kLayoutId);
+        const std::pair<uint32_t, const char*> akTexts[] = {
+            {0x64CCA7C4, pcDateFormat},   {0x7AFED2CE, "Wedding day %s"}, {0x8908C0D3, "New day %s"},
+            {0xEE1DE136, "Declined"},     {0x69B4ABA3, "Result one"},     {0x7CBCC7B9, "Result two"},
+            {0x1030E51D, "Result three"}, {0x0A6E6E51, "Asked"},
+        };
+        for (const auto& [uiKey, pcText] : akTexts)
+            kText.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
+        return kText.WriteFile(m_kFolder.Path("TextData.qzt").c_str()) && TextData::Load(m_kFolder.Path("TextData.qzt").c_str());
+    };
+    ASSERT_TRUE(LoadTexts("%Y"));
+    WeddingListener* pkListener = GetWeddingListener(&m_kTexts);
+    std::vector<std::pair<int, uintptr_t>> kOps;
+    GetWeddingHooks().kWindowOp = [&kOps](WeddingOp eOp, uintptr_t uiA, uintptr_t) {
+        kOps.emplace_back(static_cast<int>(eOp), uiA);
+    };
+    const auto BoxText = [] {
+        const std::vector<MessageWin*> kBoxes = OpenBoxes();
+        if (kBoxes.empty() || kBoxes[0]->GetLine(0) == nullptr || kBoxes[0]->GetLine(0)->GetText() == nullptr)
+            return std::string("(no box)");
+        return std::string(kBoxes[0]->GetLine(0)->GetText());
+    };
+    const auto CloseBoxes = [] {
+        for (MessageWin* pkBox : OpenBoxes())
+            pkBox->TakeResult(MessageWin::RESULT_FIRST);
+        UiWindowManager::Get().ProcessEvents();
+    };
+    // 2001-09-09 (1 000 000 000 s) is in 2001 in every time zone.
+    const std::vector<uint8_t> kDate = {0x00, 0x13, 0x00, 0xCA, 0x9A, 0x3B};
+    EXPECT_TRUE(Deliver(8, 84, kDate, pkListener));
+    EXPECT_EQ(BoxText(), "Wedding day 2001");
+    CloseBoxes();
+    std::vector<uint8_t> kChanged = kDate;
+    kChanged[0] = 0x06;
+    EXPECT_TRUE(Deliver(8, 84, kChanged, pkListener));
+    EXPECT_EQ(BoxText(), "New day 2001");
+    CloseBoxes();
+    // A format that gives nothing leaves the date out, and the box still comes.
+    ASSERT_TRUE(LoadTexts(""));
+    EXPECT_TRUE(Deliver(8, 84, kDate, pkListener));
+    EXPECT_EQ(BoxText(), "Wedding day ");
+    CloseBoxes();
+    ASSERT_TRUE(LoadTexts("%Y"));
+
+    EXPECT_TRUE(Deliver(8, 87, gg::Body({4930}), pkListener));
+    EXPECT_EQ(BoxText(), "Declined");
+    CloseBoxes();
+    EXPECT_TRUE(Deliver(8, 87, gg::Body({4928}), pkListener));
+    ASSERT_EQ(kOps.size(), 1u);
+    EXPECT_EQ(kOps[0].first, static_cast<int>(WeddingOp::kAnswerWinPayload));
+    EXPECT_TRUE(OpenBoxes().empty());
+
+    m_kTexts.kTexts.clear();
+    for (const uint16_t usCode : {4992, 4998, 4999})
+        EXPECT_TRUE(Deliver(8, 93, gg::Body({usCode}), pkListener));
+    EXPECT_EQ(m_kTexts.kTexts, (std::vector<std::string>{"Result one", "Result two", "Result three"}));
+    EXPECT_TRUE(Deliver(8, 93, gg::Body({4997}), pkListener));
+    EXPECT_EQ(BoxText(), "Asked");
+    EXPECT_FALSE(pkListener->IsAwaitingAnswer());
+    CloseBoxes();
+
+    // Other codes post their error text, one each.
+    m_kTexts.kTexts.clear();
+    EXPECT_TRUE(Deliver(8, 84, {0x01, 0x00, 0, 0, 0, 0}, pkListener));
+    EXPECT_TRUE(Deliver(8, 87, gg::Body({1}), pkListener));
+    EXPECT_TRUE(Deliver(8, 93, gg::Body({1}), pkListener));
+    EXPECT_EQ(m_kTexts.kTexts.size(), 3u);
+    EXPECT_TRUE(OpenBoxes().empty());
+    GetWeddingHooks() = WeddingHooks();
 }
 
 TEST_F(GameGatherTest, SetItemLookupsCompareWholeNames)

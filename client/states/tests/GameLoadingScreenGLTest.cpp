@@ -1,5 +1,5 @@
 // The in-game loading screen drawn over the OpenGL device, headless: the map's loading image (its
-// TGA, as the PNG is missing; the fallback picture for a map without one) over the whole screen
+// PNG when there is one, else its TGA; the fallback picture for a map without one) over the whole screen
 // and the progress strip along the bottom, half the width at 0 percent and the whole width at 100,
 // read back from the presented image.
 #include "client/app/helpers/ResourcePaths.h"
@@ -12,11 +12,14 @@
 #include "client/ui/tests/UiTestSupport.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
+#include "engine/render/images/ImageConverter.h"
+#include "engine/render/images/PngImageReader.h"
 #include "engine/render/images/TgaImageWriter.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
 #include "platform/os/OsServices.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstring>
 #include <filesystem>
@@ -78,6 +81,20 @@ void ExpectLoadingImage(const std::vector<uint32_t>& kPixels, float fStripWidth)
     EXPECT_GT(uiJudged, kWidth * kHeight / 2);
     EXPECT_EQ(uiWrong, 0u) << "wrong pixels";
 }
+// A 16 x 16 PNG of the pixels (0xAARRGGBB) through libpng's writer.
+bool WritePng32(const std::string& kPath, const std::vector<uint32_t>& kPixels)
+{
+    std::vector<uint8_t> kRgba;
+    for (const uint32_t uiPixel : kPixels)
+        kRgba.insert(kRgba.end(), {static_cast<uint8_t>(uiPixel >> 16), static_cast<uint8_t>(uiPixel >> 8),
+                                   static_cast<uint8_t>(uiPixel), static_cast<uint8_t>(uiPixel >> 24)});
+    png_image kImage{};
+    kImage.version = PNG_IMAGE_VERSION;
+    kImage.width = 16;
+    kImage.height = 16;
+    kImage.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&kImage, kPath.c_str(), 0, kRgba.data(), 0, nullptr) != 0;
+}
 }  // namespace game_loading_gl
 
 TEST(GameLoadingScreenGLTest, TheStripGrowsFromHalfTheWidthToTheWholeWidth)
@@ -87,6 +104,10 @@ TEST(GameLoadingScreenGLTest, TheStripGrowsFromHalfTheWidthToTheWholeWidth)
     SetDirect3DCreateFunction(nullptr);
     NiDX9Renderer::ShutdownDirect3D();
     ImageConverterScope kConverter;
+    // PNG files are read as the program reads them (its converter takes the PNG reader at start).
+    auto* pkConverter = dynamic_cast<ImageConverter*>(ImageConverterBase::GetCurrent());
+    ASSERT_NE(pkConverter, nullptr);
+    pkConverter->RegisterReader(new PngImageReader);
     NiRefPtr<NiDX9Renderer> spRenderer =
         NiDX9Renderer::Create(kWidth, kHeight, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
     ASSERT_NE(spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
@@ -103,6 +124,7 @@ TEST(GameLoadingScreenGLTest, TheStripGrowsFromHalfTheWidthToTheWholeWidth)
     };
     const Case akCases[] = {
         {"the map's own image", "Sample", "GameLoadTest", "Loading\\GameLoadTest.tga", "Common\\Loading.tga"},
+        {"the map's PNG before its TGA", "Sample", "GameLoadTest", "Loading\\GameLoadTest.png", "Loading\\GameLoadTest.tga"},
         {"a map without a view row", "Nowhere", "GameLoadTest", "Common\\Loading.tga", "Loading\\.tga"},
         {"a row without an image name", "Sample", "", "Common\\Loading.tga", "Loading\\.tga"},
         {"a name that leaves the folder", "Sample", "..\\Up", "Common\\Loading.tga", "Up.tga"},
@@ -140,7 +162,10 @@ TEST(GameLoadingScreenGLTest, TheStripGrowsFromHalfTheWidthToTheWholeWidth)
         };
         const std::string kBlue = Place(c.pcBlueFile);
         const std::string kGreen = Place(c.pcGreenFile);
-        ASSERT_TRUE(WriteTga32(kBlue.c_str(), 16, 16, kBluePixels));
+        if (kBlue.ends_with(".png"))
+            ASSERT_TRUE(WritePng32(os::ResolvePath(kBlue.c_str()), kBluePixels));
+        else
+            ASSERT_TRUE(WriteTga32(kBlue.c_str(), 16, 16, kBluePixels));
         ASSERT_TRUE(WriteTga32(kGreen.c_str(), 16, 16, kGreenPixels));
         ReleaseUiTexture(LoadingScreen::kUiTextureFallback);
 

@@ -152,9 +152,8 @@ void WeddingListener::OnDateAck(ByteReader kReader)
         return;
     if (usCode == 4864 || usCode == 4870)
     {
+        // A time the clock cannot show leaves the date empty; the box still tells the answer.
         const std::string kDate = FormatLocalDate(uiTime);
-        if (kDate.empty())
-            return;
         const uint32_t uiText = usCode == 4864 ? kTextWeddingDate : kTextWeddingDateChanged;
         ShowMessageWinModeless(kWeddingInfoBox, "%s", FormatTableText(GetTextByHash(uiText), {kDate}).c_str());
         return;

@@ -366,6 +366,7 @@ int GameMiniHouse::On_NC_MH_GREETING_CMD(ByteReader& rkPayload)
     const char* pcGreeting = ucFlag == 0 ? kHiddenGreeting : "";
     CopyText(rkHouse.kSettingsForm.acGreeting, sizeof(rkHouse.kSettingsForm.acGreeting), pcGreeting);
     CopyText(rkHouse.kInfo.acGreeting, sizeof(rkHouse.kInfo.acGreeting), pcGreeting);
+    ShowHouseSettingField(m_rkGame, HouseSettingField::kGreeting, pcGreeting, 0);
     RefreshHouseInfoWindow(m_rkGame);
     return HouseLength(rkPayload);
 }
@@ -381,6 +382,7 @@ int GameMiniHouse::On_NC_MH_NAME_CMD(ByteReader& rkPayload)
     kBody.FieldText(acName, sizeof(acName), uiBytes);
     CopyText(GameMiniHouseState::Get().kInfo.acName, sizeof(acName), acName);
     CopyText(GameMiniHouseState::Get().kSettingsForm.acName, sizeof(acName), acName);
+    ShowHouseSettingField(m_rkGame, HouseSettingField::kName, acName, 0);
     RefreshHouseInfoWindow(m_rkGame);
     m_rkGame.PrintSystemMessage(GetText2ByHash(kText2HouseNamed));
     return HouseLength(rkPayload);
@@ -421,6 +423,7 @@ int GameMiniHouse::On_NC_MH_MAXVISITOR_CMD(ByteReader& rkPayload)
         return HouseLength(rkPayload);
     GameMiniHouseState::Get().kInfo.ucMaxVisitors = ucLimit;
     GameMiniHouseState::Get().kSettingsForm.ucMaxVisitors = ucLimit;
+    ShowHouseSettingField(m_rkGame, HouseSettingField::kMaxVisitors, nullptr, ucLimit);
     RefreshHouseInfoWindow(m_rkGame);
     m_rkGame.PrintSystemMessage(GetText2ByHash(kText2VisitorLimit));
     return HouseLength(rkPayload);

@@ -425,6 +425,21 @@ void RefreshHouseInfoWindow(GameFrameWork& rkState)
     FillInfoWin(rkState);
 }
 
+void ShowHouseSettingField(GameFrameWork& rkState, HouseSettingField eField, const char* pcText, int32_t iValue)
+{
+    auto* pkSettings = dynamic_cast<MiniHomeSetting*>(rkState.GetWindows().m_pkMHSettingWin);
+    if (pkSettings == nullptr)
+        return;
+    HouseSettingsValues kValues = pkSettings->ReadValues();
+    switch (eField)
+    {
+    case HouseSettingField::kName: kValues.kName = pcText != nullptr ? pcText : ""; break;
+    case HouseSettingField::kGreeting: kValues.kGreeting = pcText != nullptr ? pcText : ""; break;
+    case HouseSettingField::kMaxVisitors: kValues.iMaxVisitors = iValue; break;
+    }
+    pkSettings->SetValues(kValues);
+}
+
 void RefreshHousePanelCharacters(GameFrameWork& rkState)
 {
     auto* pkInfo = dynamic_cast<mhInfoWin*>(rkState.GetWindows().m_pkMHInfoWin);

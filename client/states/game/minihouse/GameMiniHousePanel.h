@@ -18,6 +18,16 @@ void ShowHousePanelTab(GameFrameWork& rkState, uint32_t uiTab);
 // greeting or limit arrived, or the settings were saved.
 void RefreshHouseInfoWindow(GameFrameWork& rkState);
 
+// The settings window takes one field the server set (35/45 greeting, 35/48 name, 35/52 visitor
+// limit) and keeps what else it shows.
+enum class HouseSettingField
+{
+    kName,
+    kGreeting,
+    kMaxVisitors,
+};
+void ShowHouseSettingField(GameFrameWork& rkState, HouseSettingField eField, const char* pcText, int32_t iValue);
+
 // The information window's list of the house's characters (with the value the house keeps for
 // each) and its player count, after a character came into or left the house (35/12, 35/13).
 void RefreshHousePanelCharacters(GameFrameWork& rkState);

@@ -30,6 +30,11 @@
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/states/game/minihouse/GameHouseInventory.h"
+#include "client/windows/announce/AnnounceTextNode.h"
+#include "client/windows/announce/AnnounceWin.h"
+#include "client/windows/minihouse/panel/HousePanelWindows.h"
+#include "client/windows/sample/minihouse/SampleHousePanelScenes.h"
+#include "client/states/game/minihouse/GameMiniHousePanel.h"
 #include "client/windows/keymap/KeyMapping.h"
 #include "client/windows/minihouse/inventory/HouseInventoryOwner.h"
 #include "client/windows/minihouse/inventory/MiniHouseInventoryWin.h"
@@ -1035,6 +1040,81 @@ TEST_F(GameMiniHouseEditTest, TheEditModeCommandShowsAndRemovesTheWorldsNoticeBo
     Send(35, 28, Out().U8(2));
     EXPECT_EQ(WorldMap::Get().GetNoticeBox(), nullptr);
     EXPECT_TRUE(OpenBoxes().empty());
+}
+
+// The edit answer (35/27): 4546 sets house edit mode 1 and shows the edit announcement in the
+// house's announcement window until it is replaced; 4547 sets mode 1 and empties that window;
+// another code prints its error text and leaves the mode alone.
+TEST_F(GameMiniHouseEditTest, TheEditAnswerAnnouncesTheEditInTheHousesAnnouncementWindow)
+{
+    WriteTexts({}, {{0x728986AA, "The owner is arranging the house"}});
+    // The announcement window's rows are on font 3: the one test font serves every index.
+    SetUiFontSource([](uint32_t) { return FrontEndFont().get(); });
+    AnnounceWin* pkAnnounce = CreateAnnounceWin(&m_kGame);
+    SetUiFontSource(&FrontEndUiFontOf);
+    ASSERT_NE(pkAnnounce, nullptr);
+    m_kGame.GetWindows().m_pkMHAnnounceWin = pkAnnounce;
+    const auto Line = [pkAnnounce](uint32_t uiRow) {
+        const char* pcText = pkAnnounce->GetRow(uiRow)->GetText();
+        return std::string(pcText != nullptr ? pcText : "");
+    };
+    WorldMap::Get().miniHouseMode = 1;
+    House().SetHouseEditMode(2);
+    Send(35, 27, Out().U16(4546));
+    EXPECT_EQ(House().GetHouseEditMode(), 1);
+    EXPECT_EQ(Line(2), "The owner is arranging the house");
+    EXPECT_EQ(pkAnnounce->GetRow(2)->GetDisplayTime(), 1000000.0f);
+    EXPECT_EQ(Line(1), "") << "the announcement clears the older lines";
+
+    House().SetHouseEditMode(2);
+    Send(35, 27, Out().U16(4547));
+    EXPECT_EQ(House().GetHouseEditMode(), 1);
+    for (uint32_t i = 0; i < AnnounceWin::kRowCount; ++i)
+        EXPECT_EQ(Line(i), "") << "row " << i;
+
+    const size_t uiLog = ReadLog().size();
+    House().SetHouseEditMode(2);
+    Send(35, 27, Out().U16(4000));
+    EXPECT_EQ(House().GetHouseEditMode(), 2);
+    EXPECT_GT(ReadLog().size(), uiLog) << "a refusal prints its error text";
+    Send(35, 27, Out().U8(1));
+    EXPECT_EQ(House().GetHouseEditMode(), 2) << "a short answer is dropped";
+    m_kGame.GetWindows().m_pkMHAnnounceWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkAnnounce);
+}
+
+// The house's name (35/48), visitor limit (35/52) and greeting (35/45, a visitor's) reach the
+// settings window shown at that moment; the fields the server did not set keep what they show.
+TEST_F(GameMiniHouseEditTest, TheServersHouseSettingsReachTheShownSettingsWindow)
+{
+    ASSERT_TRUE(WriteSampleHousePanelScenes(os::ResolvePath(GetProgramDir())));
+    HousePanelOwner* pkPreviousOwner = HousePanelOwnerSlot();
+    InstallGameMiniHousePanel();
+    SetUiFontSource([](uint32_t) { return FrontEndFont().get(); });
+    auto* pkSettings = CreateGameWindow<MiniHomeSetting>(&m_kGame, HousePanelOwnerSlot());
+    SetUiFontSource(&FrontEndUiFontOf);
+    ASSERT_NE(pkSettings, nullptr);
+    GameWindows& w = m_kGame.GetWindows();
+    PgWin* pkPlain = w.m_pkMHSettingWin;
+    w.m_pkMHSettingWin = pkSettings;
+    pkSettings->SetValues(HouseSettingsValues{"Old name", "", 4, 1, "Welcome"});
+
+    Send(35, 48, Out().Field("Rose Cottage", 12));
+    Send(35, 52, Out().U8(9));
+    HouseSettingsValues kShown = pkSettings->ReadValues();
+    EXPECT_EQ(kShown.kName, "Rose Cottage");
+    EXPECT_EQ(kShown.iMaxVisitors, 9);
+    EXPECT_EQ(kShown.kGreeting, "Welcome");
+    EXPECT_EQ(kShown.ucSecondSwitch, 1);
+    Send(35, 45, Out().U8(0));
+    EXPECT_EQ(pkSettings->ReadValues().kGreeting, "........");
+    Send(35, 45, Out().U8(1));
+    EXPECT_EQ(pkSettings->ReadValues().kGreeting, "");
+    EXPECT_EQ(pkSettings->ReadValues().kName, "Rose Cottage");
+
+    w.m_pkMHSettingWin = pkPlain;
+    UiWindowManager::Get().DestroyWindow(pkSettings);
+    HousePanelOwnerSlot() = pkPreviousOwner;
 }
 
 TEST_F(GameMiniHouseEditTest, ThePanelMinimizesAndClosesByTheMinimizeFlag)
