@@ -232,7 +232,7 @@ private:
     void SetCoveredGroup(uint32_t uiGroup);
     bool EquipSlot(uint32_t uiSlot);
     int32_t SettleHands();
-    void ApplyOverlayEffects(uint32_t uiKind, NiNode* pkModel);
+    void ApplyOverlayEffects(NiNode* pkModel);
     bool FindHairRow(struct CharHairInfo& kRow) const;
 
     NiRefPtr<NiAVObject> m_aspHairParts[kHairPartCount];

@@ -366,6 +366,68 @@ TEST_F(CharModelSampleTest, KindsWithoutSlotsChangeNoSlotAndOddKindsStayInBounds
     EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_LEFT_BRACELET), "");
 }
 
+// A weapon or shield overlay (kinds 11 and 13 of item class 26) glows with the upgrade of the real
+// hand item, read at that item's own level: the weapon's (byte 40 high) when the weapon is the hand
+// item, whichever overlay is worn.
+TEST_F(CharModelSampleTest, AnOverlayGlowsWithTheHandItemsUpgradeAtThatItemsLevel)
+{
+    DataTableWriter kInfo(ItemInfoTable::kLayoutId);
+    DataTableWriter kView(ItemViewInfoTable::kLayoutId);
+    struct Row
+    {
+        uint16_t usId;
+        uint32_t uiClass, uiKind, uiWeaponType;
+        uint8_t ucHasUpgrade;
+    };
+    const Row akRows[] = {{3100, 5, 12, 1, 1}, {3101, 26, 11, 2, 0}, {3102, 26, 13, 1, 0}};
+    for (const Row& kRow : akRows)
+    {
+        std::vector<uint8_t> kInfoRow(380, 0);
+        std::memcpy(&kInfoRow[0], &kRow.usId, 2);
+        std::memcpy(&kInfoRow[2], "Glow", 4);
+        std::memcpy(&kInfoRow[102], &kRow.uiClass, 4);
+        std::memcpy(&kInfoRow[110], &kRow.uiKind, 4);
+        std::memcpy(&kInfoRow[219], &kRow.uiWeaponType, 4);
+        kInfoRow[227] = kRow.ucHasUpgrade;
+        ASSERT_TRUE(kInfo.AddRow(kInfoRow.data(), kInfoRow.size()));
+        std::vector<uint8_t> kViewRow(1588, 0);
+        std::memcpy(&kViewRow[0], &kRow.usId, 2);
+        kViewRow[166] = 1;
+        std::memcpy(&kViewRow[170], "Sword01", 7);
+        kViewRow[534] = 1;  // the sample UpEffect row: effect 5 at level 3
+        ASSERT_TRUE(kView.AddRow(kViewRow.data(), kViewRow.size()));
+    }
+    ASSERT_TRUE(kInfo.WriteFile((m_kScope.Data() + ItemInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(kView.WriteFile((m_kScope.Data() + ItemViewInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(m_kScope.LoadTables());
+
+    std::vector<NiNode*> kGlowNodes;
+    GetCharModelHooks().kAttachEffect = [&kGlowNodes](const char*, NiNode* pkNode, float) {
+        kGlowNodes.push_back(pkNode);
+        return CharEffectHandle(kGlowNodes.size());
+    };
+    auto UnderPoint = [this](NiAVObject* pkObject, uint32_t uiPoint) {
+        for (; pkObject != nullptr; pkObject = pkObject->GetParent())
+            if (pkObject == Model().GetAttachPoint(uiPoint))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(Model().EquipById(3100, 3));
+    ASSERT_EQ(kGlowNodes.size(), 2u) << "the weapon's own glow at level 3";
+
+    // The shield overlay: the hand item is the weapon, so the weapon's level 3 counts, not the
+    // empty shield slot's 0.
+    ASSERT_TRUE(Model().EquipById(3101, 0));
+    ASSERT_EQ(kGlowNodes.size(), 4u);
+    EXPECT_TRUE(UnderPoint(kGlowNodes[2], CharModel::ATTACH_SHIELD));
+    EXPECT_TRUE(UnderPoint(kGlowNodes[3], CharModel::ATTACH_SHIELD));
+
+    // The weapon overlay reads the same level.
+    ASSERT_TRUE(Model().EquipById(3102, 0));
+    ASSERT_EQ(kGlowNodes.size(), 6u);
+    EXPECT_TRUE(UnderPoint(kGlowNodes[4], CharModel::ATTACH_WEAPON));
+}
+
 // ---- Bone rebinding --------------------------------------------------------------------------
 
 NiRefPtr<NiNode> NamedNode(const char* pcName, NiNode* pkParent)
