@@ -428,6 +428,87 @@ TEST_F(CharModelSampleTest, AnOverlayGlowsWithTheHandItemsUpgradeAtThatItemsLeve
     EXPECT_TRUE(UnderPoint(kGlowNodes[4], CharModel::ATTACH_WEAPON));
 }
 
+// Writes item rows (id, class, kind, weapon type, model type, model name, set, cover flags) as the
+// whole item and look tables, and loads them.
+struct ItemRowSpec
+{
+    uint16_t usId;
+    uint32_t uiClass, uiKind, uiWeaponType, uiModelType;
+    const char* pcModel;
+    uint16_t usSet;
+    uint8_t aucCover[3];
+};
+
+void WriteItemRows(SampleCharacterScope& rkScope, std::initializer_list<ItemRowSpec> kRows)
+{
+    DataTableWriter kInfo(ItemInfoTable::kLayoutId);
+    DataTableWriter kView(ItemViewInfoTable::kLayoutId);
+    for (const ItemRowSpec& kRow : kRows)
+    {
+        std::vector<uint8_t> kInfoRow(380, 0);
+        std::memcpy(&kInfoRow[0], &kRow.usId, 2);
+        std::memcpy(&kInfoRow[2], "Item", 4);
+        std::memcpy(&kInfoRow[102], &kRow.uiClass, 4);
+        std::memcpy(&kInfoRow[110], &kRow.uiKind, 4);
+        std::memcpy(&kInfoRow[219], &kRow.uiWeaponType, 4);
+        ASSERT_TRUE(kInfo.AddRow(kInfoRow.data(), kInfoRow.size()));
+        std::vector<uint8_t> kViewRow(1588, 0);
+        std::memcpy(&kViewRow[0], &kRow.usId, 2);
+        std::memcpy(&kViewRow[166], &kRow.uiModelType, 4);
+        std::memcpy(&kViewRow[170], kRow.pcModel, std::strlen(kRow.pcModel));
+        std::memcpy(&kViewRow[234], &kRow.usSet, 2);
+        std::memcpy(&kViewRow[238], &kRow.usSet, 2);
+        std::memcpy(&kViewRow[1584], kRow.aucCover, 3);
+        ASSERT_TRUE(kView.AddRow(kViewRow.data(), kViewRow.size()));
+    }
+    ASSERT_TRUE(kInfo.WriteFile((rkScope.Data() + ItemInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(kView.WriteFile((rkScope.Data() + ItemViewInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(rkScope.LoadTables());
+}
+
+// A shield put on under a shield overlay only takes its slot; taking the shield off leaves the
+// overlay shown; taking the overlay off shows the shield again.
+TEST_F(CharModelSampleTest, AShieldUnderAnOverlayTakesOnlyItsSlotAndShowsWhenTheOverlayComesOff)
+{
+    WriteItemRows(m_kScope, {{3200, 7, 10, 2, 1, "Shield01", 0, {}}, {3201, 26, 11, 2, 1, "Sword01", 0, {}}});
+    ASSERT_TRUE(Model().EquipById(3201, 0));
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_SHIELD), "SwordRoot");
+    ASSERT_TRUE(Model().EquipById(3200, 0));
+    EXPECT_EQ(Model().GetSlot(3), 3200);
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_SHIELD), "SwordRoot") << "the overlay stays shown";
+
+    ASSERT_TRUE(Model().RemoveEquipment(10));
+    EXPECT_EQ(Model().GetSlot(3), CharModel::kEmpty);
+    EXPECT_EQ(Model().GetSlot(14), 3201) << "the overlay is still worn";
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_SHIELD), "SwordRoot");
+
+    ASSERT_TRUE(Model().EquipById(3200, 0));
+    ASSERT_TRUE(Model().RemoveEquipment(11));
+    EXPECT_EQ(Model().GetSlot(14), CharModel::kEmpty);
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_SHIELD), "ShieldRoot");
+}
+
+// A covering costume replaced by one that covers fewer groups gives back exactly the groups no
+// longer covered: the legs come back from the base set, the body is the new costume's.
+TEST_F(CharModelSampleTest, ACostumeReplacedByOneCoveringLessRestoresTheGroupsNoLongerCovered)
+{
+    WriteItemRows(m_kScope, {{3300, 0, 8, 0, 2, "", 2, {0, 1, 1}}, {3301, 0, 8, 0, 2, "", 1, {0, 0, 1}}});
+    NiGeometry* pkBaseLegs = Model().GetCurrentPart(CharModel::GROUP_LEG);
+    ASSERT_TRUE(Model().EquipById(3300, 0));
+    EXPECT_TRUE(Model().IsGroupCovered(CharModel::GROUP_LEG));
+    EXPECT_TRUE(Model().IsGroupCovered(CharModel::GROUP_SHOES));
+    NiGeometry* pkCoveredLegs = Model().GetCurrentPart(CharModel::GROUP_LEG);
+    NiGeometry* pkCoveredShoes = Model().GetCurrentPart(CharModel::GROUP_SHOES);
+    EXPECT_NE(pkCoveredLegs, pkBaseLegs);
+
+    ASSERT_TRUE(Model().EquipById(3301, 0));
+    EXPECT_EQ(Model().GetSlot(8), 3301);
+    EXPECT_FALSE(Model().IsGroupCovered(CharModel::GROUP_LEG)) << "the new costume leaves the legs";
+    EXPECT_TRUE(Model().IsGroupCovered(CharModel::GROUP_SHOES));
+    EXPECT_NE(Model().GetCurrentPart(CharModel::GROUP_LEG), pkCoveredLegs) << "the legs are the base set's again";
+    EXPECT_EQ(Model().GetCurrentPart(CharModel::GROUP_SHOES), pkCoveredShoes) << "the shoes stay covered";
+}
+
 // ---- Bone rebinding --------------------------------------------------------------------------
 
 NiRefPtr<NiNode> NamedNode(const char* pcName, NiNode* pkParent)
