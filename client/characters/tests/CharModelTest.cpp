@@ -827,3 +827,49 @@ TEST(CharUpgradeTextureTest, TheEffectFilesMapAnimationGoesOnAsACloneOverTheLast
     EXPECT_EQ(pkProperty->GetMap(NiTexturingProperty::BASE_INDEX)->GetTextureTransform(), nullptr);
 }
 } // namespace charupgrade
+
+namespace charface
+{
+using charmodel::CharModelSampleTest;
+using charmodel::NamedNode;
+using charupgrade::TexturedTriangle;
+
+// A face model other than the skeleton's own: the skeleton's face is hidden, the model's
+// "LODGroup01" hangs at FaceLink as the face part and wears the face texture; face 0 shows the
+// skeleton's face again and empties FaceLink.
+TEST_F(CharModelSampleTest, AFaceModelHangsItsLodGroupAtFaceLinkAndFaceZeroBringsTheOwnFaceBack)
+{
+    NiRefPtr<NiTexture> spOwn = NiSourceTexture::CreateFromPixelData(new NiPixelData(2, 2, PixelFormatDesc::RGBA32));
+    {
+        NiRefPtr<NiNode> spFile = NamedNode("FaceFile", nullptr);
+        NiRefPtr<NiNode> spGroup = NamedNode("LODGroup01", spFile.get());
+        spGroup->AttachChild(TexturedTriangle("FaceGeom", {{NiTexturingProperty::BASE_INDEX, spOwn.get()}}).get());
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spFile.get());
+        ASSERT_TRUE(kStream.SaveFile((m_kScope.Root() + "ResChar\\Fighter-m\\Face003.nif").c_str()));
+    }
+    NiNode* pkFaceLink = Model().GetAttachPoint(CharModel::ATTACH_FACE);
+    ASSERT_NE(pkFaceLink, nullptr);
+    ASSERT_NE(Model().GetFaceNode(), nullptr);
+    Model().SetFaceIds(3, 0);
+    Model().ApplyFace();
+    NiAVObject* pkFacePart = Model().GetFacePart();
+    ASSERT_NE(pkFacePart, nullptr);
+    EXPECT_STREQ(pkFacePart->GetName(), "EquipedNode");
+    EXPECT_EQ(pkFacePart->GetParent(), pkFaceLink);
+    EXPECT_TRUE(Model().GetFaceNode()->GetAppCulled());
+    NiTexture* pkFaceTexture = CharResourceCache::Get().GetFaceTexture(1, 1, 0);
+    ASSERT_NE(pkFaceTexture, nullptr);
+    NiAVObject* pkGeom = static_cast<NiNode*>(pkFacePart)->GetAt(0);
+    ASSERT_NE(pkGeom, nullptr);
+    auto* pkProperty = static_cast<NiTexturingProperty*>(pkGeom->GetProperty(NiProperty::TEXTURING));
+    ASSERT_NE(pkProperty, nullptr);
+    EXPECT_EQ(pkProperty->GetBaseTexture(), pkFaceTexture);
+
+    Model().SetFaceIds(0, 0);
+    Model().ApplyFace();
+    EXPECT_EQ(Model().GetFacePart(), Model().GetFaceNode());
+    EXPECT_FALSE(Model().GetFaceNode()->GetAppCulled());
+    EXPECT_EQ(pkFaceLink->GetChildCount(), 0u);
+}
+} // namespace charface
