@@ -689,6 +689,49 @@ TEST(CharModelBoneTest, AReducedBuildStopsAtTheFirstMissingPoint)
     EXPECT_NE(kModel.GetAttachPoint(CharModel::ATTACH_RIGHT_SHOES), nullptr);
 }
 
+// Eye state: the eye shape shows while bit 0 or bit 4 is set; the same flags twice, hidden hair and
+// a model without a class change nothing; a face's eye shape takes the skeleton's place.
+TEST(CharModelBoneTest, EyeStateShowsTheCurrentEyeShapeByItsTwoBits)
+{
+    EngineStartupScope kEngine;
+    NiRefPtr<NiNode> spRoot = NamedNode("Skeleton", nullptr);
+    NamedNode("FaceLink", spRoot.get());
+    NiRefPtr<NiNode> spEyes = NamedNode("EyeShape", spRoot.get());
+    CharModel kModel;
+    kModel.SetClassId(1);
+    kModel.BuildFromSkeleton(spRoot.get());
+    EXPECT_TRUE(spEyes->GetAppCulled()) << "hidden by the build";
+    kModel.SetEyeState(0x01);
+    EXPECT_TRUE(spEyes->GetAppCulled()) << "the initial flags: nothing changes";
+    kModel.SetEyeState(0x10);
+    EXPECT_FALSE(spEyes->GetAppCulled());
+    kModel.SetEyeState(0x02);
+    EXPECT_TRUE(spEyes->GetAppCulled());
+    kModel.SetEyeState(0x11);
+    EXPECT_FALSE(spEyes->GetAppCulled());
+
+    // A face's eye shape replaces the skeleton's under FaceLink and takes the flags from then on.
+    NiRefPtr<NiNode> spFaceEyes = NamedNode("EyeShape", nullptr);
+    kModel.SetEyeShape(spFaceEyes.get());
+    EXPECT_TRUE(spEyes->GetAppCulled());
+    EXPECT_EQ(spFaceEyes->GetParent(), kModel.GetAttachPoint(CharModel::ATTACH_FACE));
+    kModel.SetEyeState(0x04);
+    EXPECT_TRUE(spFaceEyes->GetAppCulled());
+    EXPECT_TRUE(spEyes->GetAppCulled());
+
+    // Hidden hair keeps the eyes as they are.
+    kModel.SetHairPartsVisible(0x00);
+    kModel.SetEyeState(0x11);
+    EXPECT_TRUE(spFaceEyes->GetAppCulled());
+
+    CharModel kPlain;
+    NiRefPtr<NiNode> spOther = NamedNode("Skeleton", nullptr);
+    NiRefPtr<NiNode> spOtherEyes = NamedNode("EyeShape", spOther.get());
+    kPlain.FindAttachPoints(spOther.get());
+    kPlain.SetEyeState(0x11);
+    EXPECT_TRUE(spOtherEyes->GetAppCulled()) << "a model without a class keeps its eyes";
+}
+
 TEST(CharModelBoneTest, HairVisibilityFlags)
 {
     EngineStartupScope kEngine;
