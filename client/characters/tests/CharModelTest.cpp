@@ -871,7 +871,7 @@ TEST(CharUpgradeTextureTest, TheEffectFilesMapAnimationGoesOnAsACloneOverTheLast
 }
 } // namespace charupgrade
 
-namespace charface
+namespace charassembly
 {
 using charmodel::CharModelSampleTest;
 using charmodel::NamedNode;
@@ -915,4 +915,73 @@ TEST_F(CharModelSampleTest, AFaceModelHangsItsLodGroupAtFaceLinkAndFaceZeroBring
     EXPECT_FALSE(Model().GetFaceNode()->GetAppCulled());
     EXPECT_EQ(pkFaceLink->GetChildCount(), 0u);
 }
-} // namespace charface
+
+// Sub-items: the gender's entries hang by type (26 splits the model's "Left" and "Right" children
+// over the two shoe points, 6 hangs it whole at Chest), a type-0 entry ends the first six, the
+// seventh still hangs; all go under "_SubItem" and the position, and come off with the item.
+TEST_F(CharModelSampleTest, SubItemsHangByTypeStopAtTypeZeroAndComeOffWithTheItem)
+{
+    {
+        NiRefPtr<NiNode> spFile = NamedNode("WingFile", nullptr);
+        NamedNode("LGeom", NamedNode("Left", spFile.get()).get());
+        NamedNode("RGeom", NamedNode("Right", spFile.get()).get());
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spFile.get());
+        ASSERT_TRUE(kStream.SaveFile((m_kScope.Root() + "ResChar\\Fighter-m\\Wing.nif").c_str()));
+    }
+    DataTableWriter kInfo(ItemInfoTable::kLayoutId);
+    DataTableWriter kView(ItemViewInfoTable::kLayoutId);
+    const uint16_t usId = 3400;
+    const uint32_t uiKind = 9;
+    std::vector<uint8_t> kInfoRow(380, 0);
+    std::memcpy(&kInfoRow[0], &usId, 2);
+    std::memcpy(&kInfoRow[2], "Cape", 4);
+    std::memcpy(&kInfoRow[110], &uiKind, 4);
+    ASSERT_TRUE(kInfo.AddRow(kInfoRow.data(), kInfoRow.size()));
+    std::vector<uint8_t> kViewRow(1588, 0);
+    std::memcpy(&kViewRow[0], &usId, 2);
+    kViewRow[166] = 1;
+    std::memcpy(&kViewRow[170], "Sword01", 7);
+    const uint32_t auiTypes[7] = {26, 6, 0, 5, 5, 5, 1};
+    for (uint32_t i = 0; i < 7; ++i)
+    {
+        std::memcpy(&kViewRow[632 + i * 68], &auiTypes[i], 4);
+        std::memcpy(&kViewRow[632 + i * 68 + 4], "Wing", 4);
+        std::memcpy(&kViewRow[632 + i * 68 + 36], "-", 1);
+    }
+    ASSERT_TRUE(kView.AddRow(kViewRow.data(), kViewRow.size()));
+    ASSERT_TRUE(kInfo.WriteFile((m_kScope.Data() + ItemInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(kView.WriteFile((m_kScope.Data() + ItemViewInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(m_kScope.LoadTables());
+
+    // The sub-item node hung at a point, or null.
+    auto SubItemAt = [this](uint32_t uiPoint) -> NiNode* {
+        NiNode* pkPoint = Model().GetAttachPoint(uiPoint);
+        for (uint32_t i = 0; pkPoint != nullptr && i < pkPoint->GetArrayCount(); ++i)
+            if (NiAVObject* pkChild = pkPoint->GetAt(i))
+                if (pkChild->GetName() != nullptr && std::strcmp(pkChild->GetName(), "_SubItem09") == 0)
+                    return static_cast<NiNode*>(pkChild);
+        return nullptr;
+    };
+    ASSERT_TRUE(Model().EquipById(usId, 0));
+    NiNode* pkLeft = SubItemAt(CharModel::ATTACH_LEFT_SHOES);
+    NiNode* pkRight = SubItemAt(CharModel::ATTACH_RIGHT_SHOES);
+    ASSERT_NE(pkLeft, nullptr);
+    ASSERT_NE(pkRight, nullptr);
+    ASSERT_EQ(pkLeft->GetChildCount(), 1u);
+    EXPECT_STREQ(pkLeft->GetAt(0)->GetName(), "LGeom");
+    ASSERT_EQ(pkRight->GetChildCount(), 1u);
+    EXPECT_STREQ(pkRight->GetAt(0)->GetName(), "RGeom");
+    NiNode* pkChest = SubItemAt(CharModel::ATTACH_CHEST);
+    ASSERT_NE(pkChest, nullptr);
+    EXPECT_NE(pkChest->FindObjectByName("LGeom"), nullptr) << "the whole model";
+    EXPECT_NE(pkChest->FindObjectByName("RGeom"), nullptr) << "the whole model";
+    EXPECT_EQ(SubItemAt(CharModel::ATTACH_MOUTH), nullptr) << "the entries after type 0 are not hung";
+    EXPECT_NE(SubItemAt(CharModel::ATTACH_HAT), nullptr) << "the seventh entry still is";
+
+    ASSERT_TRUE(Model().RemoveEquipment(uiKind));
+    for (uint32_t uiPoint : {CharModel::ATTACH_LEFT_SHOES, CharModel::ATTACH_RIGHT_SHOES, CharModel::ATTACH_CHEST,
+                             CharModel::ATTACH_HAT})
+        EXPECT_EQ(SubItemAt(uiPoint), nullptr) << uiPoint;
+}
+} // namespace charassembly
