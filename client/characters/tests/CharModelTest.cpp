@@ -520,6 +520,57 @@ NiRefPtr<NiNode> NamedNode(const char* pcName, NiNode* pkParent)
     return spNode;
 }
 
+// A hair change hangs new hair parts at HairLink without taking a glowing hat's upgrade effects
+// away (the hat's effects stay until the hat comes off).
+TEST_F(CharModelSampleTest, AHairChangeKeepsTheHatsUpgradeEffects)
+{
+    // The hat glows: upgrade effects marked in its row, the sample UpEffect row, two glow points.
+    {
+        NiRefPtr<NiNode> spFile = NamedNode("GlowHatRoot", nullptr);
+        NamedNode("WUP", spFile.get());
+        NamedNode("WUP", spFile.get());
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spFile.get());
+        ASSERT_TRUE(kStream.SaveFile((m_kScope.Root() + "ResItem\\Male\\GlowHat.nif").c_str()));
+    }
+    {
+        DataTableWriter kInfo(ItemInfoTable::kLayoutId);
+        DataTableWriter kView(ItemViewInfoTable::kLayoutId);
+        std::vector<uint8_t> kInfoRow(380, 0);
+        const uint16_t usId = 3500;
+        const uint32_t uiClass = 6, uiKind = 1;
+        std::memcpy(&kInfoRow[0], &usId, 2);
+        std::memcpy(&kInfoRow[2], "Hat", 3);
+        std::memcpy(&kInfoRow[102], &uiClass, 4);
+        std::memcpy(&kInfoRow[110], &uiKind, 4);
+        kInfoRow[227] = 1;
+        ASSERT_TRUE(kInfo.AddRow(kInfoRow.data(), kInfoRow.size()));
+        std::vector<uint8_t> kViewRow(1588, 0);
+        std::memcpy(&kViewRow[0], &usId, 2);
+        kViewRow[166] = 1;
+        std::memcpy(&kViewRow[170], "GlowHat", 7);
+        kViewRow[534] = 1;
+        kViewRow[1587] = 0x01;
+        ASSERT_TRUE(kView.AddRow(kViewRow.data(), kViewRow.size()));
+        ASSERT_TRUE(kInfo.WriteFile((m_kScope.Data() + ItemInfoTable::kFileName).c_str()));
+        ASSERT_TRUE(kView.WriteFile((m_kScope.Data() + ItemViewInfoTable::kFileName).c_str()));
+        ASSERT_TRUE(m_kScope.LoadTables());
+    }
+    CharEffectHandle hNext = 0;
+    GetCharModelHooks().kAttachEffect = [&hNext](const char*, NiNode*, float) { return ++hNext; };
+    std::vector<CharEffectHandle> kRemoved;
+    GetCharModelHooks().kRemoveEffect = [&kRemoved](CharEffectHandle hEffect) { kRemoved.push_back(hEffect); };
+    ASSERT_TRUE(Model().EquipById(3500, 3));
+    ASSERT_EQ(Model().GetItemEffect(1, 0), 1u);
+    ASSERT_EQ(Model().GetItemEffect(1, 1), 2u);
+    Model().SetHair(0);
+    ASSERT_NE(Model().GetHairPart(0), nullptr);
+    EXPECT_TRUE(kRemoved.empty());
+    EXPECT_EQ(Model().GetItemEffect(1, 0), 1u);
+    ASSERT_TRUE(Model().RemoveEquipment(1));
+    EXPECT_EQ(kRemoved, (std::vector<CharEffectHandle>{1, 2}));
+}
+
 TEST(CharModelBoneTest, BonesAreFoundOutsideTheAttachPointsOnly)
 {
     SampleCharacterScope kScope;
