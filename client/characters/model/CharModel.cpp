@@ -355,7 +355,9 @@ void CharModel::SetHairPart(uint32_t uiPart, uint8_t ucHairKey, uint8_t ucFlag, 
     {
         NiRefPtr<NiNode> spPart =
             CharResourceCache::Get().GetHairPart(m_ucClass, m_ucGender, ucHairKey, uint8_t(uiPart), pcName, pcTexture);
-        if (spPart && AttachEquipmentNode(ATTACH_HAIR, spPart.get(), 1))
+        // Hair parts carry no item effects: hanging one leaves every item's effects (a hat's
+        // upgrade glow among them) as they are.
+        if (spPart && AttachEquipmentNode(ATTACH_HAIR, spPart.get(), kNoEffectSlot))
             m_aspHairParts[uiPart] = spPart.get();
         return;
     }

@@ -43,6 +43,8 @@ public:
     static constexpr uint32_t kRecordSize = 43;
     static constexpr uint32_t kRecordSlots = 20;
     static constexpr uint32_t kEffectKinds = 29;
+    // The effect slot of a node that carries no item effects (hair parts): nothing is released.
+    static constexpr uint32_t kNoEffectSlot = kEffectKinds;
     static constexpr uint16_t kEmpty = 0xFFFF;
 
     enum AttachPoint : uint32_t
@@ -232,7 +234,7 @@ private:
     void SetCoveredGroup(uint32_t uiGroup);
     bool EquipSlot(uint32_t uiSlot);
     int32_t SettleHands();
-    void ApplyOverlayEffects(uint32_t uiKind, NiNode* pkModel);
+    void ApplyOverlayEffects(NiNode* pkModel);
     bool FindHairRow(struct CharHairInfo& kRow) const;
 
     NiRefPtr<NiAVObject> m_aspHairParts[kHairPartCount];

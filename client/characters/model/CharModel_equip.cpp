@@ -298,7 +298,7 @@ bool CharModel::ApplyEquipment(const CharItemRef* pkItem)
             if (kInfo.ucHasUpgradeEffects != 0)
                 ApplyItemEffects(*pkItem, spModel.get());
             if ((uiKind == 11 || uiKind == 13) && kInfo.uiItemClass == 26)
-                ApplyOverlayEffects(uiKind, spModel.get());
+                ApplyOverlayEffects(spModel.get());
         }
         if (uiKind == 28)
         {
@@ -765,12 +765,14 @@ bool CharModel::ApplyUpgradeTexture(NiNode* pkItemModel, uint8_t ucNumber)
     return true;
 }
 
-void CharModel::ApplyOverlayEffects(uint32_t uiKind, NiNode* pkModel)
+void CharModel::ApplyOverlayEffects(NiNode* pkModel)
 {
     CharItemInfo kHand;
     if (!GetHandItemRow(kHand))
         return;
-    const uint8_t ucLevel = uiKind == 11 ? uint8_t(m_aucRecord[40] & 0x0F) : uint8_t(m_aucRecord[40] >> 4);
+    // The hand item's own level: a weapon's (kind 12) in the high nibble, a shield's in the low one,
+    // whichever overlay is worn.
+    const uint8_t ucLevel = kHand.uiEquipKind == 12 ? uint8_t(m_aucRecord[40] >> 4) : uint8_t(m_aucRecord[40] & 0x0F);
     if (ucLevel == 0 || kHand.uiWeaponType == 0)
         return;
     CharItemRef kItem;

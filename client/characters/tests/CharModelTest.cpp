@@ -366,6 +366,149 @@ TEST_F(CharModelSampleTest, KindsWithoutSlotsChangeNoSlotAndOddKindsStayInBounds
     EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_LEFT_BRACELET), "");
 }
 
+// A weapon or shield overlay (kinds 11 and 13 of item class 26) glows with the upgrade of the real
+// hand item, read at that item's own level: the weapon's (byte 40 high) when the weapon is the hand
+// item, whichever overlay is worn.
+TEST_F(CharModelSampleTest, AnOverlayGlowsWithTheHandItemsUpgradeAtThatItemsLevel)
+{
+    DataTableWriter kInfo(ItemInfoTable::kLayoutId);
+    DataTableWriter kView(ItemViewInfoTable::kLayoutId);
+    struct Row
+    {
+        uint16_t usId;
+        uint32_t uiClass, uiKind, uiWeaponType;
+        uint8_t ucHasUpgrade;
+    };
+    const Row akRows[] = {{3100, 5, 12, 1, 1}, {3101, 26, 11, 2, 0}, {3102, 26, 13, 1, 0}};
+    for (const Row& kRow : akRows)
+    {
+        std::vector<uint8_t> kInfoRow(380, 0);
+        std::memcpy(&kInfoRow[0], &kRow.usId, 2);
+        std::memcpy(&kInfoRow[2], "Glow", 4);
+        std::memcpy(&kInfoRow[102], &kRow.uiClass, 4);
+        std::memcpy(&kInfoRow[110], &kRow.uiKind, 4);
+        std::memcpy(&kInfoRow[219], &kRow.uiWeaponType, 4);
+        kInfoRow[227] = kRow.ucHasUpgrade;
+        ASSERT_TRUE(kInfo.AddRow(kInfoRow.data(), kInfoRow.size()));
+        std::vector<uint8_t> kViewRow(1588, 0);
+        std::memcpy(&kViewRow[0], &kRow.usId, 2);
+        kViewRow[166] = 1;
+        std::memcpy(&kViewRow[170], "Sword01", 7);
+        kViewRow[534] = 1;  // the sample UpEffect row: effect 5 at level 3
+        ASSERT_TRUE(kView.AddRow(kViewRow.data(), kViewRow.size()));
+    }
+    ASSERT_TRUE(kInfo.WriteFile((m_kScope.Data() + ItemInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(kView.WriteFile((m_kScope.Data() + ItemViewInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(m_kScope.LoadTables());
+
+    std::vector<NiNode*> kGlowNodes;
+    GetCharModelHooks().kAttachEffect = [&kGlowNodes](const char*, NiNode* pkNode, float) {
+        kGlowNodes.push_back(pkNode);
+        return CharEffectHandle(kGlowNodes.size());
+    };
+    auto UnderPoint = [this](NiAVObject* pkObject, uint32_t uiPoint) {
+        for (; pkObject != nullptr; pkObject = pkObject->GetParent())
+            if (pkObject == Model().GetAttachPoint(uiPoint))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(Model().EquipById(3100, 3));
+    ASSERT_EQ(kGlowNodes.size(), 2u) << "the weapon's own glow at level 3";
+
+    // The shield overlay: the hand item is the weapon, so the weapon's level 3 counts, not the
+    // empty shield slot's 0.
+    ASSERT_TRUE(Model().EquipById(3101, 0));
+    ASSERT_EQ(kGlowNodes.size(), 4u);
+    EXPECT_TRUE(UnderPoint(kGlowNodes[2], CharModel::ATTACH_SHIELD));
+    EXPECT_TRUE(UnderPoint(kGlowNodes[3], CharModel::ATTACH_SHIELD));
+
+    // The weapon overlay reads the same level.
+    ASSERT_TRUE(Model().EquipById(3102, 0));
+    ASSERT_EQ(kGlowNodes.size(), 6u);
+    EXPECT_TRUE(UnderPoint(kGlowNodes[4], CharModel::ATTACH_WEAPON));
+}
+
+// Writes item rows (id, class, kind, weapon type, model type, model name, set, cover flags) as the
+// whole item and look tables, and loads them.
+struct ItemRowSpec
+{
+    uint16_t usId;
+    uint32_t uiClass, uiKind, uiWeaponType, uiModelType;
+    const char* pcModel;
+    uint16_t usSet;
+    uint8_t aucCover[3];
+};
+
+void WriteItemRows(SampleCharacterScope& rkScope, std::initializer_list<ItemRowSpec> kRows)
+{
+    DataTableWriter kInfo(ItemInfoTable::kLayoutId);
+    DataTableWriter kView(ItemViewInfoTable::kLayoutId);
+    for (const ItemRowSpec& kRow : kRows)
+    {
+        std::vector<uint8_t> kInfoRow(380, 0);
+        std::memcpy(&kInfoRow[0], &kRow.usId, 2);
+        std::memcpy(&kInfoRow[2], "Item", 4);
+        std::memcpy(&kInfoRow[102], &kRow.uiClass, 4);
+        std::memcpy(&kInfoRow[110], &kRow.uiKind, 4);
+        std::memcpy(&kInfoRow[219], &kRow.uiWeaponType, 4);
+        ASSERT_TRUE(kInfo.AddRow(kInfoRow.data(), kInfoRow.size()));
+        std::vector<uint8_t> kViewRow(1588, 0);
+        std::memcpy(&kViewRow[0], &kRow.usId, 2);
+        std::memcpy(&kViewRow[166], &kRow.uiModelType, 4);
+        std::memcpy(&kViewRow[170], kRow.pcModel, std::strlen(kRow.pcModel));
+        std::memcpy(&kViewRow[234], &kRow.usSet, 2);
+        std::memcpy(&kViewRow[238], &kRow.usSet, 2);
+        std::memcpy(&kViewRow[1584], kRow.aucCover, 3);
+        ASSERT_TRUE(kView.AddRow(kViewRow.data(), kViewRow.size()));
+    }
+    ASSERT_TRUE(kInfo.WriteFile((rkScope.Data() + ItemInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(kView.WriteFile((rkScope.Data() + ItemViewInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(rkScope.LoadTables());
+}
+
+// A shield put on under a shield overlay only takes its slot; taking the shield off leaves the
+// overlay shown; taking the overlay off shows the shield again.
+TEST_F(CharModelSampleTest, AShieldUnderAnOverlayTakesOnlyItsSlotAndShowsWhenTheOverlayComesOff)
+{
+    WriteItemRows(m_kScope, {{3200, 7, 10, 2, 1, "Shield01", 0, {}}, {3201, 26, 11, 2, 1, "Sword01", 0, {}}});
+    ASSERT_TRUE(Model().EquipById(3201, 0));
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_SHIELD), "SwordRoot");
+    ASSERT_TRUE(Model().EquipById(3200, 0));
+    EXPECT_EQ(Model().GetSlot(3), 3200);
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_SHIELD), "SwordRoot") << "the overlay stays shown";
+
+    ASSERT_TRUE(Model().RemoveEquipment(10));
+    EXPECT_EQ(Model().GetSlot(3), CharModel::kEmpty);
+    EXPECT_EQ(Model().GetSlot(14), 3201) << "the overlay is still worn";
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_SHIELD), "SwordRoot");
+
+    ASSERT_TRUE(Model().EquipById(3200, 0));
+    ASSERT_TRUE(Model().RemoveEquipment(11));
+    EXPECT_EQ(Model().GetSlot(14), CharModel::kEmpty);
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_SHIELD), "ShieldRoot");
+}
+
+// A covering costume replaced by one that covers fewer groups gives back exactly the groups no
+// longer covered: the legs come back from the base set, the body is the new costume's.
+TEST_F(CharModelSampleTest, ACostumeReplacedByOneCoveringLessRestoresTheGroupsNoLongerCovered)
+{
+    WriteItemRows(m_kScope, {{3300, 0, 8, 0, 2, "", 2, {0, 1, 1}}, {3301, 0, 8, 0, 2, "", 1, {0, 0, 1}}});
+    NiGeometry* pkBaseLegs = Model().GetCurrentPart(CharModel::GROUP_LEG);
+    ASSERT_TRUE(Model().EquipById(3300, 0));
+    EXPECT_TRUE(Model().IsGroupCovered(CharModel::GROUP_LEG));
+    EXPECT_TRUE(Model().IsGroupCovered(CharModel::GROUP_SHOES));
+    NiGeometry* pkCoveredLegs = Model().GetCurrentPart(CharModel::GROUP_LEG);
+    NiGeometry* pkCoveredShoes = Model().GetCurrentPart(CharModel::GROUP_SHOES);
+    EXPECT_NE(pkCoveredLegs, pkBaseLegs);
+
+    ASSERT_TRUE(Model().EquipById(3301, 0));
+    EXPECT_EQ(Model().GetSlot(8), 3301);
+    EXPECT_FALSE(Model().IsGroupCovered(CharModel::GROUP_LEG)) << "the new costume leaves the legs";
+    EXPECT_TRUE(Model().IsGroupCovered(CharModel::GROUP_SHOES));
+    EXPECT_NE(Model().GetCurrentPart(CharModel::GROUP_LEG), pkCoveredLegs) << "the legs are the base set's again";
+    EXPECT_EQ(Model().GetCurrentPart(CharModel::GROUP_SHOES), pkCoveredShoes) << "the shoes stay covered";
+}
+
 // ---- Bone rebinding --------------------------------------------------------------------------
 
 NiRefPtr<NiNode> NamedNode(const char* pcName, NiNode* pkParent)
@@ -375,6 +518,57 @@ NiRefPtr<NiNode> NamedNode(const char* pcName, NiNode* pkParent)
     if (pkParent)
         pkParent->AttachChild(spNode.get());
     return spNode;
+}
+
+// A hair change hangs new hair parts at HairLink without taking a glowing hat's upgrade effects
+// away (the hat's effects stay until the hat comes off).
+TEST_F(CharModelSampleTest, AHairChangeKeepsTheHatsUpgradeEffects)
+{
+    // The hat glows: upgrade effects marked in its row, the sample UpEffect row, two glow points.
+    {
+        NiRefPtr<NiNode> spFile = NamedNode("GlowHatRoot", nullptr);
+        NamedNode("WUP", spFile.get());
+        NamedNode("WUP", spFile.get());
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spFile.get());
+        ASSERT_TRUE(kStream.SaveFile((m_kScope.Root() + "ResItem\\Male\\GlowHat.nif").c_str()));
+    }
+    {
+        DataTableWriter kInfo(ItemInfoTable::kLayoutId);
+        DataTableWriter kView(ItemViewInfoTable::kLayoutId);
+        std::vector<uint8_t> kInfoRow(380, 0);
+        const uint16_t usId = 3500;
+        const uint32_t uiClass = 6, uiKind = 1;
+        std::memcpy(&kInfoRow[0], &usId, 2);
+        std::memcpy(&kInfoRow[2], "Hat", 3);
+        std::memcpy(&kInfoRow[102], &uiClass, 4);
+        std::memcpy(&kInfoRow[110], &uiKind, 4);
+        kInfoRow[227] = 1;
+        ASSERT_TRUE(kInfo.AddRow(kInfoRow.data(), kInfoRow.size()));
+        std::vector<uint8_t> kViewRow(1588, 0);
+        std::memcpy(&kViewRow[0], &usId, 2);
+        kViewRow[166] = 1;
+        std::memcpy(&kViewRow[170], "GlowHat", 7);
+        kViewRow[534] = 1;
+        kViewRow[1587] = 0x01;
+        ASSERT_TRUE(kView.AddRow(kViewRow.data(), kViewRow.size()));
+        ASSERT_TRUE(kInfo.WriteFile((m_kScope.Data() + ItemInfoTable::kFileName).c_str()));
+        ASSERT_TRUE(kView.WriteFile((m_kScope.Data() + ItemViewInfoTable::kFileName).c_str()));
+        ASSERT_TRUE(m_kScope.LoadTables());
+    }
+    CharEffectHandle hNext = 0;
+    GetCharModelHooks().kAttachEffect = [&hNext](const char*, NiNode*, float) { return ++hNext; };
+    std::vector<CharEffectHandle> kRemoved;
+    GetCharModelHooks().kRemoveEffect = [&kRemoved](CharEffectHandle hEffect) { kRemoved.push_back(hEffect); };
+    ASSERT_TRUE(Model().EquipById(3500, 3));
+    ASSERT_EQ(Model().GetItemEffect(1, 0), 1u);
+    ASSERT_EQ(Model().GetItemEffect(1, 1), 2u);
+    Model().SetHair(0);
+    ASSERT_NE(Model().GetHairPart(0), nullptr);
+    EXPECT_TRUE(kRemoved.empty());
+    EXPECT_EQ(Model().GetItemEffect(1, 0), 1u);
+    ASSERT_TRUE(Model().RemoveEquipment(1));
+    EXPECT_EQ(kRemoved, (std::vector<CharEffectHandle>{1, 2}));
 }
 
 TEST(CharModelBoneTest, BonesAreFoundOutsideTheAttachPointsOnly)
@@ -546,6 +740,49 @@ TEST(CharModelBoneTest, AReducedBuildStopsAtTheFirstMissingPoint)
     EXPECT_NE(kModel.GetAttachPoint(CharModel::ATTACH_RIGHT_SHOES), nullptr);
 }
 
+// Eye state: the eye shape shows while bit 0 or bit 4 is set; the same flags twice, hidden hair and
+// a model without a class change nothing; a face's eye shape takes the skeleton's place.
+TEST(CharModelBoneTest, EyeStateShowsTheCurrentEyeShapeByItsTwoBits)
+{
+    EngineStartupScope kEngine;
+    NiRefPtr<NiNode> spRoot = NamedNode("Skeleton", nullptr);
+    NamedNode("FaceLink", spRoot.get());
+    NiRefPtr<NiNode> spEyes = NamedNode("EyeShape", spRoot.get());
+    CharModel kModel;
+    kModel.SetClassId(1);
+    kModel.BuildFromSkeleton(spRoot.get());
+    EXPECT_TRUE(spEyes->GetAppCulled()) << "hidden by the build";
+    kModel.SetEyeState(0x01);
+    EXPECT_TRUE(spEyes->GetAppCulled()) << "the initial flags: nothing changes";
+    kModel.SetEyeState(0x10);
+    EXPECT_FALSE(spEyes->GetAppCulled());
+    kModel.SetEyeState(0x02);
+    EXPECT_TRUE(spEyes->GetAppCulled());
+    kModel.SetEyeState(0x11);
+    EXPECT_FALSE(spEyes->GetAppCulled());
+
+    // A face's eye shape replaces the skeleton's under FaceLink and takes the flags from then on.
+    NiRefPtr<NiNode> spFaceEyes = NamedNode("EyeShape", nullptr);
+    kModel.SetEyeShape(spFaceEyes.get());
+    EXPECT_TRUE(spEyes->GetAppCulled());
+    EXPECT_EQ(spFaceEyes->GetParent(), kModel.GetAttachPoint(CharModel::ATTACH_FACE));
+    kModel.SetEyeState(0x04);
+    EXPECT_TRUE(spFaceEyes->GetAppCulled());
+    EXPECT_TRUE(spEyes->GetAppCulled());
+
+    // Hidden hair keeps the eyes as they are.
+    kModel.SetHairPartsVisible(0x00);
+    kModel.SetEyeState(0x11);
+    EXPECT_TRUE(spFaceEyes->GetAppCulled());
+
+    CharModel kPlain;
+    NiRefPtr<NiNode> spOther = NamedNode("Skeleton", nullptr);
+    NiRefPtr<NiNode> spOtherEyes = NamedNode("EyeShape", spOther.get());
+    kPlain.FindAttachPoints(spOther.get());
+    kPlain.SetEyeState(0x11);
+    EXPECT_TRUE(spOtherEyes->GetAppCulled()) << "a model without a class keeps its eyes";
+}
+
 TEST(CharModelBoneTest, HairVisibilityFlags)
 {
     EngineStartupScope kEngine;
@@ -684,3 +921,118 @@ TEST(CharUpgradeTextureTest, TheEffectFilesMapAnimationGoesOnAsACloneOverTheLast
     EXPECT_EQ(pkProperty->GetMap(NiTexturingProperty::BASE_INDEX)->GetTextureTransform(), nullptr);
 }
 } // namespace charupgrade
+
+namespace charassembly
+{
+using charmodel::CharModelSampleTest;
+using charmodel::NamedNode;
+using charupgrade::TexturedTriangle;
+
+// A face model other than the skeleton's own: the skeleton's face is hidden, the model's
+// "LODGroup01" hangs at FaceLink as the face part and wears the face texture; face 0 shows the
+// skeleton's face again and empties FaceLink.
+TEST_F(CharModelSampleTest, AFaceModelHangsItsLodGroupAtFaceLinkAndFaceZeroBringsTheOwnFaceBack)
+{
+    NiRefPtr<NiTexture> spOwn = NiSourceTexture::CreateFromPixelData(new NiPixelData(2, 2, PixelFormatDesc::RGBA32));
+    {
+        NiRefPtr<NiNode> spFile = NamedNode("FaceFile", nullptr);
+        NiRefPtr<NiNode> spGroup = NamedNode("LODGroup01", spFile.get());
+        spGroup->AttachChild(TexturedTriangle("FaceGeom", {{NiTexturingProperty::BASE_INDEX, spOwn.get()}}).get());
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spFile.get());
+        ASSERT_TRUE(kStream.SaveFile((m_kScope.Root() + "ResChar\\Fighter-m\\Face003.nif").c_str()));
+    }
+    NiNode* pkFaceLink = Model().GetAttachPoint(CharModel::ATTACH_FACE);
+    ASSERT_NE(pkFaceLink, nullptr);
+    ASSERT_NE(Model().GetFaceNode(), nullptr);
+    Model().SetFaceIds(3, 0);
+    Model().ApplyFace();
+    NiAVObject* pkFacePart = Model().GetFacePart();
+    ASSERT_NE(pkFacePart, nullptr);
+    EXPECT_STREQ(pkFacePart->GetName(), "EquipedNode");
+    EXPECT_EQ(pkFacePart->GetParent(), pkFaceLink);
+    EXPECT_TRUE(Model().GetFaceNode()->GetAppCulled());
+    NiTexture* pkFaceTexture = CharResourceCache::Get().GetFaceTexture(1, 1, 0);
+    ASSERT_NE(pkFaceTexture, nullptr);
+    NiAVObject* pkGeom = static_cast<NiNode*>(pkFacePart)->GetAt(0);
+    ASSERT_NE(pkGeom, nullptr);
+    auto* pkProperty = static_cast<NiTexturingProperty*>(pkGeom->GetProperty(NiProperty::TEXTURING));
+    ASSERT_NE(pkProperty, nullptr);
+    EXPECT_EQ(pkProperty->GetBaseTexture(), pkFaceTexture);
+
+    Model().SetFaceIds(0, 0);
+    Model().ApplyFace();
+    EXPECT_EQ(Model().GetFacePart(), Model().GetFaceNode());
+    EXPECT_FALSE(Model().GetFaceNode()->GetAppCulled());
+    EXPECT_EQ(pkFaceLink->GetChildCount(), 0u);
+}
+
+// Sub-items: the gender's entries hang by type (26 splits the model's "Left" and "Right" children
+// over the two shoe points, 6 hangs it whole at Chest), a type-0 entry ends the first six, the
+// seventh still hangs; all go under "_SubItem" and the position, and come off with the item.
+TEST_F(CharModelSampleTest, SubItemsHangByTypeStopAtTypeZeroAndComeOffWithTheItem)
+{
+    {
+        NiRefPtr<NiNode> spFile = NamedNode("WingFile", nullptr);
+        NamedNode("LGeom", NamedNode("Left", spFile.get()).get());
+        NamedNode("RGeom", NamedNode("Right", spFile.get()).get());
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spFile.get());
+        ASSERT_TRUE(kStream.SaveFile((m_kScope.Root() + "ResChar\\Fighter-m\\Wing.nif").c_str()));
+    }
+    DataTableWriter kInfo(ItemInfoTable::kLayoutId);
+    DataTableWriter kView(ItemViewInfoTable::kLayoutId);
+    const uint16_t usId = 3400;
+    const uint32_t uiKind = 9;
+    std::vector<uint8_t> kInfoRow(380, 0);
+    std::memcpy(&kInfoRow[0], &usId, 2);
+    std::memcpy(&kInfoRow[2], "Cape", 4);
+    std::memcpy(&kInfoRow[110], &uiKind, 4);
+    ASSERT_TRUE(kInfo.AddRow(kInfoRow.data(), kInfoRow.size()));
+    std::vector<uint8_t> kViewRow(1588, 0);
+    std::memcpy(&kViewRow[0], &usId, 2);
+    kViewRow[166] = 1;
+    std::memcpy(&kViewRow[170], "Sword01", 7);
+    const uint32_t auiTypes[7] = {26, 6, 0, 5, 5, 5, 1};
+    for (uint32_t i = 0; i < 7; ++i)
+    {
+        std::memcpy(&kViewRow[632 + i * 68], &auiTypes[i], 4);
+        std::memcpy(&kViewRow[632 + i * 68 + 4], "Wing", 4);
+        std::memcpy(&kViewRow[632 + i * 68 + 36], "-", 1);
+    }
+    ASSERT_TRUE(kView.AddRow(kViewRow.data(), kViewRow.size()));
+    ASSERT_TRUE(kInfo.WriteFile((m_kScope.Data() + ItemInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(kView.WriteFile((m_kScope.Data() + ItemViewInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(m_kScope.LoadTables());
+
+    // The sub-item node hung at a point, or null.
+    auto SubItemAt = [this](uint32_t uiPoint) -> NiNode* {
+        NiNode* pkPoint = Model().GetAttachPoint(uiPoint);
+        for (uint32_t i = 0; pkPoint != nullptr && i < pkPoint->GetArrayCount(); ++i)
+            if (NiAVObject* pkChild = pkPoint->GetAt(i))
+                if (pkChild->GetName() != nullptr && std::strcmp(pkChild->GetName(), "_SubItem09") == 0)
+                    return static_cast<NiNode*>(pkChild);
+        return nullptr;
+    };
+    ASSERT_TRUE(Model().EquipById(usId, 0));
+    NiNode* pkLeft = SubItemAt(CharModel::ATTACH_LEFT_SHOES);
+    NiNode* pkRight = SubItemAt(CharModel::ATTACH_RIGHT_SHOES);
+    ASSERT_NE(pkLeft, nullptr);
+    ASSERT_NE(pkRight, nullptr);
+    ASSERT_EQ(pkLeft->GetChildCount(), 1u);
+    EXPECT_STREQ(pkLeft->GetAt(0)->GetName(), "LGeom");
+    ASSERT_EQ(pkRight->GetChildCount(), 1u);
+    EXPECT_STREQ(pkRight->GetAt(0)->GetName(), "RGeom");
+    NiNode* pkChest = SubItemAt(CharModel::ATTACH_CHEST);
+    ASSERT_NE(pkChest, nullptr);
+    EXPECT_NE(pkChest->FindObjectByName("LGeom"), nullptr) << "the whole model";
+    EXPECT_NE(pkChest->FindObjectByName("RGeom"), nullptr) << "the whole model";
+    EXPECT_EQ(SubItemAt(CharModel::ATTACH_MOUTH), nullptr) << "the entries after type 0 are not hung";
+    EXPECT_NE(SubItemAt(CharModel::ATTACH_HAT), nullptr) << "the seventh entry still is";
+
+    ASSERT_TRUE(Model().RemoveEquipment(uiKind));
+    for (uint32_t uiPoint : {CharModel::ATTACH_LEFT_SHOES, CharModel::ATTACH_RIGHT_SHOES, CharModel::ATTACH_CHEST,
+                             CharModel::ATTACH_HAT})
+        EXPECT_EQ(SubItemAt(uiPoint), nullptr) << uiPoint;
+}
+} // namespace charassembly
