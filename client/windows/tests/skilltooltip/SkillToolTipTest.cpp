@@ -98,7 +98,8 @@ protected:
                                      {0x909880BD, "Cool%s"},      {0xF1402B45, "Target"},    {0xDEF3FAE9, "Enemy"},
                                      {0x9CB3EDF8, "%dh"},         {0x9CACA8F9, "%s%dm"},     {0x98B2A8EE, "%s%.1fs"},
                                      {0xA3420FF4, "Learned"},     {0xEC4E4539, "Speed"},     {0x535F8C99, "s"},
-                                     {0x3B5C363A, "Gathering"},   {0x2F368FAA, "Crafting"},  {0x33A39797, "Production"}});
+                                     {0x3B5C363A, "Gathering"},   {0x2F368FAA, "Crafting"},  {0x33A39797, "Production"},
+                                     {0x957C6FFD, "Mastery %d"}});
         hudtest::LoadTexts(kFolder, {{0xCEF3EEEE, "Set: %s"}}, true);
         ASSERT_TRUE(LoadRows<ActiveSkillTable>(kFolder, "ActiveSkill.qzt",
                                                {ActiveRow(kSlash, "Slash01", 0), ActiveRow(kPlain, "Plain01", 100),
@@ -155,7 +156,7 @@ protected:
         Inventory::Reset();
         ClearLearnedSkills();
         PlayerCharData::Get().Reset();
-        for (auto pfnRelease : {&GuildTournamentSkillDescTable::Release, &ActiveSkillTable::Release, &ActiveSkillViewTable::Release, &PassiveSkillTable::Release,
+        for (auto pfnRelease : {&ProduceTable::Release, &GuildTournamentSkillDescTable::Release, &ActiveSkillTable::Release, &ActiveSkillViewTable::Release, &PassiveSkillTable::Release,
                                 &PassiveSkillViewTable::Release, &SetItemEffectTable::Release, &SetItemTable::Release,
                                 &SetItemViewTable::Release})
             pfnRelease();
@@ -377,4 +378,29 @@ TEST_F(SkillToolTipTest, AGuildTournamentSkillShowsItsNameAndDescription)
         EXPECT_STREQ(pkTip->GetLine(0)->GetText(), "Banner") << usKey;
     }
     Ui().DestroyWindow(pkTip);
+}
+
+// A recipe skill asks for the mastery of its category: the values of the player's production
+// skills of that category added up, red while below the need.
+TEST_F(SkillToolTipTest, ARecipeShowsTheMasteryItNeedsRedWhileThePlayerHasLess)
+{
+    auto ProduceRow = [](uint16_t usId, const char* pcName, uint32_t uiCategory, uint32_t uiMastery) {
+        skilltooltiptest::Bytes k(6303);
+        k.U16(0, usId).Text(2, pcName).U32(390, uiCategory).U32(402, uiMastery);
+        return k;
+    };
+    ASSERT_TRUE(skilltooltiptest::LoadRows<ProduceTable>(
+        m_kProgram.Root(), "Produce.qzt",
+        {ProduceRow(kProduce, "Recipe_Tea", 4, 30), ProduceRow(25001, "Brewing", 4, 0), ProduceRow(25002, "Baking", 5, 0),
+         ProduceRow(25003, "Steeping", 4, 0)}));
+    ASSERT_TRUE(AddLearnedSkill(25001, {0, 0, 0, 0}, 20));
+    ASSERT_TRUE(AddLearnedSkill(25002, {0, 0, 0, 0}, 15));
+    SkillTooltipLines kLines;
+    ComposeSkillTooltip(kLines, kProduce, true, nullptr, false, nullptr);
+    EXPECT_EQ(Texts(kLines), (std::vector<std::string>{"Plain", "Production", " ", "Level 5", " ", "Cast 1.5 s",
+                                                        "Mastery 30", " "}));
+    EXPECT_EQ(ColourOf(kLines, "Mastery 30"), kLineRed) << "20 of category 4; the 15 of category 5 does not count";
+    ASSERT_TRUE(AddLearnedSkill(25003, {0, 0, 0, 0}, 10));
+    ComposeSkillTooltip(kLines, kProduce, true, nullptr, false, nullptr);
+    EXPECT_EQ(ColourOf(kLines, "Mastery 30"), kLineWhite) << "20 + 10 of category 4";
 }
