@@ -30,6 +30,7 @@ struct TestItemRow
     uint32_t uiUsableClasses = 0;  // bit n: base class n may use it
     uint8_t ucNoTrade = 0;         // row byte 269
     uint8_t ucBarred = 0;          // row byte 273
+    uint8_t ucNoStorage = 0;       // row byte 272
 };
 
 struct TestChargedEffectRow
@@ -80,7 +81,7 @@ public:
             TableRowBuilder kBuilder;
             kBuilder.PutU16(kRow.usId).PutText(kRow.pcName, 32).PutText(kRow.pcName, 64);
             kBuilder.PutU32(kRow.uiUseKind).PutU32(kRow.uiClass).PutU32(kRow.uiMaxStack).PutU32(0);
-            kBuilder.PutU8(kRow.ucHandFlag).PutZeros(199 - 115).PutU32(kRow.uiUsableClasses).PutZeros(219 - 203).PutU32(kRow.uiWeaponKind).PutZeros(269 - 223).PutU8(kRow.ucNoTrade).PutZeros(3).PutU8(kRow.ucBarred).PutZeros(400 - 274);
+            kBuilder.PutU8(kRow.ucHandFlag).PutZeros(199 - 115).PutU32(kRow.uiUsableClasses).PutZeros(219 - 203).PutU32(kRow.uiWeaponKind).PutZeros(269 - 223).PutU8(kRow.ucNoTrade).PutZeros(2).PutU8(kRow.ucNoStorage).PutU8(kRow.ucBarred).PutZeros(400 - 274);
             kInfo.AddRow(kBuilder);
             if (kRow.bView)
                 kView.AddRow(TableRowBuilder().PutU16(kRow.usId).PutText(kRow.pcName, 32).PutZeros(1600));

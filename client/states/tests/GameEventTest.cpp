@@ -673,7 +673,7 @@ TEST_F(GameEventTest, TheWeaponTitleDialogResetsTheItemUpgradeWindowOnlyForItsOw
     };
     Script("opendlg weapontitle");
     EXPECT_EQ(kOps, std::vector<GameEventWindowOp>{GameEventWindowOp::kItemUpgradeReset});
-    // The item upgrade dialog itself opens the window and does not reset it; a near keyword does
+    // Without an item upgrade window the item upgrade dialog resets nothing; a near keyword does
     // nothing.
     Script("opendlg itemupgrade");
     Script("opendlg weapontitles");

@@ -88,6 +88,21 @@ public:
 
 constexpr uint16_t kStackItem = 1000;   // class 0, stacks of up to 50
 constexpr uint16_t kSingleItem = 1005;  // class 5, one per slot
+constexpr uint16_t kNoTradeItem = 1108;  // class 5 with the no-trade byte
+constexpr uint16_t kNoStorageItem = 1109;  // class 5 with the no-storage byte
+
+// The default item rows and one item each with the no-trade and the no-storage byte.
+std::vector<TestItemRow> StorageTestItemRows()
+{
+    std::vector<TestItemRow> kRows = DefaultTestItemRows();
+    TestItemRow kNoTrade{kNoTradeItem, 5};
+    kNoTrade.ucNoTrade = 1;
+    kRows.push_back(kNoTrade);
+    TestItemRow kNoStorage{kNoStorageItem, 5};
+    kNoStorage.ucNoStorage = 1;
+    kRows.push_back(kNoStorage);
+    return kRows;
+}
 
 ItemObjectPtr MakeItem(uint16_t usId, uint8_t ucCount)
 {
@@ -158,7 +173,7 @@ protected:
         return pkWin;
     }
 
-    ItemTableScope m_kTables;
+    ItemTableScope m_kTables{StorageTestItemRows()};
     FakeStorageOwner m_kGame;
 };
 
@@ -367,6 +382,45 @@ TEST_F(MoneyStorageWinTest, MovesIntoAndWithinTheStorageSendTheirLocations)
     EXPECT_FALSE(pkWin->DropOnCell(kAction, 1));
     EXPECT_EQ(m_kGame.m_kPrinted.size(), 1u);
     EXPECT_EQ(m_kGame.m_kRequests.size(), 2u);
+}
+
+TEST_F(MoneyStorageWinTest, BagItemsBarredFromStorageAreRefusedWithTheirTexts)
+{
+    hudtest::LoadTexts(m_kDir, {{StorageWin::kRefusedKey, "Cannot be stored."},
+                                {StorageWin::kDatedRefusedKey, "A dated item cannot be stored."},
+                                {StorageWin::kBagFullKey, "The bag is full."}});
+    ItemObjectPtr spDated = MakeItem(kSingleItem, 1);
+    ASSERT_TRUE(spDated);
+    ASSERT_GE(spDated->GetExpiryOffset(), 0);
+    spDated->GetRecordForChange()[static_cast<uint32_t>(spDated->GetExpiryOffset())] = 26;
+    ItemObjectPtr spNeverDated = MakeItem(kSingleItem, 1);
+    spNeverDated->GetRecordForChange()[static_cast<uint32_t>(spNeverDated->GetExpiryOffset())] = 255;
+    Inventory::Get().PlaceItem(kInvBag, MakeItem(kNoTradeItem, 1).get(), 0);
+    Inventory::Get().PlaceItem(kInvBag, MakeItem(kNoStorageItem, 1).get(), 1);
+    Inventory::Get().PlaceItem(kInvBag, spDated.get(), 2);
+    Inventory::Get().PlaceItem(kInvBag, spNeverDated.get(), 3);
+    StorageWin* pkWin = MakeStorage();
+    ASSERT_NE(pkWin, nullptr);
+
+    EXPECT_FALSE(pkWin->DropOnCell(BagDrag(0), 0));
+    EXPECT_FALSE(pkWin->DropOnCell(BagDrag(1), 0));
+    EXPECT_FALSE(pkWin->DropOnCell(BagDrag(2), 0));
+    // An expiry byte of 255 is no date: the item moves.
+    EXPECT_TRUE(pkWin->DropOnCell(BagDrag(3), 0));
+    EXPECT_EQ(m_kGame.m_kPrinted, (std::vector<std::string>{"Cannot be stored.", "Cannot be stored.",
+                                                            "A dated item cannot be stored."}));
+    EXPECT_EQ(m_kGame.m_kRequests, (std::vector<WindowRequest>{Pair(0x2403, 0x1800)}));
+
+    // A right click with no bag slot left prints the full bag and sends nothing.
+    for (uint32_t uiSlot = 0; uiSlot < 48; ++uiSlot)
+        if (Inventory::Get().GetItem(kInvBag, uiSlot) == nullptr)
+            Inventory::Get().PlaceItem(kInvBag, MakeItem(kSingleItem, 1).get(), uiSlot);
+    StorageSlots::Get().SetSlot(MakeItem(kSingleItem, 1).get(), 4);
+    pkWin->Refresh();
+    pkWin->OnEvent5(StorageWin::kCellRightClick, 4);
+    EXPECT_EQ(m_kGame.m_kPrinted.back(), "The bag is full.");
+    EXPECT_EQ(m_kGame.m_kRequests.size(), 1u);
+    hudtest::ReleaseTexts();
 }
 
 TEST_F(MoneyStorageWinTest, SplitsSendTheChosenCountAndOnlyForTheSplitDrag)

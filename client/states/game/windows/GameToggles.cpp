@@ -12,6 +12,7 @@
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/windows/GameWindowOps.h"
+#include "client/states/game/events/GameEvent.h"
 #include "client/states/game/events/GameEvents.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -338,6 +339,8 @@ void GameInterface::OpenItemUpgradeWin()
         return;
     CloseGameWindow(m_rkGame.GetWindows().m_pkItemShopWin);
     GameNpc::ServicePairing() = 0;
+    // Each opening starts from an empty window: nothing left in the slots, no highlight or marks.
+    RunGameEventWindowOp(&m_rkGame, GameEventWindowOp::kItemUpgradeReset);
     OpenGameWindow(m_rkGame.GetWindows().m_pkItemUpgradeWin);
     GetQuestScriptRunner().GetState().FireItemUpgrade();
 }

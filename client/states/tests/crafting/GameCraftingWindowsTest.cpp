@@ -91,6 +91,27 @@ TEST_F(GameCraftingWindowsTest, TheUpgradeResultReachesTheSpinningWindowAndTheSc
     m_upGame->GetWindows().m_pkItemUpgradeWin = nullptr;
 }
 
+// The NPC's upgrade service opens the window emptied: an item left in it (the window still open)
+// is taken out and its bag cell freed.
+TEST_F(GameCraftingWindowsTest, OpeningTheUpgradeServiceResetsTheWindow)
+{
+    LoadItems({{3001, 5, 1, 0, 1, 9}});
+    ItemUpgradeWin* pkWin = CreateItemUpgradeWin(nullptr, &m_kGame);
+    ASSERT_NE(pkWin, nullptr);
+    m_upGame->GetWindows().m_pkItemUpgradeWin = pkWin;
+    m_upGame->Interface().OpenItemUpgradeWin();
+    ASSERT_TRUE(Ui().IsOpen(pkWin));
+    ASSERT_NE(PutInBag(3001, 0), nullptr);
+    DragSlotIcon kIcon;
+    kIcon.m_auiValues[0] = 0;
+    kIcon.m_auiValues[2] = reinterpret_cast<uintptr_t>(Inventory::Get().GetItem(kInvBag, 0));
+    ASSERT_TRUE(pkWin->DropOnSlot(*pkWin->GetSlot(ItemUpgradeWin::kItemSlot), kIcon, nullptr));
+    m_upGame->Interface().OpenItemUpgradeWin();
+    EXPECT_TRUE(Ui().IsOpen(pkWin));
+    EXPECT_FALSE(pkWin->GetSlot(ItemUpgradeWin::kItemSlot)->HasItem());
+    m_upGame->GetWindows().m_pkItemUpgradeWin = nullptr;
+}
+
 TEST_F(GameCraftingWindowsTest, TheKarisResultClearsTheSlotOnSuccessAndTheBusyFlagEitherWay)
 {
     LoadItems({{4002, 5, 1, 1, 1, 9}}, {{0, {{62, 150}}}});

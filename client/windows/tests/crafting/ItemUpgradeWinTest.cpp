@@ -7,6 +7,7 @@
 #include "client/windows/sample/items/SampleCraftingScenes.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/windows/tests/crafting/CraftingTestSupport.h"
+#include "client/windows/items/tooltips/ItemToolTipWin.h"
 
 #include <cmath>
 
@@ -45,7 +46,8 @@ protected:
               ItemUpgradeWin::kStoneCountKey, ItemUpgradeWin::kStoneCountKey2, ItemUpgradeWin::kNoFeeKey,
               ItemUpgradeWin::kRefusedItemKey, ItemUpgradeWin::kRefusedStoneKey, ItemUpgradeWin::kRefusedSupport1Key,
               ItemUpgradeWin::kRefusedSupport2Key, ItemUpgradeWin::kRefusedSupport3Key, 0x23664B7Cu, 0x729AA57Au,
-              0x24524480u, ItemUpgradeWin::kOkSpinningKey, ItemUpgradeWin::kOkAgainKey})
+              0x24524480u, ItemUpgradeWin::kOkSpinningKey, ItemUpgradeWin::kOkAgainKey,
+              ItemUpgradeWin::kStoneTooltipKey, ItemUpgradeWin::kItemTooltipKey})
             kKeys.push_back(uiKey);
         for (uint32_t s = 0; s < 3; ++s)
             for (uint32_t uiKey : {ItemUpgradeWin::kSupportGroupKeys[s], ItemUpgradeWin::kSupportRangeKeys[s],
@@ -526,4 +528,35 @@ TEST_F(ItemUpgradeWinTest, MouseHandlingRaisesThePressesForTheFrameAndLowersThem
     kRight.SetCount(0);
     kLeft.SetHandled(false);
     kRight.SetHandled(false);
+}
+
+// Each slot names its kind in its text tooltip; a filled slot shows its item in the item tooltip,
+// and a locked slot (while spinning) shows nothing.
+TEST_F(ItemUpgradeWinTest, SlotTooltipsNameTheirKindAndShowTheItemUnlessLocked)
+{
+    for (uint32_t n = 0; n < ItemUpgradeWin::kSlotCount; ++n)
+    {
+        const std::string kExpected = n < 8    ? KeyText(ItemUpgradeWin::kStoneTooltipKey)
+                                      : n < 11 ? KeyText(ItemUpgradeWin::kItemTooltipKey)
+                                               : std::string("\xC1\xA6\xB7\xC3\xC8\xAE\xC0\xB2\xBE\xF7!");
+        ASSERT_NE(m_pkWin->GetSlot(n)->GetTooltipText(), nullptr) << n;
+        EXPECT_EQ(std::string(m_pkWin->GetSlot(n)->GetTooltipText()), kExpected) << n;
+    }
+    ItemToolTipWin* pkTip = CreateItemToolTipWin(windowtest::TextureOf(1), 7, 7);
+    ASSERT_NE(pkTip, nullptr);
+    Ui().OpenWindow(pkTip);
+    pkTip->SetVisible(false);
+    Ready(1);
+    m_pkWin->GetSlot(0)->ShowTooltip();
+    EXPECT_FALSE(pkTip->IsVisible()) << "an empty slot has no item to show";
+    m_pkWin->GetSlot(ItemUpgradeWin::kItemSlot)->ShowTooltip();
+    EXPECT_TRUE(pkTip->IsVisible());
+    EXPECT_EQ(m_pkWin->GetSlot(ItemUpgradeWin::kItemSlot)->GetTooltipWindow(), pkTip);
+    pkTip->SetVisible(false);
+    Ok();
+    ASSERT_TRUE(m_pkWin->IsBusy());
+    m_pkWin->GetSlot(ItemUpgradeWin::kItemSlot)->ShowTooltip();
+    m_pkWin->GetSlot(1)->ShowTooltip();
+    EXPECT_FALSE(pkTip->IsVisible()) << "locked slots show no tooltip";
+    Ui().DestroyWindow(pkTip);
 }

@@ -2,7 +2,8 @@
 // cool-down lines with their bonuses), the effects of worn item sets (summed percentages and the
 // set lines at the end), the learned warning only when asked, the range default, a description
 // "-" without power line, the durations of the cool-down line each in its own text, a passive
-// skill; and the window showing the lines with a trainer's price under them.
+// skill, production skills and a guild tournament skill; and the window showing the lines with a
+// trainer's price under them.
 #include "client/characters/items/Inventory.h"
 #include "client/characters/stats/ClassMasks.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -55,6 +56,9 @@ bool LoadRows(const std::filesystem::path& kFolder, const char* pcFile, const st
 constexpr uint16_t kSlash = 10;      // "Slash01": empowerable, set effects name "Slash"
 constexpr uint16_t kPlain = 11;      // "Plain01": no description
 constexpr uint16_t kPassive = 200;
+constexpr uint16_t kGatherTool = 29206;  // production skills (ids above 19999)
+constexpr uint16_t kCraft = 29050;
+constexpr uint16_t kProduce = 25000;
 constexpr uint16_t kSetItemA = 1500;
 constexpr uint16_t kSetItemB = 1501;
 constexpr uint16_t kSetItemC = 1502;
@@ -93,12 +97,18 @@ protected:
                                      {0x7674F4E5, "Instant"},     {0x2382A293, "Range "},    {0x909880BC, "Cool%s (-%s)"},
                                      {0x909880BD, "Cool%s"},      {0xF1402B45, "Target"},    {0xDEF3FAE9, "Enemy"},
                                      {0x9CB3EDF8, "%dh"},         {0x9CACA8F9, "%s%dm"},     {0x98B2A8EE, "%s%.1fs"},
-                                     {0xA3420FF4, "Learned"},     {0xEC4E4539, "Speed"},     {0x535F8C99, "s"}});
+                                     {0xA3420FF4, "Learned"},     {0xEC4E4539, "Speed"},     {0x535F8C99, "s"},
+                                     {0x3B5C363A, "Gathering"},   {0x2F368FAA, "Crafting"},  {0x33A39797, "Production"},
+                                     {0x957C6FFD, "Mastery %d"}});
         hudtest::LoadTexts(kFolder, {{0xCEF3EEEE, "Set: %s"}}, true);
         ASSERT_TRUE(LoadRows<ActiveSkillTable>(kFolder, "ActiveSkill.qzt",
-                                               {ActiveRow(kSlash, "Slash01", 0), ActiveRow(kPlain, "Plain01", 100)}));
+                                               {ActiveRow(kSlash, "Slash01", 0), ActiveRow(kPlain, "Plain01", 100),
+                                                ActiveRow(kGatherTool, "Pick01", 0), ActiveRow(kCraft, "Forge01", 0),
+                                                ActiveRow(kProduce, "Brew01", 0)}));
         ASSERT_TRUE(LoadRows<ActiveSkillViewTable>(kFolder, "ActiveSkillView.qzt",
-                                                   {ViewRow(kSlash, "Cuts deep."), ViewRow(kPlain, "-")}));
+                                                   {ViewRow(kSlash, "Cuts deep."), ViewRow(kPlain, "-"),
+                                                    ViewRow(kGatherTool, "-"), ViewRow(kCraft, "-"),
+                                                    ViewRow(kProduce, "-")}));
         Bytes kPassiveRow(100);
         kPassiveRow.U16(0, kPassive).Text(34, "Toughness");
         Bytes kPassiveView(400);
@@ -146,7 +156,7 @@ protected:
         Inventory::Reset();
         ClearLearnedSkills();
         PlayerCharData::Get().Reset();
-        for (auto pfnRelease : {&ActiveSkillTable::Release, &ActiveSkillViewTable::Release, &PassiveSkillTable::Release,
+        for (auto pfnRelease : {&ProduceTable::Release, &GuildTournamentSkillDescTable::Release, &ActiveSkillTable::Release, &ActiveSkillViewTable::Release, &PassiveSkillTable::Release,
                                 &PassiveSkillViewTable::Release, &SetItemEffectTable::Release, &SetItemTable::Release,
                                 &SetItemViewTable::Release})
             pfnRelease();
@@ -312,4 +322,85 @@ TEST_F(SkillToolTipTest, TheWindowShowsTheLinesAndATrainersPriceUnderThem)
     EXPECT_FALSE(pkTip->GetCoinRow().AnyIconShown());
     Ui().DestroyWindow(pkTip);
     EXPECT_EQ(GetSkillToolTipWin(), nullptr);
+}
+
+// A production or gathering skill: its name, the kind line by id, the required level and the time;
+// none of the active skill's class, weapon, power or target lines.
+TEST_F(SkillToolTipTest, ProductionSkillsShowTheirKindLevelAndTime)
+{
+    struct Case
+    {
+        uint16_t usId;
+        const char* pcKind;
+    };
+    for (const Case& k : {Case{kGatherTool, "Gathering"}, Case{kCraft, "Crafting"}, Case{kProduce, "Production"}})
+    {
+        SCOPED_TRACE(k.usId);
+        SkillTooltipLines kLines;
+        const uint32_t uiUsed = ComposeSkillTooltip(kLines, k.usId, true, nullptr, false, nullptr);
+        const std::vector<std::string> kExpected = {"Plain", k.pcKind, " ", "Level 5", " ", "Cast 1.5 s", " "};
+        EXPECT_EQ(Texts(kLines), kExpected);
+        EXPECT_EQ(uiUsed, kExpected.size());
+        EXPECT_EQ(ColourOf(kLines, "Level 5"), kLineRed) << "the player is level 3";
+    }
+    PlayerCharData::Get().SetLevel(5);
+    SkillTooltipLines kLines;
+    ComposeSkillTooltip(kLines, kCraft, true, nullptr, false, nullptr);
+    EXPECT_EQ(ColourOf(kLines, "Level 5"), kLineWhite);
+}
+
+// A guild tournament skill: its name, a blank line and its description, sized small until the
+// next fit; a key without row or with the description "-" leaves the tooltip as it was.
+TEST_F(SkillToolTipTest, AGuildTournamentSkillShowsItsNameAndDescription)
+{
+    auto GtRow = [](uint16_t usKey, const char* pcName, const char* pcDescription) {
+        skilltooltiptest::Bytes k(691);
+        k.U16(2, usKey).Text(40, pcName).Text(72, pcDescription);
+        return k;
+    };
+    ASSERT_TRUE(skilltooltiptest::LoadRows<GuildTournamentSkillDescTable>(m_kProgram.Root(), "GuildTournamentSkillDesc.qzt",
+                                                        {GtRow(7, "Banner", "Raises the banner."), GtRow(8, "Hidden", "-")}));
+    ASSERT_TRUE(WriteSampleTooltipScenes(m_kDir));
+    SkillToolTipWin* pkTip = CreateSkillToolTipWin(windowtest::TextureOf(1), 7, 7);
+    ASSERT_NE(pkTip, nullptr);
+    pkTip->SetSkill(kSlash, true, nullptr, false);
+    pkTip->SetGuildTournamentSkill(7);
+    EXPECT_STREQ(pkTip->GetLine(0)->GetText(), "Banner");
+    EXPECT_STREQ(pkTip->GetLine(1)->GetText(), " ");
+    EXPECT_STREQ(pkTip->GetLine(2)->GetText(), "Raises the banner.");
+    const char* pcAfter = pkTip->GetLine(3)->GetText();
+    EXPECT_TRUE(pcAfter == nullptr || pcAfter[0] == '\0') << "nothing of the earlier skill stays";
+    EXPECT_EQ(pkTip->GetWidth(), 2 * 7 + 10);
+    EXPECT_EQ(pkTip->GetHeight(), 2 * 7 + 16);
+    for (uint16_t usKey : {uint16_t{8}, uint16_t{9}})
+    {
+        pkTip->SetGuildTournamentSkill(usKey);
+        EXPECT_STREQ(pkTip->GetLine(0)->GetText(), "Banner") << usKey;
+    }
+    Ui().DestroyWindow(pkTip);
+}
+
+// A recipe skill asks for the mastery of its category: the values of the player's production
+// skills of that category added up, red while below the need.
+TEST_F(SkillToolTipTest, ARecipeShowsTheMasteryItNeedsRedWhileThePlayerHasLess)
+{
+    auto ProduceRow = [](uint16_t usId, const char* pcName, uint32_t uiCategory, uint32_t uiMastery) {
+        skilltooltiptest::Bytes k(6303);
+        k.U16(0, usId).Text(2, pcName).U32(390, uiCategory).U32(402, uiMastery);
+        return k;
+    };
+    ASSERT_TRUE(skilltooltiptest::LoadRows<ProduceTable>(
+        m_kProgram.Root(), "Produce.qzt",
+        {ProduceRow(kProduce, "Recipe_Tea", 4, 30), ProduceRow(25001, "Brewing", 4, 0), ProduceRow(25002, "Baking", 5, 0),
+         ProduceRow(25003, "Steeping", 4, 0)}));
+    ASSERT_TRUE(AddLearnedSkill(25001, {0, 0, 0, 0}, 20));
+    ASSERT_TRUE(AddLearnedSkill(25002, {0, 0, 0, 0}, 15));
+    SkillTooltipLines kLines;
+    ComposeSkillTooltip(kLines, kProduce, true, nullptr, false, nullptr);
+    EXPECT_EQ(Texts(kLines), (std::vector<std::string>{"Plain", "Production", " ", "Level 5", " ", "Cast 1.5 s",
+                                                        "Mastery 30", " "}));
+    EXPECT_EQ(ColourOf(kLines, "Mastery 30"), kLineRed) << "20 of category 4; the 15 of category 5 does not count";
+    ASSERT_TRUE(AddLearnedSkill(25003, {0, 0, 0, 0}, 10));
+    ComposeSkillTooltip(kLines, kProduce, true, nullptr, false, nullptr);
+    EXPECT_EQ(ColourOf(kLines, "Mastery 30"), kLineWhite) << "20 + 10 of category 4";
 }
