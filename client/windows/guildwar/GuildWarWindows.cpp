@@ -198,9 +198,10 @@ bool GuildWarStateWin::LoadFromScene(PgEventSink* pkOwner)
     // The titles of the two lists are written in font 2.
     m_pkWarTitle = kBuild.TextAtNode("GuildList", GetTextByHash(kGwarTitleKey), 1);
     m_pkRecordTitle = kBuild.TextAtNode("GuildWarList", GetTextByHash(kGwRecordTitleKey), 1);
-    for (PgWinText* pkTitle : {m_pkWarTitle, m_pkRecordTitle})
-        if (pkTitle != nullptr)
-            pkTitle->SetFont(FindUiFont(kListTitleFont));
+    if (GlyphAtlasFont* pkTitleFont = FindUiFont(kListTitleFont))
+        for (PgWinText* pkTitle : {m_pkWarTitle, m_pkRecordTitle})
+            if (pkTitle != nullptr)
+                pkTitle->SetFont(pkTitleFont);
     kBuild.Place(0.3f, 0.5f);
     return m_pkWarTitle != nullptr && m_pkRecordTitle != nullptr && m_pkWars != nullptr && m_pkRecords != nullptr;
 }
