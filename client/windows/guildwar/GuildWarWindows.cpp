@@ -163,9 +163,9 @@ bool GuildWarStateWin::LoadFromScene(PgEventSink* pkOwner)
     if (!kBuild.Begin(*this, "Game\\GuildWarMenu.nif", "GuildWarStateWin", pkOwner) || !kBuild.CommonNodes(kGwarTitleKey))
         return false;
     m_pkWars = BuildColumnList(kBuild, this, "Text01", {"ColumnBarNor", "ColumnBarClick", "ColumnBarOver"},
-                               {"Column01", "Column02", "Column03", "Column04", "Column05", "Column06"});
+                               {"Column01", "Column02", "Column03", "Column04", "Column05", "Column06"}, 0, 1);
     m_pkRecords = BuildColumnList(kBuild, this, "Text02", {"ColumnBarNor01", "ColumnBarClick01", "ColumnBarOver01"},
-                                  {"Column07", "Column08", "Column09", "Column10", "Column11"});
+                                  {"Column07", "Column08", "Column09", "Column10", "Column11"}, 0, 1);
     UiNodeImage kThumb;
     if (BuildUiNodeImage(kBuild.GetScene(), "SlideBar_SlideBtnMiddle", FindUiTexture(kGameWinTexture), kThumb))
     {
@@ -195,10 +195,15 @@ bool GuildWarStateWin::LoadFromScene(PgEventSink* pkOwner)
     kBuild.ButtonFromNodes(kCmdPreviousPage, {"SlideBar_UpBtnNor01", "SlideBar_UpBtnClick01", "SlideBar_UpBtnOver01"});
     if (PgWinBut* pkApply = kBuild.Button(kCmdDeclare, "GuildWarApply"))
         CreateButtonCaption(pkApply, GetTextByHash(kGwApplyKey));
-    PgWinText* pkWarTitle = kBuild.TextAtNode("GuildList", GetTextByHash(kGwarTitleKey), 1);
-    PgWinText* pkRecordTitle = kBuild.TextAtNode("GuildWarList", GetTextByHash(kGwRecordTitleKey), 1);
+    // The titles of the two lists are written in font 2.
+    m_pkWarTitle = kBuild.TextAtNode("GuildList", GetTextByHash(kGwarTitleKey), 1);
+    m_pkRecordTitle = kBuild.TextAtNode("GuildWarList", GetTextByHash(kGwRecordTitleKey), 1);
+    if (GlyphAtlasFont* pkTitleFont = FindUiFont(kListTitleFont))
+        for (PgWinText* pkTitle : {m_pkWarTitle, m_pkRecordTitle})
+            if (pkTitle != nullptr)
+                pkTitle->SetFont(pkTitleFont);
     kBuild.Place(0.3f, 0.5f);
-    return pkWarTitle != nullptr && pkRecordTitle != nullptr && m_pkWars != nullptr && m_pkRecords != nullptr;
+    return m_pkWarTitle != nullptr && m_pkRecordTitle != nullptr && m_pkWars != nullptr && m_pkRecords != nullptr;
 }
 
 void GuildWarStateWin::RebuildWarList()

@@ -23,6 +23,7 @@
 class AnnounceTextNode;
 class SlideBarWin;
 class SlideListWin;
+class PgWinText;
 
 struct GuildWarWindowHooks
 {
@@ -85,6 +86,7 @@ public:
     static constexpr uintptr_t kCmdRecordColumn = 15;  // 15-19 (20 sorts an empty column)
     static constexpr int kEventNotice = 24;
     static constexpr uint32_t kNoValue = 0xFFFFFFFFu;
+    static constexpr uint32_t kListTitleFont = 2;
 
     bool LoadFromScene(PgEventSink* pkOwner);
     void RebuildWarList();
@@ -102,6 +104,9 @@ public:
     // The sort columns, kept while the window lives (they survive closing).
     uint32_t GetWarColumn() const { return m_uiWarColumn; }
     uint32_t GetRecordColumn() const { return m_uiRecordColumn; }
+    // The titles over the war list and the record list.
+    PgWinText* GetWarTitle() const { return m_pkWarTitle; }
+    PgWinText* GetRecordTitle() const { return m_pkRecordTitle; }
 
 private:
     void Notice(uint32_t uiKey);
@@ -109,6 +114,8 @@ private:
     SlideListWin* m_pkWars = nullptr;
     SlideListWin* m_pkRecords = nullptr;
     SlideBarWin* m_pkSlideBar = nullptr;
+    PgWinText* m_pkWarTitle = nullptr;
+    PgWinText* m_pkRecordTitle = nullptr;
     uint32_t m_uiWarColumn = 0;
     uint32_t m_uiRecordColumn = 0;
     // Per war key: the duration the row's time was last refreshed for (kNoValue before).

@@ -232,19 +232,21 @@ PgWinText* CreateButtonCaption(PgWin* pkButton, const char* pcText)
 
 SlideListWin* BuildColumnList(GameWindowBuild& kBuild, PgWin* pkParent, const char* pcArea,
                               std::initializer_list<const char*> kRow, std::initializer_list<const char*> kColumns,
-                              int32_t iShiftX)
+                              int32_t iShiftX, int32_t iFitColumn)
 {
     SLWCreateInfo kInfo;
     auto spRow = kInfo.AddItem();
     spRow->m_uiKind = 1;
     spRow->m_spScene = kBuild.GetScene();
     spRow->m_kNodeNames.assign(kRow.begin(), kRow.end());
+    int32_t iColumn = 0;
     for (const char* pcColumn : kColumns)
     {
         auto spColumn = kInfo.AddItem();
         spColumn->m_uiKind = 2;
         spColumn->m_spScene = kBuild.GetScene();
         spColumn->m_kNodeNames = {pcColumn};
+        spColumn->m_bFitText = iColumn++ == iFitColumn;
     }
     UiNodeImage kArea;
     if (!kInfo.Build(FindUiTexture(kGameWinTexture)) ||

@@ -74,10 +74,11 @@ class GameWindowBuild;
 class SlideListWin;
 // A list box of scene rows: one row item of the row nodes (normal, clicked, over), one column item
 // per column node, placed at the area node's image (moved right by iShiftX); null when a node is
-// missing.
+// missing. The column iFitColumn (none when negative) fits its text to the cell: a longer text
+// ends in "..." and the whole text is the cell's tooltip.
 SlideListWin* BuildColumnList(GameWindowBuild& kBuild, PgWin* pkParent, const char* pcArea,
                               std::initializer_list<const char*> kRow, std::initializer_list<const char*> kColumns,
-                              int32_t iShiftX = 0);
+                              int32_t iShiftX = 0, int32_t iFitColumn = -1);
 
 // UI textures of the game windows.
 constexpr uint32_t kGameWinTexture = 4;      // "Game\MainInterface"

@@ -50,7 +50,7 @@ bool Contains(const std::string& kName, const std::string& kSearch)
 }
 
 // The row template of the scene and a list box over "SubText01" whose cells show colour tags.
-SlideListWin* BuildTaggedList(GameWindowBuild& kBuild, PgWin* pkParent)
+SlideListWin* BuildTaggedList(GameWindowBuild& kBuild, PgWin* pkParent, int32_t iFitColumn)
 {
     SLWCreateInfo kInfo;
     auto spRow = kInfo.AddItem();
@@ -65,6 +65,7 @@ SlideListWin* BuildTaggedList(GameWindowBuild& kBuild, PgWin* pkParent)
         spColumn->m_uiKind = 2;
         spColumn->m_spScene = kBuild.GetScene();
         spColumn->m_kNodeNames = {acName};
+        spColumn->m_bFitText = i - 1 == iFitColumn;
     }
     UiNodeImage kArea;
     if (!kInfo.Build(FindUiTexture(kGameWinTexture)) ||
@@ -125,7 +126,7 @@ bool GuildListBase::LoadFromScene(PgEventSink* pkOwner)
     pkTitle->SetColorBytes(255, 255, 0, 255);
     pkTitle->SetEnabled(false);
 
-    m_pkList = BuildTaggedList(kBuild, this);
+    m_pkList = BuildTaggedList(kBuild, this, FitColumn());
     if (m_pkList == nullptr)
         return false;
     UiNodeImage kThumb;

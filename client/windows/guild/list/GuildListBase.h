@@ -105,6 +105,9 @@ public:
 protected:
     // Whether the window fills its rows after each added record.
     virtual bool FillsAfterEachRecord() const = 0;
+    // The column whose cells fit their text to the cell ("..." and the whole text as tooltip);
+    // none when negative.
+    virtual int32_t FitColumn() const { return -1; }
 
 private:
     using Compare = std::function<bool(const GuildListEntry&, const GuildListEntry&)>;
@@ -142,6 +145,8 @@ public:
 
 protected:
     bool FillsAfterEachRecord() const override { return false; }
+    // The master's name.
+    int32_t FitColumn() const override { return 2; }
 };
 GuildListWin* CreateGuildListWin(PgEventSink* pkOwner);
 

@@ -4,6 +4,7 @@
 // show-all; the tournament list filling after each record.
 #include "client/ui/controls/SlideListWin.h"
 #include "client/ui/text/EditBoxWin.h"
+#include "client/ui/text/TaggedTextWin.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/guild/list/GuildListBase.h"
@@ -286,4 +287,18 @@ TEST_F(GuildListTest, TheTotalAndTheSearchBoxLieOnTheirImages)
     EXPECT_EQ(m_pkWin->GetCountText()->GetHeight(), 16);
     EXPECT_EQ(m_pkWin->GetSearchBox()->GetWidth(), 140);
     EXPECT_EQ(m_pkWin->GetSearchBox()->GetHeight(), 16);
+}
+
+// Only the master's column fits a long name to its cell ("..." and the whole name as tooltip).
+TEST_F(GuildListTest, OnlyTheMasterColumnFitsItsTextToTheCell)
+{
+    ASSERT_GT(m_pkList->GetVisibleRowCount(), 0u);
+    for (uint32_t c = 0; c < 6; ++c)
+    {
+        const UiLabel* pkCell = m_pkList->GetCell(0, c);
+        ASSERT_NE(pkCell, nullptr) << c;
+        const auto* pkText = dynamic_cast<const TaggedTextWin*>(pkCell->GetTextControl());
+        ASSERT_NE(pkText, nullptr) << c;
+        EXPECT_EQ(pkText->GetFitToWidth(), c == 2) << "column " << c;
+    }
 }

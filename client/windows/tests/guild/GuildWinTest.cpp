@@ -23,6 +23,7 @@
 #include "client/windows/tests/WindowTestSupport.h"
 #include "platform/os/ByteReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -132,8 +133,10 @@ protected:
                                                {2511574947u, "/"},
                                                {1147118229u, "/"},
                                                {1219600035u, "h"},
-                                               {3745456977u, "NOTICE"}});
-        hudtest::LoadTexts(m_kProgram.Root(), {{2157699049u, "storage %d"}}, true);
+                                               {3745456977u, "NOTICE"},
+                                               {1936350078u, "expel failed"},
+                                               {3185446982u, "grade refused"}});
+        hudtest::LoadTexts(m_kProgram.Root(), {{2157699049u, "storage %d"}, {1441310432u, "cannot expel"}}, true);
         GuildWinHooks& h = GetGuildWinHooks();
         h.kInGuild = [this] { return m_bInGuild; };
         h.kHasGradeAtMost = [this](uint8_t ucLimit) { return m_bInGuild && m_ucOwnGrade <= ucLimit; };
@@ -476,5 +479,58 @@ TEST_F(GuildWinTest, TheInvitationGoesToTheStateOnlyForAGradeThatMayInvite)
         EXPECT_EQ(pkBox != nullptr, kCase.bBox);
         if (pkBox != nullptr)
             UiWindowManager::Get().DestroyWindow(pkBox);
+    }
+}
+
+// Each result code of the expel and grade answers: its printed line, its box, or nothing.
+TEST_F(GuildWinTest, EachResultCodeOfTheAnswersShowsItsLineOrBox)
+{
+    // The message boxes open now; a box answered already may stay in the list until it is removed.
+    const auto OpenBoxes = [] {
+        std::vector<MessageWin*> k;
+        for (PgWin* pkWin : UiWindowManager::Get().GetOpenList())
+            if (auto* pkBox = dynamic_cast<MessageWin*>(pkWin))
+                k.push_back(pkBox);
+        return k;
+    };
+    struct Case
+    {
+        bool bExpel;
+        uint16_t usResult;
+        const char* pcPrinted;
+        const char* pcBox;
+    };
+    const Case akCases[] = {
+        {true, 3137, "Brenna expelled", ""}, {true, 3321, "", "cannot expel"}, {true, 3302, "", "expel failed"},
+        {false, 3304, "", "grade refused"},  {false, 3308, "", "grade refused"}, {false, 3310, "grade changed", ""},
+        {false, 3309, "", ""},               {false, 3137, "", ""},
+    };
+    StandardGuild();
+    for (const Case& k : akCases)
+    {
+        const auto eKind = k.bExpel ? GuildMemberRequest::Kind::kExpel : GuildMemberRequest::Kind::kGrade;
+        Select("Brenna");
+        m_pkWin->HandlePopupChoice(k.bExpel ? GuildWin::kCmdExpel : GuildWin::kCmdGradeFirst + 3);
+        UpdateEventTree(0.0f);
+        Answer(FindGuildMemberRequest(eKind), 0);
+        const std::vector<MessageWin*> kBefore = OpenBoxes();
+        m_kGame.kPrinted.clear();
+        const uint8_t ucLow = uint8_t(k.usResult);
+        const uint8_t ucHigh = uint8_t(k.usResult >> 8);
+        Offer(29, k.bExpel ? 15 : 23,
+              k.bExpel ? NameBody("Brenna", {ucLow, ucHigh}) : NameBody("Brenna", {3, ucLow, ucHigh}));
+        EXPECT_EQ(m_kGame.kPrinted.empty() ? std::string() : m_kGame.kPrinted.back(), k.pcPrinted) << k.usResult;
+        std::string kBox;
+        for (MessageWin* pkBox : OpenBoxes())
+            if (std::find(kBefore.begin(), kBefore.end(), pkBox) == kBefore.end())
+            {
+                const UiLabel* pkLine = pkBox->GetLine(0);
+                kBox += pkLine != nullptr && pkLine->GetText() != nullptr ? pkLine->GetText() : "?";
+                pkBox->TakeResult(MessageWin::RESULT_FIRST);
+            }
+        EXPECT_EQ(kBox, k.pcBox) << k.usResult;
+        UpdateEventTree(0.0f);
+        // Every answer ends its request.
+        EXPECT_EQ(FindGuildMemberRequest(eKind), nullptr) << k.usResult;
     }
 }

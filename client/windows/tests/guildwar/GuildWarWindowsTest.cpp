@@ -5,6 +5,7 @@
 #include "client/data/text/TextData.h"
 #include "client/data/text/TextData2.h"
 #include "client/ui/controls/SlideListWin.h"
+#include "client/ui/text/TaggedTextWin.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/announce/AnnounceTextNode.h"
 #include "client/windows/guildmenu/GuildMenuWindows.h"
@@ -84,6 +85,17 @@ public:
     std::vector<int> kKinds;
     std::vector<std::string> kTexts;
 };
+
+// Font 2 is a font of its own, so that a text written in it can be told from the others.
+NiRefPtr<GlyphAtlasFont>& SecondFont()
+{
+    static NiRefPtr<GlyphAtlasFont> s_spFont;
+    return s_spFont;
+}
+GlyphAtlasFont* FontsWithASecond(uint32_t uiFont)
+{
+    return uiFont == 2 ? SecondFont().get() : windowtest::Font().get();
+}
 }  // namespace gwtest
 
 class GuildWarWindowsTest : public WindowTest
@@ -143,6 +155,7 @@ protected:
         TextData::Release();
         TextData2::Release();
         WindowTest::TearDown();
+        gwtest::SecondFont() = nullptr;
     }
     GuildWarStateWin* Board()
     {
@@ -503,4 +516,36 @@ TEST_F(GuildWarWindowsTest, TheLeaveTextIsPrintedOnceByTheStateAboveTheControlle
     UpdateEventTree(1.0f);
     Answer(GuildLeaveRequest::kResultDone);
     EXPECT_EQ(kState.kTexts, std::vector<std::string>({"You left the guild Hearthold."}));
+}
+
+// The guild-name column of each list fits a long name to its cell; the list titles are in font 2.
+TEST_F(GuildWarWindowsTest, GuildNameColumnsFitTheirTextAndTheListTitlesUseFontTwo)
+{
+    gwtest::SecondFont() = MakeTestFont(16);
+    ASSERT_TRUE(gwtest::SecondFont());
+    SetUiFontSource(&gwtest::FontsWithASecond);
+    GuildWarStateWin* pkBoard = Board();
+    SetUiFontSource(&windowtest::FontOf);
+    ASSERT_NE(pkBoard, nullptr);
+    const struct
+    {
+        SlideListWin* pkList;
+        uint32_t uiColumns;
+    } akLists[] = {{pkBoard->GetWarList(), 6}, {pkBoard->GetRecordList(), 5}};
+    for (const auto& k : akLists)
+    {
+        ASSERT_NE(k.pkList, nullptr);
+        for (uint32_t c = 0; c < k.uiColumns; ++c)
+        {
+            const UiLabel* pkCell = k.pkList->GetCell(0, c);
+            ASSERT_NE(pkCell, nullptr) << c;
+            const auto* pkText = dynamic_cast<const TaggedTextWin*>(pkCell->GetTextControl());
+            ASSERT_NE(pkText, nullptr) << c;
+            EXPECT_EQ(pkText->GetFitToWidth(), c == 1) << "columns " << k.uiColumns << ", column " << c;
+        }
+    }
+    ASSERT_NE(pkBoard->GetWarTitle(), nullptr);
+    ASSERT_NE(pkBoard->GetRecordTitle(), nullptr);
+    EXPECT_EQ(pkBoard->GetWarTitle()->GetFont(), gwtest::SecondFont().get());
+    EXPECT_EQ(pkBoard->GetRecordTitle()->GetFont(), gwtest::SecondFont().get());
 }
