@@ -168,7 +168,15 @@ TEST_F(SizableFrameTest, DraggingAnEdgeResizesWithinTheLimitsAndReportsTheStep)
     EXPECT_EQ(pkFrame->GetX(), 20);
     EXPECT_EQ(Sum().m_iDeltaX, 400);
     EXPECT_EQ(Sum().m_iDeltaWidth, -400);
+    // The owner moves the frame by the step; the release stores where the frame ended as its
+    // last position.
+    pkFrame->SetPosition(20 + Sum().m_iDeltaX, 100);
     Frame(470, 150, false);
+    int32_t iLastX = 0;
+    int32_t iLastY = 0;
+    pkFrame->GetLastPosition(iLastX, iLastY);
+    EXPECT_EQ(iLastX, 420);
+    EXPECT_EQ(iLastY, 100);
 }
 
 TEST_F(SizableFrameTest, ANotResizableOrLockedFrameKeepsItsSize)

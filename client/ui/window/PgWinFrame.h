@@ -42,6 +42,14 @@ public:
         riY = m_iLastY;
     }
 
+protected:
+    // The window's position becomes its last position (as when a drag ends).
+    void StoreLastPosition()
+    {
+        m_iLastX = GetX();
+        m_iLastY = GetY();
+    }
+
 private:
     PgEventSink* m_pkListener = nullptr;
     int32_t m_iDragOffsetX = 0;

@@ -197,6 +197,11 @@ void PgWinSizableFrame::ProcessMouse(bool& rbHovered)
     {
         if (kM.GetCapture() == this)
             kM.ReleaseCapture();
+        // A resize by the left or top edge has had the owner move the frame: the position it
+        // ends at is where the next drag's edge snapping starts from. (The window manager has
+        // already freed the capture once no button is down, so the resize itself tells.)
+        if (m_bResizing)
+            StoreLastPosition();
         m_bResizing = false;
     }
     else if (kLeftPressed.IsSet() && IsVisible() && HitTestEdges())
