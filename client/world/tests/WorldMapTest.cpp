@@ -18,6 +18,7 @@
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/zone/PgTerrain.h"
 #include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/scene/lights/NiAmbientLight.h"
 #include "engine/core/scene/lights/NiDirectionalLight.h"
@@ -529,11 +530,26 @@ TEST_F(WorldMapTest, TheSegmentQueryTakesTheNearerOfTerrainAndCollisionPart)
             {NiPoint3(80, 80, z), NiPoint3(120, 80, z), NiPoint3(120, 120, z), NiPoint3(80, 120, z)},
             {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2});
         NiRefPtr<NiTriShape> spSlab(new NiTriShape(spData.get()));
+        spSlab->SetName("FloorSlab");
         m_kWorld.GetCollisionTree()->AttachChild(spSlab.get());
         m_kWorld.GetCollisionTree()->Update(0.0f, true);
         ASSERT_TRUE(m_kWorld.SegmentHit(kFrom, kTo, kPoint, kNormal, &fDistance)) << kCase.pcWhat;
         EXPECT_NEAR(fDistance, kCase.fDistance, 0.05f) << kCase.pcWhat;
         EXPECT_NEAR(kPoint.z, 50.0f - kCase.fDistance, 0.05f) << kCase.pcWhat;
+        // The ground under a point and the ground pick take the higher of terrain and part.
+        ASSERT_TRUE(m_kWorld.GetGroundPoint(100.0f, 100.0f, kPoint)) << kCase.pcWhat;
+        EXPECT_NEAR(kPoint.z, std::max(z, fPlain), 0.05f) << kCase.pcWhat;
+        ASSERT_TRUE(m_kWorld.PickGround(kFrom, NiPoint3(0, 0, -1), kPoint, nullptr)) << kCase.pcWhat;
+        EXPECT_NEAR(kPoint.z, std::max(z, fPlain), 0.05f) << kCase.pcWhat;
+        // In a house the surface the house picked is the answer, even under the terrain, and its
+        // name is kept.
+        m_kWorld.miniHouseMode = 1;
+        const bool bHouse = m_kWorld.PickGround(kFrom, NiPoint3(0, 0, -1), kPoint, &fDistance);
+        m_kWorld.miniHouseMode = 0;
+        ASSERT_TRUE(bHouse) << kCase.pcWhat;
+        EXPECT_NEAR(kPoint.z, z, 0.05f) << kCase.pcWhat;
+        EXPECT_NEAR(fDistance, 50.0f - z, 0.05f) << kCase.pcWhat;
+        EXPECT_EQ(m_kWorld.GetMiniHouse().GetSurfaceName(), "FloorSlab") << kCase.pcWhat;
         m_kWorld.GetCollisionTree()->DetachChild(spSlab.get());
     }
 }
