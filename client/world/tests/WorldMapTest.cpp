@@ -554,6 +554,64 @@ TEST_F(WorldMapTest, TheSegmentQueryTakesTheNearerOfTerrainAndCollisionPart)
     }
 }
 
+// A ground object and a wall ("#M" part) crossing the segment at the same distance: the ground
+// object's hit is the answer; a nearer wall wins.
+TEST_F(WorldMapTest, TheSegmentQueryPrefersTheGroundObjectOverAWallAtTheSameDistance)
+{
+    ASSERT_TRUE(LoadMap("Hollowmere"));
+    const NiPoint3 kFrom(100.0f, 100.0f, 50.0f);
+    const NiPoint3 kTo(100.0f, 100.0f, -50.0f);
+    // Both seen from both sides: a flat floor at z 20 and a wall tilted 45 degrees through
+    // (100, 100, 20), or through (100, 100, 25) when nearer.
+    // The ground object answers the segment by its collision box, whose top is the floor.
+    auto Floor = [] {
+        NiRefPtr<NiNode> spObject(new NiNode());
+        auto* pkData = new NiCollisionData(spObject.get());
+        pkData->SetCollisionMode(NiCollisionData::USE_ABV);
+        pkData->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
+        const float afExtent[3] = {20.0f, 20.0f, 10.0f};
+        pkData->SetModelABV(new NiBoxVolume(afExtent, NiPoint3(100, 100, 10), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0),
+                                            NiPoint3(0, 0, 1)));
+        return spObject;
+    };
+    auto Wall = [](float fZ) {
+        NiRefPtr<NiTriShapeData> spData = GeomMakeShapeData(
+            {NiPoint3(80, 80, fZ - 20), NiPoint3(120, 80, fZ - 20), NiPoint3(120, 120, fZ + 20),
+             NiPoint3(80, 120, fZ + 20)},
+            {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2});
+        return NiRefPtr<NiTriShape>(new NiTriShape(spData.get()));
+    };
+    NiRefPtr<NiNode> spFloor = Floor();
+    NiPoint3 kPoint;
+    NiPoint3 kNormal;
+    float fDistance = 0.0f;
+    m_kWorld.GetGroundObjectNode()->AttachChild(spFloor.get());
+    m_kWorld.GetGroundObjectNode()->Update(0.0f, true);
+    ASSERT_TRUE(m_kWorld.SegmentHit(kFrom, kTo, kPoint, kNormal, &fDistance));
+    EXPECT_NEAR(fDistance, 30.0f, 0.05f) << "the ground object alone";
+    m_kWorld.GetGroundObjectNode()->DetachChild(spFloor.get());
+    for (float fWallZ : {20.0f, 25.0f})
+    {
+        NiRefPtr<NiTriShape> spWall = Wall(fWallZ);
+        m_kWorld.GetCameraBlockerTree()->AttachChild(spWall.get());
+        m_kWorld.GetCameraBlockerTree()->Update(0.0f, true);
+        // The wall alone: its tilted face answers.
+        ASSERT_TRUE(m_kWorld.SegmentHit(kFrom, kTo, kPoint, kNormal, &fDistance)) << fWallZ;
+        EXPECT_NEAR(fDistance, 50.0f - fWallZ, 0.05f) << fWallZ;
+        EXPECT_GT(std::fabs(kNormal.y), 0.1f) << fWallZ;
+        m_kWorld.GetGroundObjectNode()->AttachChild(spFloor.get());
+        m_kWorld.GetGroundObjectNode()->Update(0.0f, true);
+        ASSERT_TRUE(m_kWorld.SegmentHit(kFrom, kTo, kPoint, kNormal, &fDistance)) << fWallZ;
+        EXPECT_NEAR(fDistance, 50.0f - fWallZ, 0.05f) << fWallZ;
+        if (fWallZ == 20.0f)
+            EXPECT_LT(std::fabs(kNormal.y), 1e-4f) << "the ground object's flat face";
+        else
+            EXPECT_GT(std::fabs(kNormal.y), 0.1f) << "the nearer wall";
+        m_kWorld.GetGroundObjectNode()->DetachChild(spFloor.get());
+        m_kWorld.GetCameraBlockerTree()->DetachChild(spWall.get());
+    }
+}
+
 // The camera follows a character standing on the ground (its look-at point at its feet, on the
 // drawn triangles): turned down as far as the turn allows and all the way round, at the start, on
 // a slope and at the ridge's foot, it stays above the ground under it, and on the plain it stays
