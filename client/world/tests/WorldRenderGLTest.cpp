@@ -619,8 +619,20 @@ TEST_F(HitDisplayGLTest, FarOrDepartedCharactersShowNothing)
     m_kTargets[kPlayer].kLookAt = NiPoint3(0, 2900, 0);
     rkHits.Show(kPlayer, 25);
     ASSERT_EQ(rkHits.GetNumbers().size(), 1u);
+    // A shown number hangs at the name plate raised by 10: that point, not the feet, decides.
+    m_kTargets[kPlayer].kNamePlate = NiPoint3(0, 2900, 800); // 3194 away once raised
+    rkHits.Update(0.05f, m_spCamera.get());
+    EXPECT_FALSE(rkHits.GetNumbers()[0]->bAlive);
+    rkHits.Update(0.06f, m_spCamera.get());
+    EXPECT_TRUE(rkHits.GetNumbers().empty());
+    m_kTargets[kPlayer].kNamePlate = NiPoint3(0, 2900, 40);
+    rkHits.Show(kPlayer, 25);
+    ASSERT_EQ(rkHits.GetNumbers().size(), 1u);
+    rkHits.Update(0.07f, m_spCamera.get());
+    EXPECT_TRUE(rkHits.GetNumbers()[0]->bAlive);
     // Walking beyond 3100: gone at the next update but one (marked, then removed).
     m_kTargets[kPlayer].kLookAt = NiPoint3(0, 3100, 0);
+    m_kTargets[kPlayer].kNamePlate = NiPoint3(0, 3100, 40);
     rkHits.Update(0.1f, m_spCamera.get());
     EXPECT_FALSE(rkHits.GetNumbers()[0]->bAlive);
     rkHits.Update(0.2f, m_spCamera.get());
