@@ -60,8 +60,8 @@ bool CharEffectOwner::FindHitTarget(uint16_t usHandle, HitTarget& rkTarget)
     if (!pkChar)
         return false;
     rkTarget.kLookAt = pkChar->GetLookAtCameraPoint();
-    rkTarget.kNamePlate = pkChar->GetPosition();
-    rkTarget.kNamePlate.z += pkChar->GetModel().GetHeadHeight();
+    // The number rises from where the name plate sits (raised while riding, lowered in a house).
+    rkTarget.kNamePlate = pkChar->GetNamePlatePos();
     rkTarget.bMonster = pkChar->IsMob();
     return true;
 }

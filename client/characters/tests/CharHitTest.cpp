@@ -608,6 +608,13 @@ TEST_F(CharHitTest, StartUpInstallsTheCharactersAsTheWorldsEffectOwner)
     EXPECT_TRUE(rkOwner.FindHitTarget(kVictim, kTarget));
     EXPECT_FALSE(kTarget.bMonster);
     EXPECT_FLOAT_EQ(kTarget.kNamePlate.z, pkVictim->GetPosition().z + pkVictim->GetModel().GetHeadHeight());
+    // The hit number rises from the name plate, its offset included.
+    pkVictim->SetNamePlateOffset(12.0f);
+    EXPECT_TRUE(rkOwner.FindHitTarget(kVictim, kTarget));
+    EXPECT_EQ(kTarget.kNamePlate.Subtract(pkVictim->GetNamePlatePos()).Length(), 0.0f);
+    EXPECT_FLOAT_EQ(kTarget.kNamePlate.z,
+                    pkVictim->GetLookAtCameraPoint().z + pkVictim->GetModel().GetHeadHeight() + 12.0f);
+    pkVictim->SetNamePlateOffset(0.0f);
     EXPECT_FALSE(rkOwner.FindHitTarget(4321, kTarget));
     EXPECT_FALSE(rkOwner.AttachCriticalEffect(4321));
     EXPECT_TRUE(GetCombatHooks().kShowHit && GetCombatHooks().kPlaySound && GetCombatHooks().kCameraShake);

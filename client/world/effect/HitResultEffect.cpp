@@ -529,13 +529,20 @@ void HitResultEffect::Append(std::unique_ptr<HitNumber> spNumber)
 
 void HitResultEffect::UpdateNumber(HitNumber& rkNumber, float fTime, NiCamera* pkCamera)
 {
+    // The number goes once its owner is gone or the point it hangs at (the name plate raised
+    // by 10) is beyond the display range.
     HitTarget kTarget;
-    if (!FindNearTarget(rkNumber.usOwner, kTarget) || pkCamera == nullptr)
+    if (pkCamera == nullptr || !GetEffectOwner().FindHitTarget(rkNumber.usOwner, kTarget))
     {
         rkNumber.bAlive = false;
         return;
     }
     const NiPoint3 kPoint = kTarget.kNamePlate.Add(NiPoint3(0.0f, 0.0f, 10.0f));
+    if (kPoint.Subtract(pkCamera->GetWorldTranslate()).Length() > kMaxDistance)
+    {
+        rkNumber.bAlive = false;
+        return;
+    }
     float fX = 0.0f;
     float fY = 0.0f;
     if (!pkCamera->WorldToScreen(kPoint, fX, fY, 0.00001f))

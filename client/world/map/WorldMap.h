@@ -37,6 +37,7 @@
 #include <vector>
 
 class Char;
+class CollisionProbe;
 class GroundItem;
 class NiAmbientLight;
 class NiCamera;
@@ -336,6 +337,8 @@ public:
     WorldMarkerNode* GetMarkerNode() const;
     NiNode* GetMoveTargetMark() const;
     NiNode* GetSelectMark() const;
+    // The probe that lays the selection mark (its box size follows the target).
+    const CollisionProbe* GetSelectMarkDecal() const;
 
     // ---- Character shadows ---------------------------------------------------------------------------
     // The decals the shadows use ("Misc\DecalPlane_Shadow.nif" of the marks' system folder), made

@@ -168,9 +168,20 @@ bool WorldMap::PickGround(const NiPoint3& kOrigin, const NiPoint3& kDirection, N
     Hit kTerrain;
     if (m_spTerrain && m_spTerrain->GetRoot())
         kTerrain = PickIn(*m_spScenePick, m_spTerrain->GetRoot(), kOrigin, kDirection, ScenePick::TRIANGLE_INTERSECT);
-    Hit kCollision = PickIn(*m_spScenePick, GetCollisionTree(), kOrigin, kDirection, ScenePick::TRIANGLE_INTERSECT);
+    const Hit kCollision = PickIn(*m_spScenePick, GetCollisionTree(), kOrigin, kDirection, ScenePick::TRIANGLE_INTERSECT);
     if (miniHouseMode >= 1)
-        kCollision = PickHouseSurface(*m_spScenePick, GetCollisionTree(), m_spMiniHouse.get(), kOrigin, kDirection);
+    {
+        // In a house the surface the house chose is the answer, whatever ground lies elsewhere;
+        // without one the usual choice follows.
+        const Hit kHouse = PickHouseSurface(*m_spScenePick, GetCollisionTree(), m_spMiniHouse.get(), kOrigin, kDirection);
+        if (kHouse.bHit)
+        {
+            rkPoint = kHouse.kPoint;
+            if (pfDistance)
+                *pfDistance = kHouse.fDistance;
+            return true;
+        }
+    }
     if (!kTerrain.bHit && !kCollision.bHit)
         return false;
     const Hit& kChosen = (kTerrain.bHit && (!kCollision.bHit || kTerrain.kPoint.z > kCollision.kPoint.z)) ? kTerrain : kCollision;

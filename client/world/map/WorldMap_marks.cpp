@@ -266,6 +266,11 @@ NiNode* WorldMap::GetSelectMark() const
     return m_spMarks ? m_spMarks->spSelect.get() : nullptr;
 }
 
+const CollisionProbe* WorldMap::GetSelectMarkDecal() const
+{
+    return m_spMarks ? &m_spMarks->kSelectDecal : nullptr;
+}
+
 // ---- Character shadows ------------------------------------------------------------------------------
 
 NiNode* WorldMap::GetShadowDecalLayer() const

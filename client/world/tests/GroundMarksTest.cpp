@@ -161,9 +161,23 @@ TEST_F(GroundMarksTest, TheSelectionMarkFollowsTheTargetInItsColourAndTheMoveMar
     auto* pkColours = static_cast<NiVertexColorProperty*>(pkSelect->GetProperty(NiProperty::VERTEX_COLOR));
     ASSERT_NE(pkColours, nullptr);
     EXPECT_EQ(pkColours->GetSourceMode(), NiVertexColorProperty::SOURCE_IGNORE);
-    // A mob's box is its row's value; anyone else's 50.
+    // A mob's box is its row's value; a row value of 0 keeps the size; anyone else's 50.
+    const CollisionProbe* pkDecal = World().GetSelectMarkDecal();
+    ASSERT_NE(pkDecal, nullptr);
+    EXPECT_EQ(pkDecal->GetWidth(), 80.0f);
+    EXPECT_EQ(pkDecal->GetHeight(), 80.0f);
     kTarget.eKind = SelectMarkTarget::KIND_OTHER;
     World().Update(0.0f);
+    EXPECT_EQ(pkDecal->GetWidth(), 50.0f);
+    EXPECT_EQ(pkDecal->GetHeight(), 50.0f);
+    kTarget.eKind = SelectMarkTarget::KIND_NPC;
+    kTarget.uiBoxSize = 0;
+    World().Update(0.0f);
+    EXPECT_EQ(pkDecal->GetWidth(), 50.0f);
+    kTarget.uiBoxSize = 120;
+    World().Update(0.0f);
+    EXPECT_EQ(pkDecal->GetWidth(), 120.0f);
+    EXPECT_EQ(pkDecal->GetHeight(), 120.0f);
     // Lost in the frame the target goes.
     bHasTarget = false;
     World().Update(0.0f);

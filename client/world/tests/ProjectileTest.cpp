@@ -1,6 +1,7 @@
 // Projectiles: flight and arrival, the impact and the hits on arrival, a target that moves or
 // goes, the first-second trail, the spinning weapon copy.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/application/PgApplication.h"
 #include "client/world/effect/AfterImgEff.h"
 #include "client/world/effect/ArrowEff.h"
 #include "client/world/effect/AttachEff.h"
@@ -91,7 +92,7 @@ protected:
     };
 
     ArrowEff* Launch(const char* pcName, const char* pcImpact, size_t uiHits, float fSpeed = 500.0f,
-                     NiAVObject* pkWeapon = nullptr)
+                     NiAVObject* pkWeapon = nullptr, int32_t iImpactKind = 1)
     {
         ArrowLaunch kLaunch;
         kLaunch.usCaster = kCaster;
@@ -103,7 +104,7 @@ protected:
         kLaunch.pkWeapon = pkWeapon;
         EffectId uiId = 0;
         if (!EffectManager::Get().LaunchArrowEffect(pcName, pcImpact, kLaunch, 0.0f, fSpeed,
-                                                    std::make_unique<RecordedHits>(uiHits, &m_kApplied), 1, &uiId))
+                                                    std::make_unique<RecordedHits>(uiHits, &m_kApplied), iImpactKind, &uiId))
             return nullptr;
         return static_cast<ArrowEff*>(EffectManager::Get().Find(uiId));
     }
@@ -139,6 +140,49 @@ TEST_F(ProjectileFixture, ArrivesAtTheTargetThenPlaysTheImpactAndAppliesTheHits)
     // The impact plays at the target's point.
     ASSERT_EQ(rkManager.GetCount(), 1u);
     EXPECT_EQ(rkManager.GetLoadCount(), 2u); // the arrow and the burst, each once
+}
+
+// The effect made after the projectile (the impact), by its id.
+Effect* EffectAfter(EffectId uiArrow)
+{
+    for (EffectId uiId = uiArrow + 1; uiId < uiArrow + 32; ++uiId)
+        if (Effect* pkEffect = EffectManager::Get().Find(uiId))
+            return pkEffect;
+    return nullptr;
+}
+
+TEST_F(ProjectileFixture, ImpactIsPlacedAtTheTargetOrFollowsItByItsKind)
+{
+    // Kind 1: a free effect at the target's point, turned to the negated stored direction (the
+    // last turn of the flight, from the target back to the arrow: the way the arrow flew).
+    m_kPoints[kTarget] = NiPoint3(1000.0f, 0.0f, 0.0f);
+    ArrowEff* pkArrow = Launch("Eff_Arrow", "Eff_Burst", 0, 500.0f, nullptr, 1);
+    ASSERT_NE(pkArrow, nullptr);
+    EffectId uiArrow = pkArrow->GetId();
+    EffectManager::Get().Update(1.97f);
+    ASSERT_TRUE(pkArrow->HasArrived());
+    const NiPoint3 kFinal = pkArrow->GetDirection();
+    EXPECT_NEAR(kFinal.x, -1.0f, 1e-5f);
+    EffectManager::Get().Update(2.0f);
+    Effect* pkImpact = EffectAfter(uiArrow);
+    ASSERT_NE(pkImpact, nullptr);
+    EXPECT_EQ(dynamic_cast<AttachEff*>(pkImpact), nullptr);
+    EXPECT_LT(pkImpact->GetTranslate().Subtract(NiPoint3(1000.0f, 0.0f, 0.0f)).Length(), 0.01f);
+    EXPECT_LT(pkImpact->GetDirection().Subtract(kFinal.Scale(-1.0f)).Length(), 1e-5f);
+
+    // Kind 0: an effect on the target character, turned against the caster's facing at launch.
+    EffectManager::Get().RemoveAll();
+    pkArrow = Launch("Eff_Arrow", "Eff_Burst", 0, 500.0f, nullptr, 0);
+    ASSERT_NE(pkArrow, nullptr);
+    uiArrow = pkArrow->GetId();
+    EffectManager::Get().Update(1.97f);
+    EffectManager::Get().Update(2.0f);
+    pkImpact = EffectAfter(uiArrow);
+    ASSERT_NE(pkImpact, nullptr);
+    auto* pkFollowing = dynamic_cast<AttachEff*>(pkImpact);
+    ASSERT_NE(pkFollowing, nullptr);
+    EXPECT_EQ(pkFollowing->GetOwnerHandle(), kTarget);
+    EXPECT_LT(pkImpact->GetDirection().Subtract(NiPoint3(-1.0f, 0.0f, 0.0f)).Length(), 1e-5f);
 }
 
 TEST_F(ProjectileFixture, ImpactAndHitsDependOnWhoIsStillThere)
@@ -235,9 +279,19 @@ TEST_F(ProjectileFixture, WeaponCopyFliesQuarterTurnedAndNeedsAWeapon)
     const NiPoint3 kX = pkCopy->GetRotate().GetColumn(0);
     EXPECT_NEAR(kX.x, 0.0f, 1e-5f);
     EXPECT_NEAR(kX.y, 1.0f, 1e-5f);
-    // The copy spins instead of turning toward the target.
-    EffectManager::Get().Update(0.5f);
+    // The copy spins instead of turning toward the target: 25 radians a second of frame time
+    // about its own y axis.
+    const NiMatrix3x3 kBefore = pkCopy->GetRotate();
+    m_fFrameTime = 0.04f;
+    const_cast<FrameTime&>(GetFrameTime()).fDelta = 0.04f; // the application's frame step
+    EffectManager::Get().Update(0.04f);
+    ResetFrameTime();
     EXPECT_EQ(pkArrow->GetDirection().x, 1.0f);
+    NiMatrix3x3 kSpin;
+    kSpin.FromYAngle(0.04f * 25.0f);
+    const NiMatrix3x3 kExpected = kBefore.TimesMatrix(kSpin);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LT(pkCopy->GetRotate().GetColumn(i).Subtract(kExpected.GetColumn(i)).Length(), 1e-4f) << i;
 }
 }
 

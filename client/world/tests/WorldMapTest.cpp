@@ -18,6 +18,7 @@
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/zone/PgTerrain.h"
 #include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/scene/lights/NiAmbientLight.h"
 #include "engine/core/scene/lights/NiDirectionalLight.h"
@@ -529,12 +530,85 @@ TEST_F(WorldMapTest, TheSegmentQueryTakesTheNearerOfTerrainAndCollisionPart)
             {NiPoint3(80, 80, z), NiPoint3(120, 80, z), NiPoint3(120, 120, z), NiPoint3(80, 120, z)},
             {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2});
         NiRefPtr<NiTriShape> spSlab(new NiTriShape(spData.get()));
+        spSlab->SetName("FloorSlab");
         m_kWorld.GetCollisionTree()->AttachChild(spSlab.get());
         m_kWorld.GetCollisionTree()->Update(0.0f, true);
         ASSERT_TRUE(m_kWorld.SegmentHit(kFrom, kTo, kPoint, kNormal, &fDistance)) << kCase.pcWhat;
         EXPECT_NEAR(fDistance, kCase.fDistance, 0.05f) << kCase.pcWhat;
         EXPECT_NEAR(kPoint.z, 50.0f - kCase.fDistance, 0.05f) << kCase.pcWhat;
+        // The ground under a point and the ground pick take the higher of terrain and part.
+        ASSERT_TRUE(m_kWorld.GetGroundPoint(100.0f, 100.0f, kPoint)) << kCase.pcWhat;
+        EXPECT_NEAR(kPoint.z, std::max(z, fPlain), 0.05f) << kCase.pcWhat;
+        ASSERT_TRUE(m_kWorld.PickGround(kFrom, NiPoint3(0, 0, -1), kPoint, nullptr)) << kCase.pcWhat;
+        EXPECT_NEAR(kPoint.z, std::max(z, fPlain), 0.05f) << kCase.pcWhat;
+        // In a house the surface the house picked is the answer, even under the terrain, and its
+        // name is kept.
+        m_kWorld.miniHouseMode = 1;
+        const bool bHouse = m_kWorld.PickGround(kFrom, NiPoint3(0, 0, -1), kPoint, &fDistance);
+        m_kWorld.miniHouseMode = 0;
+        ASSERT_TRUE(bHouse) << kCase.pcWhat;
+        EXPECT_NEAR(kPoint.z, z, 0.05f) << kCase.pcWhat;
+        EXPECT_NEAR(fDistance, 50.0f - z, 0.05f) << kCase.pcWhat;
+        EXPECT_EQ(m_kWorld.GetMiniHouse().GetSurfaceName(), "FloorSlab") << kCase.pcWhat;
         m_kWorld.GetCollisionTree()->DetachChild(spSlab.get());
+    }
+}
+
+// A ground object and a wall ("#M" part) crossing the segment at the same distance: the ground
+// object's hit is the answer; a nearer wall wins.
+TEST_F(WorldMapTest, TheSegmentQueryPrefersTheGroundObjectOverAWallAtTheSameDistance)
+{
+    ASSERT_TRUE(LoadMap("Hollowmere"));
+    const NiPoint3 kFrom(100.0f, 100.0f, 50.0f);
+    const NiPoint3 kTo(100.0f, 100.0f, -50.0f);
+    // Both seen from both sides: a flat floor at z 20 and a wall tilted 45 degrees through
+    // (100, 100, 20), or through (100, 100, 25) when nearer.
+    // The ground object answers the segment by its collision box, whose top is the floor.
+    auto Floor = [] {
+        NiRefPtr<NiNode> spObject(new NiNode());
+        auto* pkData = new NiCollisionData(spObject.get());
+        pkData->SetCollisionMode(NiCollisionData::USE_ABV);
+        pkData->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
+        const float afExtent[3] = {20.0f, 20.0f, 10.0f};
+        pkData->SetModelABV(new NiBoxVolume(afExtent, NiPoint3(100, 100, 10), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0),
+                                            NiPoint3(0, 0, 1)));
+        return spObject;
+    };
+    auto Wall = [](float fZ) {
+        NiRefPtr<NiTriShapeData> spData = GeomMakeShapeData(
+            {NiPoint3(80, 80, fZ - 20), NiPoint3(120, 80, fZ - 20), NiPoint3(120, 120, fZ + 20),
+             NiPoint3(80, 120, fZ + 20)},
+            {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2});
+        return NiRefPtr<NiTriShape>(new NiTriShape(spData.get()));
+    };
+    NiRefPtr<NiNode> spFloor = Floor();
+    NiPoint3 kPoint;
+    NiPoint3 kNormal;
+    float fDistance = 0.0f;
+    m_kWorld.GetGroundObjectNode()->AttachChild(spFloor.get());
+    m_kWorld.GetGroundObjectNode()->Update(0.0f, true);
+    ASSERT_TRUE(m_kWorld.SegmentHit(kFrom, kTo, kPoint, kNormal, &fDistance));
+    EXPECT_NEAR(fDistance, 30.0f, 0.05f) << "the ground object alone";
+    m_kWorld.GetGroundObjectNode()->DetachChild(spFloor.get());
+    for (float fWallZ : {20.0f, 25.0f})
+    {
+        NiRefPtr<NiTriShape> spWall = Wall(fWallZ);
+        m_kWorld.GetCameraBlockerTree()->AttachChild(spWall.get());
+        m_kWorld.GetCameraBlockerTree()->Update(0.0f, true);
+        // The wall alone: its tilted face answers.
+        ASSERT_TRUE(m_kWorld.SegmentHit(kFrom, kTo, kPoint, kNormal, &fDistance)) << fWallZ;
+        EXPECT_NEAR(fDistance, 50.0f - fWallZ, 0.05f) << fWallZ;
+        EXPECT_GT(std::fabs(kNormal.y), 0.1f) << fWallZ;
+        m_kWorld.GetGroundObjectNode()->AttachChild(spFloor.get());
+        m_kWorld.GetGroundObjectNode()->Update(0.0f, true);
+        ASSERT_TRUE(m_kWorld.SegmentHit(kFrom, kTo, kPoint, kNormal, &fDistance)) << fWallZ;
+        EXPECT_NEAR(fDistance, 50.0f - fWallZ, 0.05f) << fWallZ;
+        if (fWallZ == 20.0f)
+            EXPECT_LT(std::fabs(kNormal.y), 1e-4f) << "the ground object's flat face";
+        else
+            EXPECT_GT(std::fabs(kNormal.y), 0.1f) << "the nearer wall";
+        m_kWorld.GetGroundObjectNode()->DetachChild(spFloor.get());
+        m_kWorld.GetCameraBlockerTree()->DetachChild(spWall.get());
     }
 }
 

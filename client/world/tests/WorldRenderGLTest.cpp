@@ -581,6 +581,34 @@ TEST_F(HitDisplayGLTest, HitFlagsChooseWordsDigitSetsAndCriticalStyle)
     EXPECT_FALSE(rkHits.IsOverlayShowing());
 }
 
+// A second critical hit on a monster while the flash shows: the flash starts again from that
+// hit's frame time and follows the new monster.
+TEST_F(HitDisplayGLTest, ACriticalHitDuringTheFlashRestartsItOnTheNewMonster)
+{
+    HitResultEffect& rkHits = HitResultEffect::Get();
+    constexpr uint16_t kSecondMonster = 5;
+    m_kTargets[kSecondMonster] = HitTarget{NiPoint3(-20, 0, 0), NiPoint3(-20, 0, 0), true};
+    static float fNow;
+    fNow = 0.0f;
+    EffectManager::Get().GetHooks().kFrameTime = [] { return fNow; };
+    rkHits.Show(kMonster, 0x40000000 | 12);
+    ASSERT_TRUE(rkHits.IsOverlayShowing());
+    EXPECT_EQ(rkHits.GetOverlayOwner(), kMonster);
+    rkHits.Update(0.4f, m_spCamera.get());
+    fNow = 0.4f;
+    rkHits.Show(kSecondMonster, 0x40000000 | 7);
+    EXPECT_EQ(rkHits.GetOverlayOwner(), kSecondMonster);
+    // The first flash would have gone at 0.5; the new one runs to 0.9.
+    rkHits.Update(0.6f, m_spCamera.get());
+    EXPECT_TRUE(rkHits.IsOverlayShowing());
+    rkHits.Update(0.85f, m_spCamera.get());
+    EXPECT_TRUE(rkHits.IsOverlayShowing());
+    rkHits.Update(0.95f, m_spCamera.get());
+    EXPECT_FALSE(rkHits.IsOverlayShowing());
+    EXPECT_EQ(m_kCriticalBodies, (std::vector<uint16_t>{kMonster, kSecondMonster}));
+    EffectManager::Get().GetHooks().kFrameTime = [] { return 0.0f; };
+}
+
 TEST_F(HitDisplayGLTest, FarOrDepartedCharactersShowNothing)
 {
     HitResultEffect& rkHits = HitResultEffect::Get();
@@ -591,8 +619,20 @@ TEST_F(HitDisplayGLTest, FarOrDepartedCharactersShowNothing)
     m_kTargets[kPlayer].kLookAt = NiPoint3(0, 2900, 0);
     rkHits.Show(kPlayer, 25);
     ASSERT_EQ(rkHits.GetNumbers().size(), 1u);
+    // A shown number hangs at the name plate raised by 10: that point, not the feet, decides.
+    m_kTargets[kPlayer].kNamePlate = NiPoint3(0, 2900, 800); // 3194 away once raised
+    rkHits.Update(0.05f, m_spCamera.get());
+    EXPECT_FALSE(rkHits.GetNumbers()[0]->bAlive);
+    rkHits.Update(0.06f, m_spCamera.get());
+    EXPECT_TRUE(rkHits.GetNumbers().empty());
+    m_kTargets[kPlayer].kNamePlate = NiPoint3(0, 2900, 40);
+    rkHits.Show(kPlayer, 25);
+    ASSERT_EQ(rkHits.GetNumbers().size(), 1u);
+    rkHits.Update(0.07f, m_spCamera.get());
+    EXPECT_TRUE(rkHits.GetNumbers()[0]->bAlive);
     // Walking beyond 3100: gone at the next update but one (marked, then removed).
     m_kTargets[kPlayer].kLookAt = NiPoint3(0, 3100, 0);
+    m_kTargets[kPlayer].kNamePlate = NiPoint3(0, 3100, 40);
     rkHits.Update(0.1f, m_spCamera.get());
     EXPECT_FALSE(rkHits.GetNumbers()[0]->bAlive);
     rkHits.Update(0.2f, m_spCamera.get());
