@@ -9,6 +9,9 @@
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/ui/tests/UiTextTestSupport.h"
 #include "platform/window/TextInput.h"
+#include "engine/core/property/NiMaterialProperty.h"
+#include "engine/core/screen/NiScreenElements.h"
+#include "engine/core/screen/NiScreenElementsData.h"
 
 #include <gtest/gtest.h>
 
@@ -453,4 +456,47 @@ TEST(EditBoxBridgeTest, ScrollCheckStopsChangeEventsPastTheWidthLimit)
     }
     UiWindowManager::Get().Release();
     UiWindowManager::DestroyInstance();
+}
+
+TEST_F(EditBoxTest, CaretIsATwoPixelBarOneBarTallerThanTheFontAndTakesItsColour)
+{
+    EditBoxWin* pkBox = MakeBox(kEditStyleSingleLine);
+    NiScreenElements* pkCaret = pkBox->GetCaret();
+    ASSERT_NE(pkCaret, nullptr);
+    auto* pkData = static_cast<NiScreenElementsData*>(pkCaret->GetModelData());
+    float fX = 0.0f, fY = 0.0f, fW = 0.0f, fH = 0.0f;
+    ASSERT_TRUE(pkData->GetRectangle(0, fX, fY, fW, fH));
+    TextSize kBar;
+    g_spFont->MeasureText("|", 1, kBar);
+    EXPECT_EQ(fW, 2.0f);
+    EXPECT_EQ(fH, static_cast<float>(kBar.cy + 2));
+    EXPECT_EQ(pkBox->GetCaretY(), -2);
+
+    auto* pkMaterial = static_cast<NiMaterialProperty*>(pkCaret->GetProperty(NiProperty::MATERIAL));
+    ASSERT_NE(pkMaterial, nullptr);
+    EXPECT_EQ(pkMaterial->GetEmittance().r, 1.0f);
+    EXPECT_EQ(pkMaterial->GetEmittance().g, 1.0f);
+    EXPECT_EQ(pkMaterial->GetEmittance().b, 1.0f);
+    const uint32_t uiRevision = pkMaterial->GetRevisionID();
+    pkBox->SetCaretColor(0.0f, 0.5f, 0.25f);
+    EXPECT_EQ(pkMaterial->GetEmittance().r, 0.0f);
+    EXPECT_EQ(pkMaterial->GetEmittance().g, 0.5f);
+    EXPECT_EQ(pkMaterial->GetEmittance().b, 0.25f);
+    EXPECT_EQ(pkMaterial->GetRevisionID(), uiRevision + 1);
+}
+
+TEST_F(EditBoxTest, ClosingTheWindowThatHoldsTheFocusedBoxDropsTheFocusAndKeepsTheTextShown)
+{
+    EditBoxWin* pkBox = MakeBox(kEditStyleSingleLine);
+    pkBox->SetFocus();
+    Type('S', "s");
+    ASSERT_TRUE(pkBox->IsFocused());
+    ASSERT_EQ(TextInputFocus::Get().GetField(), pkBox->GetBridge()->GetWindow());
+    Ui().CloseWindow(m_pkParent);
+    EXPECT_EQ(GetFocusedEditBox(), nullptr);
+    EXPECT_EQ(TextInputFocus::Get().GetField(), nullptr);
+    EXPECT_TRUE(pkBox->GetTextControl()->IsVisible());
+    EXPECT_STREQ(pkBox->GetText(), "s");
+    // Typing afterwards reaches no box.
+    ASSERT_FALSE(PostTextEvent("x"));
 }

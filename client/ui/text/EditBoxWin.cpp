@@ -407,8 +407,9 @@ void EditBoxWin::SetCaretColor(float fR, float fG, float fB)
 {
     if (!m_spCaretMaterial)
         return;
+    // Setting the emissive colour moves the material's revision on by one, so the renderer
+    // rebuilds its record of the material.
     m_spCaretMaterial->SetEmittance(NiColorRGB(fR, fG, fB));
-    m_spCaretMaterial->IncrementRevisionID();
 }
 
 void EditBoxWin::SetFocus()
