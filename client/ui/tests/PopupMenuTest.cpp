@@ -6,6 +6,9 @@
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/text/UiTextFormat.h"
 #include "client/ui/tests/UiTextTestSupport.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/data/text/TextData.h"
 #include "engine/input/NiInputKeyboard.h"
 
 namespace
@@ -392,4 +395,71 @@ TEST_F(PopupTest, TheRowLitAndChosenIsTheOneDrawnUnderThePointer)
 
     SetUiFontSource(nullptr);
     MenuTestFont() = nullptr;
+}
+
+TEST_F(PopupTest, EntryTextTakesTheColourOfTheButtonsLook)
+{
+    struct Case
+    {
+        uint32_t uiLook;
+        uint8_t aucColor[3];
+    };
+    // Hover green, pressed cyan, disabled keeps the last colour, normal white.
+    const Case kCases[] = {
+        {PgWinBut::LOOK_HOVER, {54, 255, 0}},
+        {PgWinBut::LOOK_PRESSED, {0, 255, 204}},
+        {PgWinBut::LOOK_DISABLED, {0, 255, 204}},
+        {PgWinBut::LOOK_NORMAL, {255, 255, 255}},
+    };
+    PopupMenuItem* pkPlain = Item("plain");
+    PopupSubmenuItem* pkSub = CreatePopupSubmenuItem("more", 0, 0, nullptr, nullptr, 0);
+    ASSERT_TRUE(pkPlain && pkSub);
+    for (PopupMenuItem* pkEntry : {pkPlain, static_cast<PopupMenuItem*>(pkSub)})
+        for (const Case& k : kCases)
+        {
+            pkEntry->SetButtonState(k.uiLook);
+            uint8_t aucColor[4] = {};
+            pkEntry->GetLabel()->GetColor(aucColor[0], aucColor[1], aucColor[2], aucColor[3]);
+            EXPECT_EQ(aucColor[0], k.aucColor[0]) << k.uiLook;
+            EXPECT_EQ(aucColor[1], k.aucColor[1]) << k.uiLook;
+            EXPECT_EQ(aucColor[2], k.aucColor[2]) << k.uiLook;
+            EXPECT_EQ(aucColor[3], 255) << k.uiLook;
+        }
+}
+
+TEST_F(PopupTest, CascadeEntriesShareOnePanelOfTheTwoModesAndStyleEntriesHaveNone)
+{
+    // The two loot-mode texts, written by the table writer.
+    DataTableWriter kWriter(385);
+    kWriter.AddRow(TableRowBuilder().PutU32(0xE54F4142u).PutText("None", 32).PutText("None", 32).PutTerminatedText("Free"));
+    kWriter.AddRow(TableRowBuilder().PutU32(0x78A8A1CFu).PutText("None", 32).PutText("None", 32).PutTerminatedText("Turns"));
+    const std::string kPath = ::testing::TempDir() + "popup_cascade_TextData.qzt";
+    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(TextData::Load(kPath.c_str()));
+    std::remove(kPath.c_str());
+    Scene().m_kUiTextures[1] = m_spPanelTex; // the interface texture the shared panel is made of
+    PopupSubmenuItem* pkFirst = GetCascadeSubmenuItem(0);
+    PopupSubmenuItem* pkSecond = GetCascadeSubmenuItem(1);
+    ASSERT_TRUE(pkFirst && pkSecond);
+    EXPECT_EQ(GetCascadeSubmenuItem(2), nullptr);
+    EXPECT_EQ(GetCascadeSubmenuItem(0), pkFirst); // made once
+    StackPanelWin* pkPanel = pkFirst->GetSubmenu();
+    ASSERT_NE(pkPanel, nullptr);
+    EXPECT_EQ(pkSecond->GetSubmenu(), pkPanel);
+    ASSERT_EQ(pkPanel->GetEntryCount(), 2u);
+    EXPECT_EQ(pkPanel->GetListener(), nullptr);
+    EXPECT_STREQ(pkFirst->GetLabel()->GetText(), "Free");
+    Ui().OpenPopup(nullptr, pkPanel);
+    EXPECT_TRUE(pkPanel->HasTag(15));
+    EXPECT_TRUE(pkPanel->HasTag(16));
+    Ui().ClosePopups(nullptr);
+
+    PopupSubmenuItem* pkStyle = GetSubmenuStyleItem(1);
+    ASSERT_NE(pkStyle, nullptr);
+    EXPECT_EQ(pkStyle->GetSubmenu(), nullptr);
+    EXPECT_EQ(GetSubmenuStyleItem(1), pkStyle);
+    EXPECT_EQ(GetSubmenuStyleItem(2), nullptr);
+    EXPECT_STREQ(pkStyle->GetLabel()->GetText(), "Turns");
+    ReleasePopupMenus();
+    TextData::Release();
 }
