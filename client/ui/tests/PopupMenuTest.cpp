@@ -9,6 +9,7 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/text/TextData.h"
+#include "client/data/text/TextData2.h"
 #include "engine/input/NiInputKeyboard.h"
 
 namespace
@@ -462,4 +463,50 @@ TEST_F(PopupTest, CascadeEntriesShareOnePanelOfTheTwoModesAndStyleEntriesHaveNon
     EXPECT_STREQ(pkStyle->GetLabel()->GetText(), "Turns");
     ReleasePopupMenus();
     TextData::Release();
+}
+
+TEST_F(PopupTest, CountEntriesNameTheTwoRoundAmountsAndFormatTheRest)
+{
+    DataTableWriter kWriter(TextTableFile::kLayoutId);
+    for (const auto& [uiKey, pcText] : {std::pair<uint32_t, const char*>{0xA5CAE523u, "A hundred thousand"},
+                                        {0xDF1C7F5Au, "Two hundred thousand"},
+                                        {0x51819BC5u, "%d gold"},
+                                        {0x606EA4BDu, "%d each"}})
+        ASSERT_TRUE(kWriter.AddRow(
+            TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText)));
+    const std::string kPath = ::testing::TempDir() + "popup_count_TextData2.qzt";
+    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(TextData2::Load(kPath.c_str()));
+    std::remove(kPath.c_str());
+
+    struct Case
+    {
+        uint32_t uiAmount;
+        const char* pcText;
+    };
+    for (const Case& k : {Case{100000, "A hundred thousand"}, Case{200000, "Two hundred thousand"},
+                          Case{1500, "1500 gold"}, Case{300000, "300000 gold"}})
+    {
+        PopupMenuItem* pkItem = GetCountMenuItem(k.uiAmount);
+        ASSERT_NE(pkItem, nullptr) << k.uiAmount;
+        EXPECT_STREQ(pkItem->GetLabel()->GetText(), k.pcText) << k.uiAmount;
+        EXPECT_EQ(pkItem->GetCommandId(), 124u);
+        EXPECT_EQ(pkItem->GetEntryTag(), 0u);
+        EXPECT_NE(GetCountMenuItem(k.uiAmount), pkItem); // a new entry at every call
+    }
+    PopupMenuItem* pkEach = GetCountMenuItem2(100);
+    ASSERT_NE(pkEach, nullptr);
+    EXPECT_STREQ(pkEach->GetLabel()->GetText(), "100 each");
+    EXPECT_EQ(pkEach->GetCommandId(), 124u);
+
+    // The named entry: large font, the shared buffer as argument and user data.
+    PopupMenuItem* pkNamed = GetNamedMenuItem("Rowan");
+    ASSERT_NE(pkNamed, nullptr);
+    EXPECT_EQ(pkNamed->GetLabel()->GetFont(), 1u);
+    EXPECT_EQ(pkNamed->GetCommandId(), 0u);
+    EXPECT_EQ(pkNamed->GetCommandArg(), reinterpret_cast<uintptr_t>(GetPopupSharedText()));
+    EXPECT_EQ(pkNamed->GetUserData(), reinterpret_cast<uintptr_t>(GetPopupSharedText()));
+    EXPECT_STREQ(GetPopupSharedText(), "Rowan");
+    ReleasePopupMenus();
+    TextData2::Release();
 }
