@@ -510,3 +510,33 @@ TEST_F(PopupTest, CountEntriesNameTheTwoRoundAmountsAndFormatTheRest)
     ReleasePopupMenus();
     TextData2::Release();
 }
+
+TEST_F(PopupTest, AClickOnACheckEntryTicksItOnceWhetherOnTheBoxOrTheText)
+{
+    Scene().Add("ChrOlineChNor", 0, 0, 14, 14);
+    Scene().Add("ChrOlineChClick", 0, 0, 14, 14);
+    ChoiceListener kListener;
+    StackPanelWin* pkPanel = CreateStackPanelWin(m_spPanelTex.get(), 5, 5, nullptr);
+    PopupMenuCheckItem* pkCheck = CreatePopupMenuLabel("fog", 0, 0, nullptr, nullptr, 0);
+    ASSERT_TRUE(pkPanel && pkCheck);
+    pkCheck->SetOwner(&kListener);
+    pkPanel->AddItem(pkCheck);
+    pkPanel->Layout(0);
+    pkPanel->SetPosition(100, 100);
+    Ui().OpenPopup(nullptr, pkPanel);
+    int32_t iBoxX = 0, iBoxY = 0;
+    pkCheck->GetTickBox()->LocalToScreen(iBoxX, iBoxY);
+    // The tick box, then the entry beside it: each click toggles the tick exactly once.
+    const std::pair<int32_t, int32_t> kPoints[] = {{iBoxX + 7, iBoxY + 7}, {iBoxX + 14 + 8, iBoxY + 7}};
+    bool bTicked = false;
+    for (const auto& [iX, iY] : kPoints)
+    {
+        Frame(iX, iY, false);
+        Click(iX, iY);
+        Ui().ProcessEvents();
+        bTicked = !bTicked;
+        EXPECT_EQ(pkCheck->IsTicked(), bTicked) << iX;
+        EXPECT_TRUE(Ui().IsOpen(pkPanel));
+    }
+    EXPECT_EQ(kListener.m_kChoices.size(), 2u);
+}
