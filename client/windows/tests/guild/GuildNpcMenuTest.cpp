@@ -345,11 +345,17 @@ TEST_F(GuildNpcMenuTest, MasterRequestSendsShortTextsAndAsksAgainOn3331)
     EXPECT_EQ(m_kWorld[0].ucCommand, 7);
     std::memcpy(kBody.data() + 16, "tenbytes!!", 10);
     EXPECT_EQ(m_kWorld[0].kBody, kBody);
-    // 3331: the same box asks again; a second answer sends a second request.
+    // 3331: the same box asks again with the other prompt, its edit line focused again; a second
+    // answer sends a second request.
+    ASSERT_NE(pkNode->GetInputBox()->GetEdit(), nullptr);
+    pkNode->GetInputBox()->GetEdit()->GiveBackFocus();
     OfferToNodes(29, 8, AnswerBytes({0x03, 0x0D}));
     UpdateEventTree(0.0f);
     EXPECT_EQ(FindGuildNpcMasterRequest(), pkNode);
     EXPECT_FALSE(pkNode->IsSent());
+    ASSERT_NE(pkNode->GetInputBox()->GetPrompt(), nullptr);
+    EXPECT_STREQ(pkNode->GetInputBox()->GetPrompt()->GetText(), GetTextByHash(860035480u));
+    EXPECT_TRUE(pkNode->GetInputBox()->GetEdit()->HasFocus());
     Answer("other");
     EXPECT_EQ(m_kWorld.size(), 2u);
     // Success ends the node (its box goes with it).
