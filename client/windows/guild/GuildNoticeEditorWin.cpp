@@ -7,6 +7,7 @@
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/friends/CommunityMenu.h"
 #include "client/windows/guild/GuildWin.h"
@@ -35,6 +36,9 @@ bool GuildNoticeEditorWin::LoadFromScene(PgEventSink* pkOwner)
     if (!kBuild.Begin(*this, "Game\\GuildEditor.nif", "GuildNoticeEditorWin", pkOwner))
         return false;
     kBuild.Image("Theme", kGameWinSkinTexture);
+    for (const char* pcPanel : {"Panel01", "Panel02"})
+        if (PgWinImage* pkPanel = kBuild.Image(pcPanel, kGameWinTexture))
+            pkPanel->SetEnabled(false);
     PgWinText* pkTitle = kBuild.TextAtNode("WinTitle", GetTextByHash(kGneTitleKey), 1);
     if (pkTitle == nullptr)
         return false;

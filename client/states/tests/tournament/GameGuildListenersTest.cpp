@@ -19,7 +19,10 @@
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/guild/SampleGuildWarScenes.h"
 #include "client/windows/sample/guild/SampleGuildScenes.h"
+#include "client/windows/guild/npc/GuildCreateWin.h"
 #include "client/windows/guild/npc/GuildNameChangeWin.h"
+#include "client/windows/guild/npc/GuildNpcMenuWin.h"
+#include "client/characters/CharRequests.h"
 #include "client/windows/guild/list/GuildListBase.h"
 #include "client/windows/guild/tournament/GuildTournamentBaseWin.h"
 #include "client/ui/text/EditBoxWin.h"
@@ -241,6 +244,59 @@ namespace game_guild_listener_tests
 // The guild rename box of the entered game sends the state's one rename request (29, 172): a name
 // the name filter refuses and a blank-padded one send nothing; a good one goes with the bag slot of
 // the renaming item.
+// The guild NPC menu the program's installation makes: its creation window's request reaches the
+// guild controller, which sends 29/5 to the world manager once.
+TEST_F(GameGuildListenersTest, TheNpcMenusCreationWindowSendsItsRequestThroughTheController)
+{
+    ASSERT_TRUE(WriteSampleGuildScenes(os::ResolvePath(GetProgramDir())));
+    struct Sent
+    {
+        bool bWorld;
+        int iDepartment;
+        int iCommand;
+        std::vector<uint8_t> kBody;
+    };
+    std::vector<Sent> kSent;
+    SetCharRequestSender([&kSent](bool bWorld, int iDepartment, int iCommand, const std::vector<uint8_t>& kBody) {
+        kSent.push_back({bWorld, iDepartment, iCommand, kBody});
+    });
+    ASSERT_TRUE(statessets::UseOneForbiddenName("game_create_filter"));
+    struct Uninstall
+    {
+        ~Uninstall()
+        {
+            SetCharRequestSender({});
+            ResetWordFilters();
+            SetSystemDataFolder("");
+        }
+    } kUninstall;
+    // The program's own registration of the guild windows: the controller is the menu's owner.
+    RegisterGuildWindows();
+    RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
+    UpdateEventTree(0.0f);
+    ASSERT_NE(GetGuildTournamentMode(), nullptr);
+    auto* pkMenu = dynamic_cast<GuildNpcMenuWin*>(GetGuildTournamentMode()->GetWindow(GuildModeWindow::kNpcMenu));
+    ASSERT_NE(pkMenu, nullptr);
+    UiWindowManager::Get().OpenWindow(pkMenu);
+    pkMenu->OnEvent5(GuildNpcMenuWin::kCmdCreate, 0);
+    GuildCreateWin* pkCreate = pkMenu->GetCreateWin();
+    ASSERT_NE(pkCreate, nullptr);
+    ASSERT_TRUE(pkCreate->IsVisible());
+    ASSERT_NE(pkCreate->GetNameBox(), nullptr);
+    ASSERT_NE(pkCreate->GetPasswordBox(), nullptr);
+    pkCreate->GetNameBox()->SetText("Lanterns");
+    pkCreate->GetPasswordBox()->SetText("secret");
+    kSent.clear();
+    EXPECT_TRUE(pkCreate->OnCreate());
+    const std::array<uint8_t, GuildCreateWin::kBodySize> aucBody = BuildGuildCreateBody("Lanterns", "secret", true);
+    ASSERT_EQ(kSent.size(), 1u);
+    EXPECT_TRUE(kSent[0].bWorld);
+    EXPECT_EQ(kSent[0].iDepartment, 29);
+    EXPECT_EQ(kSent[0].iCommand, 5);
+    EXPECT_EQ(kSent[0].kBody, std::vector<uint8_t>(aucBody.begin(), aucBody.end()));
+    UiWindowManager::Get().CloseWindow(pkMenu);
+}
+
 TEST_F(GameGuildListenersTest, TheGuildRenameBoxSendsTheStatesOneRenameRequest)
 {
     LoopbackPeer kZone;

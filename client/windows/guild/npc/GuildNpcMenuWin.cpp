@@ -278,8 +278,13 @@ bool GuildNpcMasterRequest::OnPacket(int iDepartment, int iCommand, const ByteRe
         case 3337: uiText = 2951454264u; bSecond = true; break;
         case 3338: uiText = 1257408000u; bSecond = true; break;
         case 3331:
+            // The same box asks again, its edit line ready for the next text.
             if (m_pkBox != nullptr)
+            {
                 m_pkBox->SetText(GetTextByHash(kGnmRetryPromptKey));
+                if (m_pkBox->GetEdit() != nullptr)
+                    m_pkBox->GetEdit()->TakeFocus();
+            }
             m_bSent = false;
             return false;
         default:

@@ -78,8 +78,8 @@ GuildNpcMenuWin* CreateGuildNpcMenuWin(PgEventSink* pkOwner);
 
 // The guild master's request: its start asks for a short text in an input box that stays open;
 // OK sends 29/7 {the guild's name, the text zero-padded to 12 bytes}; a text of more than 10 bytes
-// is refused with a message and the box asks again. The answer 29/8 ends it (with a box for a
-// refusal), except 3331, after which the box asks again with another prompt.
+// goes out as twelve zero bytes. The answer 29/8 ends it (with a box for a refusal), except 3331,
+// after which the box asks again with another prompt and its edit line takes the focus.
 class GuildNpcMasterRequest final : public PgEventNode
 {
 public:

@@ -345,17 +345,79 @@ TEST_F(GuildNpcMenuTest, MasterRequestSendsShortTextsAndAsksAgainOn3331)
     EXPECT_EQ(m_kWorld[0].ucCommand, 7);
     std::memcpy(kBody.data() + 16, "tenbytes!!", 10);
     EXPECT_EQ(m_kWorld[0].kBody, kBody);
-    // 3331: the same box asks again; a second answer sends a second request.
+    // 3331: the same box asks again with the other prompt, its edit line focused again; a second
+    // answer sends a second request.
+    ASSERT_NE(pkNode->GetInputBox()->GetEdit(), nullptr);
+    pkNode->GetInputBox()->GetEdit()->GiveBackFocus();
     OfferToNodes(29, 8, AnswerBytes({0x03, 0x0D}));
     UpdateEventTree(0.0f);
     EXPECT_EQ(FindGuildNpcMasterRequest(), pkNode);
     EXPECT_FALSE(pkNode->IsSent());
+    ASSERT_NE(pkNode->GetInputBox()->GetPrompt(), nullptr);
+    EXPECT_STREQ(pkNode->GetInputBox()->GetPrompt()->GetText(), GetTextByHash(860035480u));
+    EXPECT_TRUE(pkNode->GetInputBox()->GetEdit()->HasFocus());
     Answer("other");
     EXPECT_EQ(m_kWorld.size(), 2u);
     // Success ends the node (its box goes with it).
     OfferToNodes(29, 8, AnswerBytes({0x41, 0x0C}));
     UpdateEventTree(0.0f);
     EXPECT_EQ(FindGuildNpcMasterRequest(), nullptr);
+}
+
+// Each result code of the master's request answer: the box it opens (first or second text table)
+// and whether the request ends; an unlisted code leaves it waiting with its box.
+TEST_F(GuildNpcMenuTest, MasterRequestAnswersShowTheirBoxAndEndTheRequest)
+{
+    hudtest::LoadTexts(m_kProgram.Root(), {{578060437u, "refused"}, {1953646049u, "no such member"}});
+    hudtest::LoadTexts(m_kProgram.Root(), {{2951454264u, "too soon"}, {1257408000u, "not allowed"}}, true);
+    const auto OpenBoxes = [] {
+        std::vector<MessageWin*> k;
+        for (PgWin* pkWin : UiWindowManager::Get().GetOpenList())
+            if (auto* pkBox = dynamic_cast<MessageWin*>(pkWin))
+                k.push_back(pkBox);
+        return k;
+    };
+    struct Case
+    {
+        uint16_t usResult;
+        const char* pcBox;
+        bool bEnds;
+    };
+    const Case akCases[] = {
+        {3137, "", true},           {3328, "refused", true},     {3329, "refused", true},
+        {3330, "refused", true},    {3332, "refused", true},     {3334, "refused", true},
+        {3335, "refused", true},    {3333, "no such member", true}, {3337, "too soon", true},
+        {3338, "not allowed", true}, {3336, "", false},          {3339, "", false},
+    };
+    m_bInGuild = true;
+    m_ucGrade = 0;
+    for (const Case& k : akCases)
+    {
+        GuildNpcMasterRequest* pkNode = GetGuildNpcMasterRequest();
+        UpdateEventTree(0.0f);
+        ASSERT_NE(pkNode->GetInputBox(), nullptr) << k.usResult;
+        const std::vector<MessageWin*> kBefore = OpenBoxes();
+        OfferToNodes(29, 8, AnswerBytes({uint8_t(k.usResult), uint8_t(k.usResult >> 8)}));
+        std::string kBox;
+        for (MessageWin* pkBox : OpenBoxes())
+            if (std::find(kBefore.begin(), kBefore.end(), pkBox) == kBefore.end())
+            {
+                const UiLabel* pkLine = pkBox->GetLine(0);
+                kBox += pkLine != nullptr && pkLine->GetText() != nullptr ? pkLine->GetText() : "?";
+                pkBox->TakeResult(MessageWin::RESULT_FIRST);
+            }
+        EXPECT_EQ(kBox, k.pcBox) << k.usResult;
+        UpdateEventTree(0.0f);
+        EXPECT_EQ(FindGuildNpcMasterRequest() == nullptr, k.bEnds) << k.usResult;
+        if (GuildNpcMasterRequest* pkLeft = FindGuildNpcMasterRequest())
+        {
+            // A request left waiting is ended by its box's cancel.
+            pkLeft->GetInputBox()->TakeResult(1);
+            UpdateEventTree(0.0f);
+            EXPECT_EQ(FindGuildNpcMasterRequest(), nullptr) << k.usResult;
+        }
+    }
+    EXPECT_TRUE(m_kWorld.empty());
 }
 
 TEST_F(GuildNpcMenuTest, TournamentMenuSendsItsRequestsAndAppliesWithTheGuildId)

@@ -15,7 +15,10 @@
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/friends/HolyPromisWin.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/window/PgWinImage.h"
 #include "client/windows/guild/GuildNoticeEditorWin.h"
+#include "client/windows/pattern/GameWindow.h"
 #include "client/windows/guild/GuildWin.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/guild/SampleGuildScenes.h"
@@ -412,6 +415,20 @@ TEST(GuildNoticeBodyTest, FourHundredCharactersGiveLength401AndBody403)
     EXPECT_EQ(kBody[402], 0);
     const std::vector<uint8_t> kLines = BuildGuildNoticeBody("a\nb");
     EXPECT_EQ(kLines, (std::vector<uint8_t>{4, 0, 'a', '\n', 'b', 0}));
+}
+
+TEST_F(GuildWinTest, EditorShowsItsPanelBehindTheNoticeBox)
+{
+    GuildNoticeEditorWin* pkEditor = m_pkWin->GetNoticeEditor();
+    ASSERT_NE(pkEditor, nullptr);
+    // The sample scene's "Panel01" sits at (4, 22) of the frame.
+    PgWinImage* pkPanel = nullptr;
+    uint32_t uiIndex = 0;
+    while (PgWin* pkChild = pkEditor->NextChildWin(uiIndex))
+        if (auto* pkImage = dynamic_cast<PgWinImage*>(pkChild); pkImage && pkImage->GetX() == 4 && pkImage->GetY() == 22)
+            pkPanel = pkImage;
+    ASSERT_NE(pkPanel, nullptr);
+    EXPECT_EQ(pkPanel->GetTexture(), FindUiTexture(kGameWinTexture));
 }
 
 TEST_F(GuildWinTest, EditorSendsOneRequestForATextAndNothingForAnEmptyBox)
