@@ -590,6 +590,14 @@ TEST_F(FullMapWinTest, QuestBallsShareTheirQuestsNumberAndAreasHaveAFortyPixelMi
     EXPECT_EQ(pkFull->GetQuestAreas()[0]->GetHeight(), 40);
     EXPECT_EQ(pkFull->GetQuestAreas()[1]->GetWidth(), 80);
     EXPECT_EQ(pkFull->GetQuestAreas()[1]->GetHeight(), 40);
+    // Each area's picture has its top-left corner at (px - w / 2, py - h / 2): centred on the place.
+    for (QuestAreaIcon* pkArea : pkFull->GetQuestAreas())
+    {
+        ASSERT_NE(pkArea->GetImage(), nullptr);
+        EXPECT_EQ(pkArea->GetImage()->GetX(), -(pkArea->GetWidth() / 2));
+        EXPECT_EQ(pkArea->GetImage()->GetY(), -(pkArea->GetHeight() / 2));
+    }
+    EXPECT_EQ(pkFull->GetQuestAreas()[1]->GetImage()->GetX(), -40);
     EXPECT_TRUE(pkFull->IsQuestListOpen());
 
     // Placement: ball centres at (px, py), numbers 5 left and 7 above.
