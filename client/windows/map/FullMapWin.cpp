@@ -1091,12 +1091,13 @@ void FullMapWin::RebuildQuestMarks()
             pkArea->SetHeight(uiH);
             if (PgWinImage* pkPicture = pkArea->GetImage())
             {
-                // The area's own picture is stretched to the place's size.
+                // The area's own picture is stretched to the place's size, its top-left corner
+                // half its size up and left of the place's centre.
                 pkPicture->SetVisibleWidth(uiW);
                 pkPicture->SetVisibleHeight(uiH);
                 pkPicture->SetWidth(uiW);
                 pkPicture->SetHeight(uiH);
-                pkPicture->SetPosition(-static_cast<int32_t>(uiW / 2) - 1, -static_cast<int32_t>(uiH / 2) - 1);
+                pkPicture->SetPosition(-static_cast<int32_t>(uiW / 2), -static_cast<int32_t>(uiH / 2));
             }
             m_kQuestAreas.push_back(pkArea);
         }

@@ -590,6 +590,14 @@ TEST_F(FullMapWinTest, QuestBallsShareTheirQuestsNumberAndAreasHaveAFortyPixelMi
     EXPECT_EQ(pkFull->GetQuestAreas()[0]->GetHeight(), 40);
     EXPECT_EQ(pkFull->GetQuestAreas()[1]->GetWidth(), 80);
     EXPECT_EQ(pkFull->GetQuestAreas()[1]->GetHeight(), 40);
+    // Each area's picture has its top-left corner at (px - w / 2, py - h / 2): centred on the place.
+    for (QuestAreaIcon* pkArea : pkFull->GetQuestAreas())
+    {
+        ASSERT_NE(pkArea->GetImage(), nullptr);
+        EXPECT_EQ(pkArea->GetImage()->GetX(), -(pkArea->GetWidth() / 2));
+        EXPECT_EQ(pkArea->GetImage()->GetY(), -(pkArea->GetHeight() / 2));
+    }
+    EXPECT_EQ(pkFull->GetQuestAreas()[1]->GetImage()->GetX(), -40);
     EXPECT_TRUE(pkFull->IsQuestListOpen());
 
     // Placement: ball centres at (px, py), numbers 5 left and 7 above.
@@ -763,6 +771,33 @@ TargetMarks MarksOf(const FullMapWin& kFull, int32_t iQuest, int32_t iTarget)
     return kOut;
 }
 }  // namespace
+
+// A player's click on a target line of the open quest list (press and release over its text)
+// shows that target's ball and area and hides the others.
+TEST_F(FullMapWinTest, ClickingATargetLineOfTheQuestListShowsItsMarks)
+{
+    m_kGame.m_kPlaces = {FullMapGame::Place(1, 10, "Rou", 3000, 5000), FullMapGame::Place(2, 20, "Rou", 9000, 5000)};
+    FullMapWin* pkFull = Make();
+    ASSERT_NE(pkFull, nullptr);
+    pkFull->RebuildQuestMarks();
+    ASSERT_TRUE(Ui().OpenWindow(pkFull));
+    SlideListWin* pkList = pkFull->GetQuestListBox();
+    ASSERT_NE(pkList, nullptr);
+    ASSERT_TRUE(pkList->IsVisible());
+    ASSERT_EQ(pkFull->GetQuestList().at(4).uiValue, 20u) << "the second quest's target line";
+    UiLabel* pkCell = pkList->GetCell(4, 1);
+    ASSERT_NE(pkCell, nullptr);
+    const int32_t iX = pkFull->GetX() + pkList->GetCellX(4, 1) + pkCell->GetWidth() / 2;
+    const int32_t iY = pkFull->GetY() + pkList->GetCellY(4, 1) + pkCell->GetHeight() / 2;
+    Click(iX, iY);
+
+    const TargetMarks kMarks = MarksOf(*pkFull, 2, 20);
+    ASSERT_NE(kMarks.pkBall, nullptr);
+    ASSERT_NE(kMarks.pkArea, nullptr);
+    EXPECT_TRUE(kMarks.pkBall->IsVisible());
+    EXPECT_TRUE(kMarks.pkArea->IsVisible());
+    EXPECT_TRUE(kMarks.bOthersHidden);
+}
 
 // The journal's locate button for a quest whose pending target lies on the current map: the full
 // map opens on this map with that target's ball and area shown at the place's (px, py) (2 pixels a

@@ -803,9 +803,10 @@ TEST_F(HudRenderTest, FullMapDrawsTheWholeMapNorthUpWithTheQuestAreaOfAChosenTar
     EXPECT_NE(Quadrant(At(kPixels, 300, 212)), 'G');
     EXPECT_FALSE(IsArea(At(kPixels, 300, 250)));
     EXPECT_FALSE(IsArea(At(kPixels, 340, 212)));
-    // Nothing of the area outside its 60 x 60 square (at (300 - 31, 212 - 31)).
-    EXPECT_EQ(Count(kPixels, 250, 160, 350, 270, IsArea), Count(kPixels, 269, 181, 329, 241, IsArea));
-    EXPECT_GT(Count(kPixels, 269, 181, 329, 241, IsArea), 3000u);
+    // Nothing of the area outside its 60 x 60 square (at (300 - 30, 212 - 30)).
+    EXPECT_EQ(Count(kPixels, 250, 160, 350, 270, IsArea), Count(kPixels, 270, 182, 330, 242, IsArea));
+    EXPECT_GT(Count(kPixels, 270, 182, 330, 242, IsArea), 3000u);
+    EXPECT_TRUE(IsArea(At(kPixels, 329, 241))) << "the square's last pixel";
 }
 
 namespace hudrendergl

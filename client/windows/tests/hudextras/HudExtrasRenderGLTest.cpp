@@ -289,3 +289,54 @@ TEST_F(HudExtrasRenderTest, WorldMapDrawsTheAvatarAtTheMapsPlace)
     EXPECT_GT(uiInside, 300u) << "the avatar's 24 x 24 picture";
     EXPECT_EQ(uiOutside, 0u);
 }
+
+// The avatar row's byte 20 picks the picture (1: the second, else the first) and only a map whose
+// view row's byte 131 is set is marked; a map without an avatar row marks nothing.
+TEST_F(HudExtrasRenderTest, WorldMapPicksTheAvatarByItsRowAndMarksOnlyMapsOnTheWorldMap)
+{
+    const struct
+    {
+        uint8_t ucOnWorldMap;
+        const char* pcAvatarMap;
+        uint8_t ucPicture;
+        int iShown;  // -1: none
+    } kCases[] = {{1, "Hollowmere", 1, 1}, {1, "Hollowmere", 2, 0}, {0, "Hollowmere", 1, -1}, {1, "Eldmoor", 0, -1}};
+    for (const auto& kCase : kCases)
+    {
+        SCOPED_TRACE(std::string(kCase.pcAvatarMap) + " " + std::to_string(kCase.ucOnWorldMap) + " " +
+                     std::to_string(kCase.ucPicture));
+        m_kFolder.emplace();
+        const std::string kDir = m_kFolder->Root().string() + "/";
+        DataTableWriter kViews(MapViewInfoTable::kLayoutId);
+        kViews.SetScrambled(true);
+        std::vector<uint8_t> kView(200, 0);
+        kView[0] = 1;
+        std::memcpy(kView.data() + 2, "Hollowmere", 10);
+        kView[131] = kCase.ucOnWorldMap;
+        ASSERT_TRUE(kViews.AddRow(kView.data(), kView.size()));
+        ASSERT_TRUE(kViews.WriteFile((kDir + "MapViewInfo.qzt").c_str()));
+        DataTableWriter kAvatars(WorldMapAvatarInfoTable::kLayoutId);
+        kAvatars.SetScrambled(true);
+        ASSERT_TRUE(kAvatars.AddRow(
+            TableRowBuilder().PutText(kCase.pcAvatarMap, 12).PutU32(120).PutU32(80).PutU8(kCase.ucPicture).PutZeros(16)));
+        ASSERT_TRUE(kAvatars.WriteFile((kDir + "WorldMapAvatarInfo.qzt").c_str()));
+        WorldMapAvatarInfoTable::Release();
+        MapViewInfoTable::Release();
+        ASSERT_TRUE(MapViewInfoTable::Load((kDir + "MapViewInfo.qzt").c_str()));
+        ASSERT_TRUE(WorldMapAvatarInfoTable::Load((kDir + "WorldMapAvatarInfo.qzt").c_str()));
+
+        WorldMapWin* pkWin = CreateWorldMapWin(nullptr, &m_kGame);
+        ASSERT_NE(pkWin, nullptr);
+        ASSERT_NE(pkWin->GetAvatar(0), nullptr);
+        ASSERT_NE(pkWin->GetAvatar(1), nullptr);
+        ASSERT_TRUE(Ui().OpenWindow(pkWin));
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(pkWin->GetAvatar(i)->IsVisible(), i == kCase.iShown) << "avatar " << i;
+        if (kCase.iShown >= 0)
+        {
+            EXPECT_EQ(pkWin->GetAvatar(kCase.iShown)->GetX(), 120);
+            EXPECT_EQ(pkWin->GetAvatar(kCase.iShown)->GetY(), 80);
+        }
+        Ui().CloseWindow(pkWin);
+    }
+}
