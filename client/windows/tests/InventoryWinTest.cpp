@@ -468,6 +468,54 @@ TEST_F(InventoryWinTest, ARefusedTakeKeepsTheEntryAndItsBoxRetriesOrEndsTheTake)
     EXPECT_EQ(Sent().back(), (WindowRequest{12, 32, {0, 0}}));
 }
 
+TEST_F(InventoryWinTest, ACompensationItemGoesToTheBagOnRightClickOrOntoTheCursorOnClick)
+{
+    static std::vector<std::string> s_kPrinted;
+    s_kPrinted.clear();
+    SetUiSystemMessagePrinter([](PgEventSink*, const char* pcText) { s_kPrinted.emplace_back(pcText); });
+    m_pkWin->OnEvent5(InventoryWin::kCmdCompensationPage, 0);
+    CompensationInvWin* pkPage = m_pkWin->GetCompensationPage();
+    ASSERT_NE(pkPage, nullptr);
+    Inventory& rkInventory = Inventory::Get();
+    const ItemObjectPtr spGift = Item(kPlainItem);
+    const ItemObjectPtr spHeld = Item(kOtherItem);
+    rkInventory.PlaceItem(2, spGift.get(), 3);
+    rkInventory.PlaceItem(kInvBag, spHeld.get(), 0);
+    Sent().clear();
+    // An empty cell sends nothing; the item goes to the first free bag slot.
+    pkPage->OnEvent5(CompensationInvWin::kCmdTake, 5);
+    EXPECT_TRUE(Sent().empty());
+    pkPage->OnEvent5(CompensationInvWin::kCmdTake, 3);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0], (WindowRequest{12, 11, {0x03, 0x08, 0x01, 0x24}}));
+    // A click lifts it as kind 3 with its slot and count; with it on the cursor a right click does nothing.
+    pkPage->OnEvent5(CompensationInvWin::kCmdLift, 3);
+    const CompensationCell* pkCell = pkPage->GetCell(3);
+    ASSERT_NE(pkCell, nullptr);
+    EXPECT_EQ(Ui().GetDrag(), &pkCell->m_kDrag);
+    EXPECT_EQ(pkCell->m_kDragIcon.m_iKind, kInvDragCompensation);
+    EXPECT_EQ(pkCell->m_kDragIcon.m_auiValues[0], 3u);
+    EXPECT_EQ(pkCell->m_kDragIcon.m_auiValues[2], reinterpret_cast<uintptr_t>(spGift.get()));
+    EXPECT_EQ(pkCell->m_kDragIcon.m_auiValues[3], static_cast<uintptr_t>(spGift->GetCount()));
+    pkPage->OnEvent5(CompensationInvWin::kCmdTake, 3);
+    EXPECT_EQ(Sent().size(), 1u);
+    Ui().SetDrag(nullptr);
+    // A full bag: nothing is sent and the player is told.
+    std::vector<ItemObjectPtr> kFill;
+    for (uint32_t i = 1; i < rkInventory.GetUsableBagSize(); ++i)
+    {
+        kFill.push_back(Item(kOtherItem));
+        rkInventory.PlaceItem(kInvBag, kFill.back().get(), i);
+    }
+    pkPage->OnEvent5(CompensationInvWin::kCmdTake, 3);
+    EXPECT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(s_kPrinted, (std::vector<std::string>{GetTextByHash(2443759054u)}));
+    SetUiSystemMessagePrinter(nullptr);
+    for (uint32_t i = 0; i < rkInventory.GetUsableBagSize(); ++i)
+        rkInventory.PlaceItem(kInvBag, nullptr, i);
+    rkInventory.ClearType2Slots();
+}
+
 TEST_F(InventoryWinTest, TheAcademyStorageMessageKeepsOnlyTheAcademysEntriesItHolds)
 {
     AcademyStorageSlots& rkSlots = AcademyStorageSlots::Get();
