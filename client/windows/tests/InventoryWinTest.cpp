@@ -8,6 +8,7 @@
 #include "client/characters/items/Inventory.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/records/SmallLists.h"
+#include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/items/storage/AcademyStorageSlots.h"
@@ -395,6 +396,124 @@ TEST_F(InventoryWinTest, OneChargedItemTakeRequestIsInFlightAtATime)
     UpdateEventTree(0.0f);
     ASSERT_EQ(Sent().size(), 3u);
     EXPECT_EQ(Sent()[2], (WindowRequest{12, 34, {0x22, 0, 0, 0}}));
+}
+
+TEST_F(InventoryWinTest, ARefusedTakeKeepsTheEntryAndItsBoxRetriesOrEndsTheTake)
+{
+    UiSceneWriter kBox;
+    kBox.AddRect("Panel01", 0, 0, 200, 120);
+    static const char* const kStates[] = {"Nor0", "Click0", "Over0"};
+    for (const char* pcStem : {"Btn1", "Btn2", "Btn3", "Btn4", "Btn5"})
+        kBox.AddStates(pcStem, kStates, 3, 10, 90, 40, 110);
+    ASSERT_TRUE(kBox.Save(windowtest::MenuFolder() + "Game/MessageWin.nif"));
+    ChargedItemInvenWin* pkPage = m_pkWin->GetChargedPage();
+    AddEntry(0x11);
+    pkPage->OnEvent5(ChargedItemInvenWin::kCmdFirstTake, 0);
+    UpdateEventTree(0.0f);
+    ASSERT_EQ(Sent().size(), 1u);
+    struct Case
+    {
+        uint16_t usResult;
+        std::string kText;
+    };
+    const Case akCases[] = {
+        {ChargedItemTakeNode::kBagFull, GetTextByHash(2443759054u)},
+        {7, std::string(GetTextByHash(3909891147u)) + " : 7"},
+    };
+    for (const Case& kCase : akCases)
+    {
+        ChargedItemTakeNode* pkNode = ChargedItemTakeNode::PeekInstance();
+        ASSERT_NE(pkNode, nullptr);
+        const uint8_t aucAnswer[] = {0x11, 0, 0, 0, static_cast<uint8_t>(kCase.usResult),
+                                     static_cast<uint8_t>(kCase.usResult >> 8)};
+        EXPECT_TRUE(OfferPacketToTree(12, 35, ByteReader(aucAnswer, sizeof(aucAnswer))));
+        UpdateEventTree(0.0f);
+        EXPECT_EQ(ItemEntryList::Get().GetCount(), 1) << "a refused take keeps the entry";
+        MessageWin* pkRetry = pkNode->GetRetryBox();
+        ASSERT_NE(pkRetry, nullptr) << kCase.usResult;
+        std::string kShown;
+        for (uint32_t i = 0; i < MessageWin::kLineCount; ++i)
+            if (pkRetry->GetLine(i) != nullptr)
+                kShown += pkRetry->GetLine(i)->GetText();
+        EXPECT_EQ(kShown, kCase.kText);
+        // Its first button asks again for the same entry.
+        const size_t uiBefore = Sent().size();
+        pkRetry->TakeResult(MessageWin::RESULT_FIRST);
+        Ui().ProcessEvents();
+        UpdateEventTree(0.0f);
+        ASSERT_EQ(Sent().size(), uiBefore + 1);
+        EXPECT_EQ(Sent().back(), (WindowRequest{12, 34, {0x11, 0, 0, 0}}));
+    }
+    // Refused once more; the second button ends the take without a request.
+    ChargedItemTakeNode* pkNode = ChargedItemTakeNode::PeekInstance();
+    ASSERT_NE(pkNode, nullptr);
+    const uint8_t aucAgain[] = {0x11, 0, 0, 0, 9, 0};
+    EXPECT_TRUE(OfferPacketToTree(12, 35, ByteReader(aucAgain, sizeof(aucAgain))));
+    ASSERT_NE(pkNode->GetRetryBox(), nullptr);
+    const size_t uiSent = Sent().size();
+    pkNode->GetRetryBox()->TakeResult(MessageWin::RESULT_SECOND);
+    Ui().ProcessEvents();
+    UpdateEventTree(0.0f);
+    EXPECT_EQ(Sent().size(), uiSent);
+    EXPECT_EQ(ChargedItemTakeNode::PeekInstance(), nullptr);
+    // A taken answer for a key no longer listed removes nothing but still refreshes the page.
+    AddEntry(0x22);
+    pkPage->OnEvent5(ChargedItemInvenWin::kCmdFirstTake + 1, 0);
+    UpdateEventTree(0.0f);
+    ASSERT_EQ(Sent().back(), (WindowRequest{12, 34, {0x22, 0, 0, 0}}));
+    const uint8_t aucGone[] = {0x99, 0, 0, 0, 0x41, 0x10};
+    EXPECT_TRUE(OfferPacketToTree(12, 35, ByteReader(aucGone, sizeof(aucGone))));
+    UpdateEventTree(0.0f);
+    EXPECT_EQ(ItemEntryList::Get().GetCount(), 2);
+    EXPECT_EQ(Sent().back(), (WindowRequest{12, 32, {0, 0}}));
+}
+
+TEST_F(InventoryWinTest, ACompensationItemGoesToTheBagOnRightClickOrOntoTheCursorOnClick)
+{
+    static std::vector<std::string> s_kPrinted;
+    s_kPrinted.clear();
+    SetUiSystemMessagePrinter([](PgEventSink*, const char* pcText) { s_kPrinted.emplace_back(pcText); });
+    m_pkWin->OnEvent5(InventoryWin::kCmdCompensationPage, 0);
+    CompensationInvWin* pkPage = m_pkWin->GetCompensationPage();
+    ASSERT_NE(pkPage, nullptr);
+    Inventory& rkInventory = Inventory::Get();
+    const ItemObjectPtr spGift = Item(kPlainItem);
+    const ItemObjectPtr spHeld = Item(kOtherItem);
+    rkInventory.PlaceItem(2, spGift.get(), 3);
+    rkInventory.PlaceItem(kInvBag, spHeld.get(), 0);
+    Sent().clear();
+    // An empty cell sends nothing; the item goes to the first free bag slot.
+    pkPage->OnEvent5(CompensationInvWin::kCmdTake, 5);
+    EXPECT_TRUE(Sent().empty());
+    pkPage->OnEvent5(CompensationInvWin::kCmdTake, 3);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0], (WindowRequest{12, 11, {0x03, 0x08, 0x01, 0x24}}));
+    // A click lifts it as kind 3 with its slot and count; with it on the cursor a right click does nothing.
+    pkPage->OnEvent5(CompensationInvWin::kCmdLift, 3);
+    const CompensationCell* pkCell = pkPage->GetCell(3);
+    ASSERT_NE(pkCell, nullptr);
+    EXPECT_EQ(Ui().GetDrag(), &pkCell->m_kDrag);
+    EXPECT_EQ(pkCell->m_kDragIcon.m_iKind, kInvDragCompensation);
+    EXPECT_EQ(pkCell->m_kDragIcon.m_auiValues[0], 3u);
+    EXPECT_EQ(pkCell->m_kDragIcon.m_auiValues[2], reinterpret_cast<uintptr_t>(spGift.get()));
+    EXPECT_EQ(pkCell->m_kDragIcon.m_auiValues[3], static_cast<uintptr_t>(spGift->GetCount()));
+    pkPage->OnEvent5(CompensationInvWin::kCmdTake, 3);
+    EXPECT_EQ(Sent().size(), 1u);
+    Ui().SetDrag(nullptr);
+    // A full bag: nothing is sent and the player is told.
+    std::vector<ItemObjectPtr> kFill;
+    for (uint32_t i = 1; i < rkInventory.GetUsableBagSize(); ++i)
+    {
+        kFill.push_back(Item(kOtherItem));
+        rkInventory.PlaceItem(kInvBag, kFill.back().get(), i);
+    }
+    pkPage->OnEvent5(CompensationInvWin::kCmdTake, 3);
+    EXPECT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(s_kPrinted, (std::vector<std::string>{GetTextByHash(2443759054u)}));
+    SetUiSystemMessagePrinter(nullptr);
+    for (uint32_t i = 0; i < rkInventory.GetUsableBagSize(); ++i)
+        rkInventory.PlaceItem(kInvBag, nullptr, i);
+    rkInventory.ClearType2Slots();
 }
 
 TEST_F(InventoryWinTest, TheAcademyStorageMessageKeepsOnlyTheAcademysEntriesItHolds)

@@ -6,6 +6,7 @@
 #include "client/characters/items/StorageSlots.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/data/text/TextLookup.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/tests/UiCompositeSupport.h"
 #include "client/ui/text/EditBoxWin.h"
@@ -219,6 +220,14 @@ TEST_F(MoneyStorageWinTest, OkPostsTheJoinedAmountOrRefusesNothing)
         {{"12", "789", "56", "1"}, 156789012},
         {{"0", "0", "0", "0"}, 0},
     };
+    // The message box scene, so that a refusal shows its box.
+    UiSceneWriter kBox;
+    kBox.AddRect("Panel01", 0, 0, 200, 120);
+    static const char* const kStates[] = {"Nor0", "Click0", "Over0"};
+    for (const char* pcStem : {"Btn1", "Btn2", "Btn3", "Btn4", "Btn5"})
+        kBox.AddStates(pcStem, kStates, 3, 10, 90, 40, 110);
+    ASSERT_TRUE(kBox.Save(windowtest::MenuFolder() + "Game/MessageWin.nif"));
+    hudtest::LoadTexts(m_kDir, {{MoneyWin::kRefusedTextKey, "Enter an amount."}});
     MoneyWin* pkWin = CreateMoneyWin(nullptr, &m_kGame);
     ASSERT_NE(pkWin, nullptr);
     for (const Case& kCase : akCases)
@@ -239,15 +248,22 @@ TEST_F(MoneyStorageWinTest, OkPostsTheJoinedAmountOrRefusesNothing)
         }
         else
         {
-            // Refused: nothing posted, the dialog stays open for a correction.
+            // Refused: nothing posted, the dialog stays open for a correction under a box that
+            // says why.
             EXPECT_TRUE(pkTarget->m_kCommands.empty());
             EXPECT_TRUE(Ui().IsOpen(pkWin));
+            auto* pkRefusal = dynamic_cast<MessageWin*>(Ui().GetCurrentModal());
+            ASSERT_NE(pkRefusal, nullptr);
+            EXPECT_EQ(pkRefusal->GetKind(), 1u);
+            ASSERT_NE(pkRefusal->GetLine(0), nullptr);
+            EXPECT_STREQ(pkRefusal->GetLine(0)->GetText(), "Enter an amount.");
             if (Ui().GetCurrentModal() != pkWin)
                 Ui().CloseWindow(Ui().GetCurrentModal());
             Ui().CloseWindow(pkWin);
         }
         Ui().DestroyWindow(pkTarget);
     }
+    hudtest::ReleaseTexts();
 }
 
 TEST_F(MoneyStorageWinTest, OpeningEmptiesTheBoxesAndCancelPostsTheCancelCommand)

@@ -153,6 +153,8 @@ public:
     void SetEntryKey(uint32_t uiKey) { m_uiKey = uiKey; }
     uint32_t GetEntryKey() const { return m_uiKey; }
     bool IsWaiting() const { return m_bWaiting; }
+    // The box of a refused take while it awaits the player's answer, or null.
+    MessageWin* GetRetryBox() const { return m_pkBox; }
     // The owner page is going away.
     static void ForgetPage(ChargedItemInvenWin* pkPage);
 
