@@ -345,10 +345,11 @@ TEST_F(GameWindowSetTest, WindowsAreMadeInTheirFixedOrderWithTheirOwnersAndArgum
     for (PgWin* pkWin : {W().m_pkMainCharGaugeWin, W().m_pkTargetGaugeWin, W().m_pkStatusWin, W().m_pkMiniMapWin,
                          W().m_pkShortCutWin, W().m_pkMainMenuWin, W().m_pkChatDisplayWin, W().m_pkSysMsgDisplayWin,
                          W().m_pkStatusbuffWin, W().m_pkStatusbuffWin2, W().m_pkDropTargetWin, W().m_pkCastingBarWin,
-                         W().m_pkAnnounceWin, W().m_pkGuildWarInformWin, W().m_pkQuestFinishWin})
+                         W().m_pkAnnounceWin, W().m_pkGuildWarInformWin, W().m_pkQuestFinishWin,
+                         W().m_pkMHAnnounceWin})
         EXPECT_TRUE(IsShown(pkWin)) << (pkWin != nullptr ? pkWin->GetName() : "null");
     for (PgWin* pkWin : {W().m_pkShortCutWinV, W().m_pkInventoryWin, W().m_pkSkillWin, W().m_pkFriendWin,
-                         W().m_pkMHAnnounceWin, W().m_pkTargetOfTheTargetWin})
+                         W().m_pkTargetOfTheTargetWin})
         EXPECT_FALSE(IsOpen(pkWin)) << pkWin->GetName();
     // The tooltips and the real-time ranking are opened, then hidden (the tooltips also disabled).
     GameTooltips& kTips = GameTooltips::Get();

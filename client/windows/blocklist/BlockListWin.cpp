@@ -144,12 +144,24 @@ bool BlockListWin::ApplyFullList(std::span<const uint8_t> kMessage)
         kEntry.uiValue = static_cast<uint16_t>(ucA | (ucB << 8));
         m_kList.AddOrUpdate(kEntry);
     }
+    ScrollToTop();
+    Refresh();
+    return true;
+}
+
+void BlockListWin::ClearList()
+{
+    m_kList.Clear();
+    ScrollToTop();
+    Refresh();
+}
+
+void BlockListWin::ScrollToTop()
+{
     if (m_pkSlideBar != nullptr)
         m_pkSlideBar->SetPos(0);
     if (m_pkListBox != nullptr)
         m_pkListBox->m_uiTopRow = 0;
-    Refresh();
-    return true;
 }
 
 const ChatBlockEntry* BlockListWin::RenameEntry(const uint8_t (&aucOld)[16], const uint8_t (&aucNew)[16])

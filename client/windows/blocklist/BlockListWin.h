@@ -53,6 +53,8 @@ public:
     // count is clamped to what the message holds and to 100; the list is replaced and scrolled
     // to the top. False for a message shorter than its count field.
     bool ApplyFullList(std::span<const uint8_t> kMessage);
+    // The clearing answer: the list is emptied, scrolled to the top and the rows rebuilt.
+    void ClearList();
     // The entry whose 16 name bytes equal the old name takes the new name; null when none.
     const ChatBlockEntry* RenameEntry(const uint8_t (&aucOld)[16], const uint8_t (&aucNew)[16]);
     // Listed; listed with flag A set (chat from it still shown).
@@ -67,6 +69,8 @@ public:
     void SetClearPendingForTest() { m_iClearPending = 1; }
 
 private:
+    void ScrollToTop();
+
     BlockListOwner* m_pkGame = nullptr;
     SlideBarWin* m_pkSlideBar = nullptr;
     SlideListWin* m_pkListBox = nullptr;

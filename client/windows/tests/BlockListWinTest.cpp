@@ -178,3 +178,29 @@ TEST_F(BlockListWinTest, AMissingListNodeFailsTheBuild)
     ASSERT_TRUE(kCut.Save(windowtest::MenuFolder() + "Game/ChatBlockList.nif"));
     EXPECT_EQ(CreateBlockListWin(nullptr, &m_kGame), nullptr);
 }
+
+TEST_F(BlockListWinTest, TheClearingAnswerEmptiesTheListAndScrollsToTheTop)
+{
+    std::vector<std::tuple<std::string, uint8_t, uint8_t>> kEntries;
+    for (int i = 0; i < 12; ++i)
+        kEntries.emplace_back("N" + std::to_string(i), 0, 0);
+    ASSERT_TRUE(m_pkWin->ApplyFullList(FullList(12, kEntries)));
+    // The player scrolled down before the list was cleared.
+    m_pkWin->GetListBox()->m_uiTopRow = 5;
+    if (m_pkWin->GetSlideBar() != nullptr)
+        m_pkWin->GetSlideBar()->SetPos(5);
+    m_pkWin->ClearList();
+    EXPECT_EQ(m_pkWin->GetList().GetCount(), 0);
+    EXPECT_EQ(m_pkWin->GetListBox()->GetRowCount(), 0u);
+    EXPECT_EQ(m_pkWin->GetListBox()->m_uiTopRow, 0u);
+    // Names added afterwards show from the first row.
+    ASSERT_TRUE(m_pkWin->ApplyFullList(FullList(1, {{"Amy", 0, 0}})));
+    m_pkWin->GetListBox()->m_uiTopRow = 5;
+    ChatBlockEntry kEntry;
+    kEntry.aucName[0] = 'B';
+    m_pkWin->ClearList();
+    m_pkWin->GetList().AddOrUpdate(kEntry);
+    m_pkWin->Refresh();
+    EXPECT_EQ(m_pkWin->GetListBox()->m_uiTopRow, 0u);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"B"}));
+}

@@ -394,8 +394,7 @@ int GameSocial::On_NC_BLOCK_CLEAR_ACK(ByteReader& rkPayload)
     BlockListWin* pkWin = BlockWindowOf(m_rkGame);
     if (!kBody.Ok() || usResult != kBlockCleared || pkWin == nullptr)
         return EventLength(rkPayload);
-    pkWin->GetList().Clear();
-    pkWin->Refresh();
+    pkWin->ClearList();
     return EventLength(rkPayload);
 }
 

@@ -327,7 +327,10 @@ bool GameInterface::CreateGameWindows()
     Make(w.m_pkWingStoneWin, "WingStoneWin");
     Make(w.m_pkWingStoneMapWin, "WingStoneMapWin");
     Make(w.m_pkMysteryVaultWin, "MysteryVaultWin");
-    Make(w.m_pkMHAnnounceWin, "AnnounceWin");
+    // The lower announcement window stays open like the upper one: its rows are empty until the
+    // house edit notice shows there, and it takes no mouse input.
+    if (Make(w.m_pkMHAnnounceWin, "AnnounceWin"))
+        WinSetOpen(w.m_pkMHAnnounceWin);
     // Only these two mini-house windows report a failed build to the player; a class no library
     // registered yet is no failure and stays silent.
     const EngineMessageHook pfnHook = GetEngineMessageHook();
