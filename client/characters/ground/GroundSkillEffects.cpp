@@ -55,7 +55,10 @@ bool GroundSkillEffects::Add(std::span<const uint8_t> kEntry)
     {
         kRecord.uiFirst = pkFirst->GetId();
         if (pkSecond != nullptr)
+        {
+            pkSecond->isFollowUp = true;
             pkFirst->followUp = pkSecond->GetId();
+        }
         rkEffects.AddAndStart(pkFirst);
     }
     if (pkSecond != nullptr)

@@ -24,6 +24,9 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/world/zone/MapFileWriter.h"
 #include "client/world/map/WorldMap.h"
+#include "client/world/effect/Effect.h"
+#include "client/world/effect/EffectManager.h"
+#include "client/world/effect/SampleEffects.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
@@ -384,6 +387,63 @@ TEST(GroundSkillEffectsTest, AreasWithoutAViewRowAreNotListedAndTheOlderOfOneKey
     EXPECT_TRUE(rkEffects.Remove(8));
     EXPECT_TRUE(rkEffects.GetRecords().empty());
     rkEffects.Clear();
+    ActiveSkillViewTable::Release();
+}
+
+// The area's second mark waits as the first one's follow-up: it outlasts its own length while the
+// first still plays, starts when the first ends, and goes with the area.
+TEST(GroundSkillEffectsTest, TheSecondMarkWaitsForTheFirstAndStartsWhenItEnds)
+{
+    EngineStartupScope kEngine;
+    TableTestFolder kFolder;
+    DataTableWriter kViews(ActiveSkillViewTable::kLayoutId);
+    // A 1.5 s burst, then a 1 s number.
+    kViews.AddRow(TableRowBuilder().PutU16(40).PutZeros(453).PutText("Eff_Burst", 64).PutText("Eff_HitNumber", 64));
+    ASSERT_TRUE(kViews.WriteFile(kFolder.Path("ActiveSkillView.qzt").c_str()));
+    ASSERT_TRUE(ActiveSkillViewTable::Load(kFolder.Path("ActiveSkillView.qzt").c_str()));
+    ASSERT_TRUE(WriteSampleEffects(kFolder.Path("fx/").c_str()));
+    EffectManager& rkManager = EffectManager::Get();
+    rkManager.ResetForTest();
+    rkManager.SetEffectFolder(kFolder.Path("fx/ResEffect/").c_str());
+    float fNow = 0.0f;
+    rkManager.GetHooks().kFrameTime = [&fNow] { return fNow; };
+    GroundSkillEffects& rkEffects = GroundSkillEffects::Get();
+    rkEffects.Clear();
+
+    ItemMessageBuilder kRecord;
+    kRecord.U16(7).U16(0).U16(40).U32(100).U32(200).U16(0);
+    ASSERT_TRUE(rkEffects.Add(kRecord.Data()));
+    ASSERT_EQ(rkEffects.GetRecords().size(), 1u);
+    const uint32_t uiFirst = rkEffects.GetRecords().front().uiFirst;
+    const uint32_t uiSecond = rkEffects.GetRecords().front().uiSecond;
+    ASSERT_NE(rkManager.Find(uiFirst), nullptr);
+    ASSERT_NE(rkManager.Find(uiSecond), nullptr);
+
+    fNow = 1.2f;
+    rkManager.Update(fNow);
+    EXPECT_NE(rkManager.Find(uiFirst), nullptr);
+    ASSERT_NE(rkManager.Find(uiSecond), nullptr) << "the waiting mark ended before it was shown";
+    fNow = 1.6f;
+    rkManager.Update(fNow);
+    EXPECT_EQ(rkManager.Find(uiFirst), nullptr);
+    ASSERT_NE(rkManager.Find(uiSecond), nullptr);
+    EXPECT_EQ(rkManager.Find(uiSecond)->GetStartTime(), 1.6f);
+    // Started, it runs its own second.
+    fNow = 2.7f;
+    rkManager.Update(fNow);
+    EXPECT_EQ(rkManager.Find(uiSecond), nullptr);
+    EXPECT_TRUE(rkEffects.Remove(7));
+
+    // Removed with its area while it waits.
+    ASSERT_TRUE(rkEffects.Add(kRecord.Data()));
+    const uint32_t uiWaiting = rkEffects.GetRecords().back().uiSecond;
+    fNow = 4.0f;
+    rkManager.Update(fNow);
+    ASSERT_NE(rkManager.Find(uiWaiting), nullptr);
+    EXPECT_TRUE(rkEffects.Remove(7));
+    EXPECT_EQ(rkManager.Find(uiWaiting), nullptr);
+    rkEffects.Clear();
+    rkManager.ResetForTest();
     ActiveSkillViewTable::Release();
 }
 

@@ -86,6 +86,13 @@ TEST_F(DeferredEventsTest, ADropWaitsForItsMonsterAndIsAppliedInTheFirstFrameAft
     EXPECT_EQ((std::vector<std::string>{"ground item 77", "24 "}), std::vector<std::string>(m_kLog.begin(), m_kLog.begin() + 2));
     EXPECT_EQ(kQueue.GetCount(), 0u);
     EXPECT_EQ(PlayerCharData::Get().GetExp(), 50u);
+    // A gain of nothing shows no line.
+    m_kLog.clear();
+    kQueue.QueueExpGain(0, 0xFFFF);
+    kQueue.ProcessAll();
+    EXPECT_TRUE(m_kLog.empty());
+    EXPECT_EQ(kQueue.GetCount(), 0u);
+    EXPECT_EQ(PlayerCharData::Get().GetExp(), 50u);
 
     // A removed monster releases its events as well.
     m_kLog.clear();

@@ -231,6 +231,7 @@ void Effect::CopyTo(Effect& kTarget) const
 
 void Effect::Start(float fTime)
 {
+    isFollowUp = false;
     m_fStartTime = fTime;
     m_kControllers.Start(fTime);
     m_kDecalControllers.Start(fTime);
@@ -271,7 +272,7 @@ bool Effect::IsFinished(float fTime) const
 {
     if (killed)
         return true;
-    if (loop)
+    if (loop || isFollowUp)
         return false;
     const float fElapsed = fTime - m_fStartTime;
     return fElapsed > m_kControllers.endTime || fElapsed > m_fDuration;

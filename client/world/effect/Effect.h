@@ -115,6 +115,9 @@ public:
     // Started by the manager when this effect finishes (held by id: a removed follow-up is
     // simply not found).
     EffectId followUp = 0;
+    // Set on an effect registered to wait as another's follow-up: until it is started it does not
+    // finish by time (its start time is not yet its own), so it is still there when its turn comes.
+    bool isFollowUp = false;
     uint32_t boundSequenceId = 0;
     bool optionControlled = false;
     uint32_t abStateBound = 0;
