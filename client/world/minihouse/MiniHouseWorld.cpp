@@ -250,6 +250,10 @@ void MiniHouseWorld::ReleaseHouseWindows()
 
 void MiniHouseWorld::SetEffectBox(PgWin* pkBox, uint16_t usHandle)
 {
+    // One effect box at a time: an earlier one still on screen closes unanswered, so that its
+    // confirmation can never send the effect of the newer piece.
+    if (m_spEffectBox && m_spEffectBox.get() != pkBox)
+        CloseEffectBox();
     m_spEffectBox = pkBox;
     m_iEffectBoxHandle = pkBox != nullptr ? usHandle : -1;
 }

@@ -173,7 +173,8 @@ public:
     int32_t GetInfoMarkHandle() const { return m_iInfoMarkHandle; }
 
     // ---- The furniture effect's confirmation box ---------------------------------------------------
-    // Holds the box (a reference) and the piece it asks about, in place of any earlier one.
+    // Holds the box (a reference) and the piece it asks about, in place of any earlier one (an
+    // earlier box still on screen is closed unanswered).
     void SetEffectBox(PgWin* pkBox, uint16_t usHandle);
     // The piece the box asks about (-1: no box); taking it forgets the box (its answer came).
     int32_t GetEffectBoxHandle() const { return m_iEffectBoxHandle; }

@@ -91,11 +91,22 @@ void SeatCharacter(Char* pkChar, const HouseSeat& kSeat)
     pkChar->PlaceAt(kPose.kPosition, NiPoint3(1.0f, 1.0f, 1.0f));
     pkChar->GetRoot()->SetRotate(kPose.kRotation);
     pkChar->PlayBaseAndOneShot(static_cast<int32_t>(kEmotion.uiFollowSequence), static_cast<int32_t>(kEmotion.uiSequence));
+}
+
+// The entry's seat booked on its piece, whether or not the character could be placed (its model
+// may still be missing): the position is held and nobody else is sent to it.
+void BookSeat(const HouseSeat& kSeat)
+{
+    FurnitureMap& rkMap = SeatHouse().GetFurniture();
+    FurnitureObject* pkPiece = rkMap.Find(kSeat.usFurnitureHandle);
+    if (pkPiece == nullptr)
+        return;
+    const uint8_t ucActPos = static_cast<uint8_t>(kSeat.usActionPosition);
     char acLine[96];
     std::snprintf(acLine, sizeof(acLine), "Add---Object seats %d. char=%d. ActPos = %d\n", pkPiece->GetHandle(),
-                  pkChar->GetHandle(), ucActPos);
+                  kSeat.usCharHandle, ucActPos);
     os::OutputDebugStringA(acLine);
-    AddSeat(rkMap, ucActPos, pkChar->GetHandle(), pkPiece->GetHandle());
+    AddSeat(rkMap, ucActPos, kSeat.usCharHandle, pkPiece->GetHandle());
 }
 
 // The effect a double click on a piece offers: the confirmation's checks; the box (style 2) whose
@@ -368,6 +379,8 @@ void LiftFurnitureLock()
 void SeatHouseCharacter(Char* pkChar, const HouseSeat& kSeat)
 {
     SeatCharacter(pkChar, kSeat);
+    if (pkChar != nullptr)
+        BookSeat(kSeat);
 }
 
 void RemoveHouseSeatObject(uint16_t usCharHandle)

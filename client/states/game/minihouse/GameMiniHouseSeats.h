@@ -48,7 +48,8 @@ void SetFurnitureLock(GameWindows& rkWindows, bool bLock);
 // never left dimmed, whether or not the main character was still seated).
 void LiftFurnitureLock();
 // A character seated at its position of its piece (35/11, 35/100): placed, turned as the piece and
-// its action started; nothing when the character, the piece, a row or the node is missing.
+// its action started; nothing when the character, the piece, a row or the node is missing. The
+// seat of a known character is booked on its piece even when it could not be placed.
 void SeatHouseCharacter(Char* pkChar, const HouseSeat& kSeat);
 // The character's seat taken from its piece; the main character's use of a piece ends with it.
 void RemoveHouseSeatObject(uint16_t usCharHandle);

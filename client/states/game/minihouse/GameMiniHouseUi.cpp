@@ -257,7 +257,9 @@ bool GameMiniHouse::ApplyMiniHouseSettings()
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     HouseInfo& rkForm = rkHouse.kSettingsForm;
     HouseInfo& rkInfo = rkHouse.kInfo;
-    if (!PassesFilter(rkForm.acName) || !PassesFilter(rkForm.acGreeting))
+    // Inside a house the greeting is checked only when it changed, after the fields before it went.
+    const bool bMaking = WorldMap::Get().miniHouseMode == 0;
+    if (!PassesFilter(rkForm.acName) || (bMaking && !PassesFilter(rkForm.acGreeting)))
     {
         m_rkGame.PrintSystemMessage(GetTextByHash(kTextFilteredWord));
         return false;
@@ -265,7 +267,7 @@ bool GameMiniHouse::ApplyMiniHouseSettings()
     if (rkForm.acName[0] == '\0')
         CopyHouseText(rkForm.acName, sizeof(rkForm.acName), GetText2ByHash(kText2DefaultTitle));
 
-    if (WorldMap::Get().miniHouseMode == 0)
+    if (bMaking)
     {
         // Making a house: one request with the whole record.
         if (rkForm.ucMaxVisitors == 0)
@@ -323,6 +325,11 @@ bool GameMiniHouse::ApplyMiniHouseSettings()
         bSent |= rkQueue.Push(BuildRawRequest(35, 50, RequestRoute::Zone, &rkForm.ucMaxVisitors, 1), fNow, kSend);
     if (std::strcmp(rkForm.acGreeting, rkInfo.acGreeting) != 0)
     {
+        if (!PassesFilter(rkForm.acGreeting))
+        {
+            m_rkGame.PrintSystemMessage(GetTextByHash(kTextFilteredWord));
+            return bSent;
+        }
         const size_t uiLength = strnlen(rkForm.acGreeting, HouseInfo::kGreetingBytes);
         std::vector<uint8_t> kBody(1 + uiLength);
         kBody[0] = static_cast<uint8_t>(uiLength);

@@ -17,6 +17,8 @@
 #include "client/data/text/TextData.h"
 #include "client/data/text/TextData2.h"
 #include "client/data/text/TextTableFile.h"
+#include "client/data/text/WordFilter.h"
+#include "client/data/catalogue/DataFolder.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/action/GameAction.h"
@@ -538,6 +540,49 @@ TEST_F(GameMiniHouseTest, InsideAHouseEachChangedSettingIsItsOwnRequest)
     EXPECT_TRUE(m_kGame.MiniHouse().ApplyMiniHouseSettings());
     EXPECT_EQ(DrainSettings(), 0) << "long after the last request: at once";
     EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 50, {15}}}));
+}
+
+// Inside a house a greeting the slander filter would change stops the saving at the greeting: the
+// title, password and limit before it are still sent; an unchanged greeting is not checked at all.
+TEST_F(GameMiniHouseTest, InsideAHouseAFilteredGreetingStopsOnlyTheGreetingAndWhatFollows)
+{
+    const std::string kFolder = ::testing::TempDir() + "minihouse_slander/";
+    std::filesystem::remove_all(kFolder);
+    std::filesystem::create_directories(kFolder);
+    DataTableWriter kSlander(44);
+    kSlander.AddRow(TableRowBuilder().PutText("darn", 32).PutTerminatedText("****"));
+    ASSERT_TRUE(kSlander.WriteFile((kFolder + "SlanderFilter.qzt").c_str()));
+    SetSystemDataFolder(kFolder.c_str());
+    ResetWordFilters();
+
+    WorldMap::Get().miniHouseMode = 1;
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    HouseInfo& rkInfo = rkHouse.kInfo;
+    std::strcpy(rkInfo.acName, "Home");
+    std::strcpy(rkInfo.acGreeting, "darn cold");
+    rkInfo.ucMaxVisitors = 6;
+    rkHouse.kSettingsForm = rkInfo;
+    HouseInfo& rkForm = rkHouse.kSettingsForm;
+    std::strcpy(rkForm.acName, "Barn");
+    rkForm.ucOpenFlag = 1;
+    EXPECT_TRUE(m_kGame.MiniHouse().ApplyMiniHouseSettings()) << "the kept greeting is not filtered again";
+    DrainSettings();
+    Bytes kTitle(21, 0);
+    std::memcpy(kTitle.data(), "Barn", 4);
+    EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 46, kTitle}, {35, 67, {1}}}));
+
+    rkHouse.kSettingsForm = rkInfo;
+    std::strcpy(rkForm.acName, "Barn");
+    rkForm.ucMaxVisitors = 7;
+    std::strcpy(rkForm.acGreeting, "darn you");
+    rkForm.ucOpenFlag = 1;
+    EXPECT_TRUE(m_kGame.MiniHouse().ApplyMiniHouseSettings());
+    DrainSettings();
+    EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 46, kTitle}, {35, 50, {7}}})) << "no greeting, no open flag";
+
+    SetSystemDataFolder("");
+    ResetWordFilters();
+    std::filesystem::remove_all(kFolder);
 }
 
 // The pause after each settings request is a queue on the frame clock: nothing is sent before

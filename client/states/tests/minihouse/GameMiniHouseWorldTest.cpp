@@ -119,6 +119,7 @@ protected:
         GetShadowHooks().kFurnitureNodes = nullptr;
         SetMiniHouseMapOwner(nullptr);
         WorldMap::Get().miniHouseMode = 0;
+        WorldMap::Get().mapKind = 0;
         ItemInfoTable::Release();
         MiniHouseFurnitureTable::Release();
         MHEmotionTable::Release();
@@ -391,6 +392,31 @@ TEST_F(GameMiniHouseWorldTest, TheSeatReceiversReleaseTheUseAndTurnEmotionsIntoT
     // An effect answer for a piece without an effect row prints nothing and fails quietly.
     EXPECT_FALSE(ApplyHouseFurnitureResult(gmw::kChairHandle, 5831));
     EXPECT_FALSE(ApplyHouseFurnitureResult(999, 5831));
+}
+
+// A seat list books every known character's seat on its piece, even one the client cannot place
+// (here: an action the piece has no row for): the main character is not sent to a held position.
+TEST_F(GameMiniHouseWorldTest, ASeatListBooksTheSeatOfACharacterThatCannotBePlaced)
+{
+    InstallGameMiniHouseSeats();
+    WorldMap::Get().mapKind = 5;
+    Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
+    FurnitureObject* pkChair = House().GetFurniture().Find(gmw::kChairHandle);
+    ASSERT_NE(pkChair, nullptr);
+    Char* pkGuest = new Char;
+    pkGuest->SetHandle(50);
+    CharMgr::Get().Register(pkGuest, false);
+    const NiPoint3 kAt = pkGuest->GetPosition();
+
+    // Action 9 has no row for the chair: the guest is not placed, its seat is held all the same.
+    Send(35, 100, gmw::Body().U16(2).U16(50).U16(gmw::kChairHandle).U8(1).U8(9).U16(51).U16(gmw::kChairHandle).U8(0).U8(1));
+    EXPECT_FLOAT_EQ(pkGuest->GetPosition().x, kAt.x) << "not placed";
+    EXPECT_FLOAT_EQ(pkGuest->GetPosition().y, kAt.y);
+    EXPECT_EQ(pkChair->GetSeatOccupant(1), 50);
+    EXPECT_TRUE(pkChair->IsSeatFree(0)) << "a character nobody knows books nothing";
+    EXPECT_EQ(FindFreeActPos(House().GetFurniture(), gmw::kChairHandle, 7, 1), 0) << "the held position is not offered";
+    Send(35, 103, gmw::Body().U16(1).U16(50));
+    EXPECT_TRUE(pkChair->IsSeatFree(1));
 }
 
 // The action menu's "use" and "put back" as the program installs them: the highlighted piece's

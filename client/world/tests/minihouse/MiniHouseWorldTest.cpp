@@ -775,6 +775,13 @@ TEST_F(MiniHouseWorldTest, LeavingTheHouseClosesTheFurnitureEffectBoxUnanswered)
     NiRefPtr<PgWin> spBox = MakeBox();
     m_kHouse.SetEffectBox(spBox.get(), 5);
     EXPECT_EQ(m_kHouse.GetEffectBoxHandle(), 5);
+    // A second offer replaces the box: the first closes unanswered, the new one asks for its piece.
+    NiRefPtr<PgWin> spFirst = spBox;
+    spBox = MakeBox();
+    m_kHouse.SetEffectBox(spBox.get(), 6);
+    EXPECT_FALSE(rkUi.IsAlive(spFirst.get())) << "one effect box at a time";
+    EXPECT_TRUE(rkUi.IsAlive(spBox.get()));
+    EXPECT_EQ(m_kHouse.GetEffectBoxHandle(), 6);
     EXPECT_EQ(m_kHouse.LeaveMiniHouse(), 1);
     EXPECT_FALSE(rkUi.IsAlive(spBox.get())) << "the box went with the house";
     EXPECT_EQ(m_kHouse.GetEffectBox(), nullptr);
