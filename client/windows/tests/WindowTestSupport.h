@@ -5,6 +5,8 @@
 // text measure (8 pixels a byte, 12 high), a real font for edit boxes and text nodes, the test
 // clock, and a chat owner that records what the windows ask of the in-game state.
 #include "client/ui/text/EditBoxWin.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/scene/UiSceneSeam.h"
@@ -30,6 +32,17 @@
 
 namespace windowtest
 {
+// The message boxes in the window manager's open list, in list order (a box answered already may
+// stay there until it is removed).
+inline std::vector<MessageWin*> OpenMessageBoxes()
+{
+    std::vector<MessageWin*> kBoxes;
+    for (PgWin* pkWin : UiWindowManager::Get().GetOpenList())
+        if (auto* pkBox = dynamic_cast<MessageWin*>(pkWin))
+            kBoxes.push_back(pkBox);
+    return kBoxes;
+}
+
 inline std::string& MenuFolder()
 {
     static std::string s_kFolder;

@@ -370,13 +370,7 @@ TEST_F(GuildNpcMenuTest, MasterRequestAnswersShowTheirBoxAndEndTheRequest)
 {
     hudtest::LoadTexts(m_kProgram.Root(), {{578060437u, "refused"}, {1953646049u, "no such member"}});
     hudtest::LoadTexts(m_kProgram.Root(), {{2951454264u, "too soon"}, {1257408000u, "not allowed"}}, true);
-    const auto OpenBoxes = [] {
-        std::vector<MessageWin*> k;
-        for (PgWin* pkWin : UiWindowManager::Get().GetOpenList())
-            if (auto* pkBox = dynamic_cast<MessageWin*>(pkWin))
-                k.push_back(pkBox);
-        return k;
-    };
+    const auto OpenBoxes = &windowtest::OpenMessageBoxes;
     struct Case
     {
         uint16_t usResult;

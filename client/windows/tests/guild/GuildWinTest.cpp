@@ -502,14 +502,7 @@ TEST_F(GuildWinTest, TheInvitationGoesToTheStateOnlyForAGradeThatMayInvite)
 // Each result code of the expel and grade answers: its printed line, its box, or nothing.
 TEST_F(GuildWinTest, EachResultCodeOfTheAnswersShowsItsLineOrBox)
 {
-    // The message boxes open now; a box answered already may stay in the list until it is removed.
-    const auto OpenBoxes = [] {
-        std::vector<MessageWin*> k;
-        for (PgWin* pkWin : UiWindowManager::Get().GetOpenList())
-            if (auto* pkBox = dynamic_cast<MessageWin*>(pkWin))
-                k.push_back(pkBox);
-        return k;
-    };
+    const auto OpenBoxes = &windowtest::OpenMessageBoxes;
     struct Case
     {
         bool bExpel;
