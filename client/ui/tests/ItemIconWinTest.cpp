@@ -44,14 +44,7 @@ protected:
     void SetUp() override
     {
         UiCompositeTest::SetUp();
-        ByteWriter kWriter;
-        for (int i = 0; i < 67; ++i)
-            kWriter.U8(0);
-        char acField[32] = "Action01";
-        for (char c : acField)
-            kWriter.U8(static_cast<uint8_t>(c));
-        kWriter.U16(9);
-        g_kActionRow = kWriter.Release();
+        g_kActionRow = ActionViewRowBytes("Action01", 9);
         g_pkActionSheet = Scene().m_spTexture.get();
         SetActionViewRowSource(&ActionRow);
         SetUiIconSheetSource(&ActionSheet);

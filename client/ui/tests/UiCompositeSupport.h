@@ -7,11 +7,13 @@
 
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/input/NiInputKeyboard.h"
+#include "platform/os/ByteWriter.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 // A keyboard whose keys the test presses.
 class TestKeyboard : public NiInputKeyboard
@@ -125,3 +127,18 @@ protected:
     }
     static FakeScene& Scene() { return FakeScene::Get(); }
 };
+
+// An action view row as the icon code reads it: zeros up to the sheet name at byte 67 (32 bytes),
+// then the 16-bit cell on the sheet.
+inline std::vector<uint8_t> ActionViewRowBytes(const char* pcSheet, uint16_t usCell)
+{
+    ByteWriter kWriter;
+    for (int i = 0; i < 67; ++i)
+        kWriter.U8(0);
+    char acField[32] = {};
+    std::strncpy(acField, pcSheet, sizeof(acField) - 1);
+    for (char c : acField)
+        kWriter.U8(static_cast<uint8_t>(c));
+    kWriter.U16(usCell);
+    return kWriter.Release();
+}

@@ -37,14 +37,7 @@ std::array<uint8_t, 4> SheetPixel(uint32_t x, uint32_t y)
 // the sources the icons read.
 void InstallActionSheet(NiTexture* pkSheet)
 {
-    ByteWriter kWriter;
-    for (int i = 0; i < 67; ++i)
-        kWriter.U8(0);
-    char acField[32] = "Action01";
-    for (char c : acField)
-        kWriter.U8(static_cast<uint8_t>(c));
-    kWriter.U16(9);
-    g_kActionRow = kWriter.Release();
+    g_kActionRow = ActionViewRowBytes("Action01", 9);
     g_pkSheet = pkSheet;
     SetActionViewRowSource(&ActionRow);
     SetUiIconSheetSource(&Sheet);
