@@ -73,6 +73,19 @@ TEST(AreaTableTest, FirstOfTwoNamesAndFullWidthNames)
     EXPECT_EQ(kTable.Find(nullptr), nullptr);
 }
 
+// A name field with bytes after the name's end (a writer's leftover buffer) still names the area.
+TEST(AreaTableTest, BytesAfterTheNamesEndAreNotPartOfIt)
+{
+    std::vector<uint8_t> kBytes = WriteAreaFile({Circle("Town", 0.0f, 0.0f, 5.0f)});
+    // The count (4 bytes), then "Town", its zero, and leftovers up to the 32nd byte.
+    ASSERT_GE(kBytes.size(), 4u + 32u);
+    for (size_t i = 4 + 5; i < 4 + 32; ++i)
+        kBytes[i] = 0xCD;
+    AreaTable kTable;
+    kTable.LoadFromBytes(kBytes.data(), kBytes.size());
+    EXPECT_TRUE(kTable.IsInArea("Town", 1.0f, 1.0f));
+}
+
 TEST(AreaTableTest, OnlyTheFirst256AreKept)
 {
     std::vector<AreaFileEntry> kEntries;

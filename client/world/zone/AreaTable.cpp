@@ -3,7 +3,9 @@
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -65,6 +67,10 @@ void AreaTable::LoadFromBytes(const uint8_t* pucBytes, size_t uiSize)
     {
         std::array<char, Area::kNameBytes> acName{};
         kReader.Bytes(acName.data(), acName.size());
+        // The name is a text of at most 32 characters: whatever follows its end in the field
+        // (left over by the tool that wrote it) is not part of it and must not spoil the match.
+        const size_t uiNameLength = strnlen(acName.data(), acName.size());
+        std::fill(acName.begin() + static_cast<std::ptrdiff_t>(uiNameLength), acName.end(), '\0');
         const int32_t iKind = kReader.I32();
         if (!kReader.Ok())
             return;

@@ -18,7 +18,8 @@ public:
     // Whether the world position (x, y) lies inside the area.
     virtual bool Contains(float fX, float fY) const = 0;
 
-    // The stored name: 32 bytes, zero-padded (not necessarily terminated when it fills all 32).
+    // The stored name: a text of at most 32 characters, zero-padded to 32 bytes (bytes after its end
+    // in the file are dropped; not necessarily terminated when it fills all 32).
     std::array<char, kNameBytes> m_acName{};
     int32_t m_iKind = CIRCLE;
 };
