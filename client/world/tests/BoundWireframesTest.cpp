@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -125,6 +126,88 @@ TEST(BoundWireframesTest, EachVolumeKindGivesItsMesh)
     EXPECT_EQ(TriangleCount(ShapeAt(spWire.get(), 0)), 6u);
 
     EXPECT_FALSE(BuildBoundWireframe(nullptr, kRed, 1.0f, nullptr));
+}
+
+// A volume kind the wire models do not know (type number 3).
+class KindThreeVolume final : public NiBoundVolume
+{
+public:
+    int32_t GetKind() const override { return 3; }
+    void UpdateWorld(const NiBoundVolume&, const NiTransform3D&) override {}
+    NiBoundVolume* CreateTwin() const override { return new KindThreeVolume(); }
+    NiBoundVolume* Clone() const override { return new KindThreeVolume(); }
+    void CopyFrom(const NiBoundVolume&) override {}
+    bool IsEqual(const NiBoundVolume& kOther) const override { return kOther.GetKind() == 3; }
+    void AddViewerLines(const char*, DebugLineArray&) const override {}
+};
+
+// Where the capsule and half-space vertices lie, worked by hand from the formulas.
+TEST(BoundWireframesTest, CapsuleAndHalfSpaceVerticesLieWhereTheFormulasPutThem)
+{
+    EngineStartupScope kEngine;
+    const NiColorRGB kBlue(0.0f, 0.0f, 1.0f);
+    // Radius 1 along z from (0, 0, -2) to (0, 0, 2): k = 1.05, R = 1.05, d = (0, 0, 1),
+    // u = (0, 1, 0), w = u x d = (1, 0, 0); A = O - 0.05 (D + R d) = (0, 0, -2.2525),
+    // B = O + 1.05 D = (0, 0, 2.2).
+    NiCapsuleVolume kCapsule(1.0f, 3.0f, NiPoint3(0, 0, 0), NiPoint3(0, 0, 1));
+    NiRefPtr<NiNode> spWire = BuildBoundWireframe(&kCapsule, kBlue, 1.0f, nullptr);
+    ASSERT_TRUE(spWire);
+    NiTriShape* pkShape = ShapeAt(spWire.get(), 0);
+    ASSERT_NE(pkShape, nullptr);
+    const NiPoint3* pkV = pkShape->GetModelData()->GetVertices();
+    const float fHalfRoot = 0.74246212f; // sqrt(1/2) x 1.05
+    struct Vertex
+    {
+        int iIndex;
+        NiPoint3 kAt;
+    } const akVertices[] = {
+        {0, NiPoint3(fHalfRoot, 0.0f, -2.2525f - fHalfRoot)},
+        {16, NiPoint3(1.05f, 0.0f, -2.2525f)},
+        {20, NiPoint3(0.0f, 1.05f, -2.2525f)},
+        {36, NiPoint3(0.0f, 1.05f, 2.2f)},
+        {48, NiPoint3(fHalfRoot, 0.0f, 2.2f + fHalfRoot)},
+        {64, NiPoint3(0.0f, 0.0f, -3.3025f)},
+        {65, NiPoint3(0.0f, 0.0f, 3.25f)},
+    };
+    for (const Vertex& kVertex : akVertices)
+    {
+        EXPECT_NEAR(pkV[kVertex.iIndex].x, kVertex.kAt.x, 1e-4f) << kVertex.iIndex;
+        EXPECT_NEAR(pkV[kVertex.iIndex].y, kVertex.kAt.y, 1e-4f) << kVertex.iIndex;
+        EXPECT_NEAR(pkV[kVertex.iIndex].z, kVertex.kAt.z, 1e-4f) << kVertex.iIndex;
+    }
+    // Eight triangles per ring step: the seventh closes the first cap on vertex 64, and the last
+    // step wraps to ring position 0.
+    const uint16_t* pusList = static_cast<NiTriShapeData*>(pkShape->GetModelData())->GetTriList();
+    EXPECT_EQ(std::vector<uint16_t>(pusList + 18, pusList + 21), (std::vector<uint16_t>{1, 0, 64}));
+    EXPECT_EQ(std::vector<uint16_t>(pusList + 360, pusList + 363), (std::vector<uint16_t>{15, 0, 16}));
+
+    // Half-space z >= 0 through the origin, seen for an object of world radius 10, factor 0.5:
+    // u = (0, 1, 0), U = 10 u, W = 10 (u x n) = (10, 0, 0), o = 0.25 x 10 n, h = 5 n.
+    NiRefPtr<NiNode> spObject(new NiNode());
+    NiSphereBound kBound;
+    kBound.m_fRadius = 10.0f;
+    spObject->SetWorldBound(kBound);
+    NiHalfSpaceVolume kHalf(NiPoint3(0, 0, 0), NiPoint3(0, 0, 1));
+    spWire = BuildBoundWireframe(&kHalf, kBlue, 0.5f, spObject.get());
+    ASSERT_TRUE(spWire);
+    pkV = ShapeAt(spWire.get(), 0)->GetModelData()->GetVertices();
+    const Vertex akHalf[] = {
+        {0, NiPoint3(10.0f, 10.0f, 2.5f)}, {1, NiPoint3(10.0f, -10.0f, 2.5f)}, {2, NiPoint3(-10.0f, -10.0f, 2.5f)},
+        {3, NiPoint3(-10.0f, 10.0f, 2.5f)}, {4, NiPoint3(0.5f, 0.5f, 2.5f)},   {10, NiPoint3(-0.5f, -0.5f, 5.0f)},
+    };
+    for (const Vertex& kVertex : akHalf)
+    {
+        EXPECT_NEAR(pkV[kVertex.iIndex].x, kVertex.kAt.x, 1e-4f) << kVertex.iIndex;
+        EXPECT_NEAR(pkV[kVertex.iIndex].y, kVertex.kAt.y, 1e-4f) << kVertex.iIndex;
+        EXPECT_NEAR(pkV[kVertex.iIndex].z, kVertex.kAt.z, 1e-4f) << kVertex.iIndex;
+    }
+
+    // Type number 3: no wire model, and the walk attaches nothing.
+    KindThreeVolume kOther;
+    EXPECT_FALSE(BuildBoundWireframe(&kOther, kBlue, 1.0f, nullptr));
+    NiRefPtr<NiNode> spHolder = NodeWithVolume(new KindThreeVolume());
+    AttachBoundWireframes(spHolder.get(), kBlue, 1.0f, "Wire", true);
+    EXPECT_EQ(spHolder->GetArrayCount(), 0u);
 }
 
 TEST(BoundWireframesTest, TheWalkAttachesOneWireModelPerVolumeNode)

@@ -45,6 +45,30 @@ TEST(OneShotNifAnimTest, ShowsForTheScenesLengthThenDetaches)
     }
 }
 
+// Play starts the scene's controllers at the play time, measured from that moment (the parent's
+// update then runs them); playing again starts them anew.
+TEST(OneShotNifAnimTest, PlayStartsTheScenesControllersAtThePlayTime)
+{
+    NiRefPtr<NiNode> spParent(new NiNode());
+    NiRefPtr<NiNode> spScene(new NiNode());
+    NiRefPtr<NiNode> spChild(new NiNode());
+    spScene->AttachChild(spChild.get());
+    NiRefPtr<NiAlphaController> spController(new NiAlphaController());
+    spController->SetBeginKeyTime(0.0f);
+    spController->SetEndKeyTime(2.0f);
+    spController->SetActive(false);
+    spChild->PrependController(spController.get());
+    OneShotNifAnim kAnim(spScene.get());
+    kAnim.Play(spParent.get(), 7.0f);
+    EXPECT_TRUE(spController->GetActive());
+    EXPECT_EQ(spController->GetAnimType(), NiTimeController::APP_INIT);
+    EXPECT_FLOAT_EQ(spController->GetStartTime(), 7.0f);
+    kAnim.Play(spParent.get(), 12.5f);
+    EXPECT_FLOAT_EQ(spController->GetStartTime(), 12.5f);
+    EXPECT_TRUE(kAnim.Update(14.5f));
+    EXPECT_FALSE(kAnim.Update(14.6f));
+}
+
 TEST(OneShotNifAnimTest, HoldUpdateBeforePlayAndRestart)
 {
     NiRefPtr<NiNode> spParent(new NiNode());

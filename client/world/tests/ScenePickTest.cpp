@@ -210,13 +210,29 @@ TEST(RayCapsuleTest, ParametersOfTheCylinderAndTheEndSpheres)
         // Parallel and against the axis: the far end's parameter comes first.
         {"along the axis backwards inside the radius", DVec3(9, 0, 0), DVec3(-1, 0, 0), 2, {10.0, 4.0}},
     };
-    for (const CapsuleCase& kCase : akCases)
+    // Each case also with the whole picture turned (x to y, y to z, z to x) and moved by
+    // (10, -3, 7): the parameters are the same; the capsule then starts away from the origin
+    // and its axis takes the other branch of the basis.
+    const auto Turned = [](const DVec3& k) { return DVec3(k.z, k.x, k.y); };
+    const DVec3 kShift(10, -3, 7);
+    for (const bool bTurned : {false, true})
     {
-        double adT[2] = {0, 0};
-        const int32_t iCount = RayCapsuleIntersect(kCapsule, kCase.kDirection, kCase.kOrigin, adT);
-        ASSERT_EQ(iCount, kCase.iParameters) << kCase.pcName;
-        for (int32_t i = 0; i < iCount; ++i)
-            EXPECT_NEAR(adT[i], kCase.adT[i], 1e-9) << kCase.pcName << " " << i;
+        DSegment kPlaced = kCapsule;
+        if (bTurned)
+        {
+            kPlaced.kOrigin = Turned(kCapsule.kOrigin) + kShift;
+            kPlaced.kDirection = Turned(kCapsule.kDirection);
+        }
+        for (const CapsuleCase& kCase : akCases)
+        {
+            const DVec3 kOrigin = bTurned ? Turned(kCase.kOrigin) + kShift : kCase.kOrigin;
+            const DVec3 kDirection = bTurned ? Turned(kCase.kDirection) : kCase.kDirection;
+            double adT[2] = {0, 0};
+            const int32_t iCount = RayCapsuleIntersect(kPlaced, kDirection, kOrigin, adT);
+            ASSERT_EQ(iCount, kCase.iParameters) << kCase.pcName << (bTurned ? " (turned)" : "");
+            for (int32_t i = 0; i < iCount; ++i)
+                EXPECT_NEAR(adT[i], kCase.adT[i], 1e-9) << kCase.pcName << (bTurned ? " (turned) " : " ") << i;
+        }
     }
 }
 

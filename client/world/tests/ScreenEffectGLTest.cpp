@@ -19,6 +19,7 @@
 #include "engine/core/screen/NiScreenElementsData.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/texture/ImageConverterBase.h"
+#include "engine/core/texture/NiRenderedTexture.h"
 #include "engine/render/renderer/FrontBufferPixels.h"
 #include "engine/render/images/ImageConverter.h"
 #include "engine/render/shaders/NiD3DShaderFactory.h"
@@ -171,6 +172,16 @@ TEST_F(ScreenEffectGLTest, TheGlowBrightensAroundABrightSquareAndNowhereElse)
     ASSERT_TRUE(pkGlow->IsEnabled());
     ASSERT_TRUE(rkManager.LoadSettingsText("[GlowScreenEffect]\nDownScaling=3\n"));
     EXPECT_EQ(pkGlow->GetBlurSizeX(), 8u);
+    // The small textures are made anew at 8 x 8 and the blur filters draw into them; the
+    // down-scale offsets keep the size they were made for at creation (256).
+    CScreenEffect* pkDown = pkGlow->GetFilter(CGlowScreenEffect::kDownScale);
+    CScreenEffect* pkGlowness = pkGlow->GetFilter(CGlowScreenEffect::kGlowness);
+    ASSERT_NE(pkDown->GetTexture(), nullptr);
+    EXPECT_EQ(pkDown->GetTexture()->GetWidth(), 8u);
+    EXPECT_EQ(pkGlowness->GetTexture()->GetHeight(), 8u);
+    EXPECT_EQ(pkGlow->GetFilter(CGlowScreenEffect::kBlurA)->GetTexture(), pkDown->GetTexture());
+    EXPECT_EQ(pkGlow->GetFilter(CGlowScreenEffect::kBlurB)->GetTexture(), pkGlowness->GetTexture());
+    EXPECT_FLOAT_EQ(pkGlow->GetDownScaleOffsets()[0], -1.5f / 256.0f);
     const std::vector<uint32_t> kGlow = Frame();
     ASSERT_EQ(kGlow.size(), kPlain.size());
     EXPECT_GE(screeneffectgl::Red(At(kGlow, 32, 32)), 250u) << "the square stays white";

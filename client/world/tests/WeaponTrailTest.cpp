@@ -7,13 +7,18 @@
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeDynamicData.h"
 #include "engine/core/math/NiFloatPair.h"
+#include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiMaterialProperty.h"
+#include "engine/core/property/NiStencilProperty.h"
+#include "engine/core/property/NiZBufferProperty.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,6 +137,81 @@ TEST(TrailShapeTest, RibbonFacesTheCameraAndNeedsOne)
         EXPECT_NEAR(pkVertices[2 * i].y, -pkVertices[2 * i + 1].y, 1e-4f) << i;
         EXPECT_NEAR(pkVertices[2 * i].z, 0.0f, 1e-4f);
     }
+}
+
+// The strip's own look: blended by its alpha, drawn where its alpha is above 0, depth-tested but
+// not written, seen from both sides; the bound is the model's until the first rebuild.
+TEST(TrailShapeTest, TheStripBlendsByAlphaKeepsNoDepthAndShowsBothSides)
+{
+    EngineStartupScope kEngine;
+    struct Case
+    {
+        bool bTwoPoint;
+        float fRadius;
+    } const akCases[] = {{true, 10000.0f}, {false, 50.0f}};
+    for (const Case& kCase : akCases)
+    {
+        std::unique_ptr<AfterImgShape> spShape;
+        if (kCase.bTwoPoint)
+            spShape = std::make_unique<AfterImgShape0>();
+        else
+            spShape = std::make_unique<AfterImgShape1>();
+        spShape->SetCapacity(50);
+        NiTriShape* pkStrip = spShape->GetGeometry();
+        ASSERT_NE(pkStrip, nullptr);
+        EXPECT_FLOAT_EQ(pkStrip->GetModelData()->GetBound().m_fRadius, kCase.fRadius);
+        EXPECT_EQ(pkStrip->GetModelData()->GetVertexCount(), 100u);
+        auto* pkAlpha = static_cast<NiAlphaProperty*>(pkStrip->GetProperty(NiProperty::ALPHA));
+        ASSERT_NE(pkAlpha, nullptr);
+        EXPECT_TRUE(pkAlpha->GetAlphaBlending());
+        EXPECT_EQ(pkAlpha->GetSrcBlendMode(), NiAlphaProperty::ALPHA_SRCALPHA);
+        EXPECT_EQ(pkAlpha->GetDestBlendMode(), NiAlphaProperty::ALPHA_INVSRCALPHA);
+        EXPECT_TRUE(pkAlpha->GetAlphaTesting());
+        EXPECT_EQ(pkAlpha->GetTestMode(), NiAlphaProperty::TEST_GREATER);
+        EXPECT_EQ(pkAlpha->GetTestRef(), 0);
+        auto* pkDepth = static_cast<NiZBufferProperty*>(pkStrip->GetProperty(NiProperty::ZBUFFER));
+        ASSERT_NE(pkDepth, nullptr);
+        EXPECT_TRUE(pkDepth->GetZBufferTest());
+        EXPECT_FALSE(pkDepth->GetZBufferWrite());
+        EXPECT_EQ(pkDepth->GetTestFunction(), uint32_t(NiAlphaProperty::TEST_LESSEQUAL));
+        auto* pkStencil = static_cast<NiStencilProperty*>(pkStrip->GetProperty(NiProperty::STENCIL));
+        ASSERT_NE(pkStencil, nullptr);
+        EXPECT_FALSE(pkStencil->GetStencilOn());
+        EXPECT_EQ(pkStencil->GetDrawMode(), uint32_t(NiStencilProperty::DRAW_BOTH));
+    }
+}
+
+// A bend: the middle sample's side is the stored side of the first sample plus its own cross
+// product, normalised (the ribbon turns smoothly); the ends take their own cross products.
+TEST(TrailShapeTest, TheRibbonSmoothsItsSideAtABend)
+{
+    EngineStartupScope kEngine;
+    AfterImgShape1 kShape;
+    kShape.SetCapacity(50);
+    kShape.SetWidth(4.0f);
+    kShape.Reset();
+    for (const NiPoint3& kPoint : {NiPoint3(0, 0, 0), NiPoint3(3, 0, 0), NiPoint3(3, 3, 0)})
+        kShape.AddSample(kPoint, kPoint);
+    // Looking down -z: the view axis is (0, 0, -1).
+    NiRefPtr<NiCamera> spCamera(new NiCamera());
+    spCamera->SetTranslate(0.0f, 0.0f, 100.0f);
+    spCamera->Update(0.0f);
+    ASSERT_TRUE(spCamera->LookAtPoint(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(0.0f, 1.0f, 0.0f)));
+    spCamera->Update(0.0f);
+    ASSERT_TRUE(kShape.Update(0.0f, spCamera.get()));
+    const NiPoint3* pkVertices = Data(kShape)->GetVertices();
+    // Oldest: e = (-3, 0, 0), side = unit(e x view) = (0, -1, 0).
+    EXPECT_NEAR(pkVertices[0].x, 0.0f, 1e-4f);
+    EXPECT_NEAR(pkVertices[0].y, -2.0f, 1e-4f);
+    // Middle: e = (0, -3, 0), e x view = (3, 0, 0); side = unit((0, -1, 0) + (3, 0, 0)).
+    const float fRoot10 = std::sqrt(10.0f);
+    EXPECT_NEAR(pkVertices[2].x, 3.0f + 6.0f / fRoot10, 1e-4f);
+    EXPECT_NEAR(pkVertices[2].y, -2.0f / fRoot10, 1e-4f);
+    EXPECT_NEAR(pkVertices[3].x, 3.0f - 6.0f / fRoot10, 1e-4f);
+    EXPECT_NEAR(pkVertices[3].y, 2.0f / fRoot10, 1e-4f);
+    // Newest: the previous step's vector, side (1, 0, 0).
+    EXPECT_NEAR(pkVertices[4].x, 5.0f, 1e-4f);
+    EXPECT_NEAR(pkVertices[4].y, 3.0f, 1e-4f);
 }
 
 TEST(TrailShapeTest, ABrokenRingIsRefusedAndReportedWithoutAddresses)
