@@ -18,7 +18,9 @@
 #include "engine/animation/controllers/NiTransformController.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiGeometryData.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
+#include "engine/core/scene/lights/NiAmbientLight.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/texture/NiTexture.h"
 #include "platform/os/File.h"
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +36,17 @@
 namespace charcache
 {
 using namespace sample_char;
+
+// A 4 x 4 uncompressed 32-bit DDS image.
+std::vector<uint8_t> SmallDdsFile()
+{
+    std::vector<uint8_t> kBytes(128 + 64, 0);
+    const uint32_t auiHeader[] = {0x20534444, 124, 0x100F, 4, 4, 16};
+    std::memcpy(kBytes.data(), auiHeader, sizeof(auiHeader));
+    const uint32_t auiFormat[] = {32, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, 0x1000};
+    std::memcpy(kBytes.data() + 76, auiFormat, sizeof(auiFormat));
+    return kBytes;
+}
 
 class CharCacheTest : public ::testing::Test
 {
@@ -165,6 +179,48 @@ TEST_F(CharCacheTest, AControlFileWithoutTheBuiltInSequenceStillLoads)
     EXPECT_EQ(Cache().GetExtraSequenceCount(Cache().FindBodyAnimation(8, 1)), 1u);
 }
 
+// A game body comes out of the cache with every light below its model's "Haduri Light" node
+// switched off, in the stored body and in the clone handed out; its other lights stay on.
+TEST_F(CharCacheTest, ABodysHaduriLightsAreSwitchedOffAndItsOtherLightsStayOn)
+{
+    const std::string kFolder = m_kScope.Root() + "ResChar\\Cleric-m\\";
+    {
+        NiRefPtr<NiNode> spRoot = new NiNode;
+        spRoot->SetName("CharRoot");
+        NiRefPtr<NiNode> spHaduri = new NiNode;
+        spHaduri->SetName("Haduri Light");
+        spRoot->AttachChild(spHaduri.get());
+        NiRefPtr<NiNode> spInner = new NiNode;
+        spHaduri->AttachChild(spInner.get());
+        NiRefPtr<NiAmbientLight> spPortraitLight = new NiAmbientLight;
+        spPortraitLight->SetName("PortraitLight");
+        spInner->AttachChild(spPortraitLight.get());
+        NiRefPtr<NiAmbientLight> spBodyLight = new NiAmbientLight;
+        spBodyLight->SetName("BodyLight");
+        spRoot->AttachChild(spBodyLight.get());
+        ASSERT_TRUE(SaveSampleScene(kFolder + "LitCleric-m.nif", {spRoot.get()}));
+    }
+    NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
+    spKfm->SetModelPath("LitCleric-m.nif");
+    spKfm->SetModelRoot("CharRoot");
+    const std::vector<uint8_t> kBytes = WriteKfmBinary(*spKfm, KfmWriteOptions{});
+    ASSERT_TRUE(os::WriteWholeFile((kFolder + "Cleric-m.kfm").c_str(), kBytes.data(), kBytes.size()));
+
+    NiRefPtr<NiSequenceDirector> spBody = Cache().GetBodyAnimation(8, 1, CharResourceCache::BODY_GAME);
+    ASSERT_TRUE(spBody);
+    for (const NiSequenceDirector* pkDirector : {static_cast<const NiSequenceDirector*>(spBody.get()),
+                                                 static_cast<const NiSequenceDirector*>(Cache().FindBodyAnimation(8, 1))})
+    {
+        ASSERT_TRUE(pkDirector != nullptr && pkDirector->GetSceneRoot() != nullptr);
+        const auto* pkPortraitLight =
+            dynamic_cast<const NiAmbientLight*>(pkDirector->GetSceneRoot()->FindObjectByName("PortraitLight"));
+        const auto* pkBodyLight = dynamic_cast<const NiAmbientLight*>(pkDirector->GetSceneRoot()->FindObjectByName("BodyLight"));
+        ASSERT_TRUE(pkPortraitLight != nullptr && pkBodyLight != nullptr);
+        EXPECT_FALSE(pkPortraitLight->GetSwitch());
+        EXPECT_TRUE(pkBodyLight->GetSwitch());
+    }
+}
+
 TEST_F(CharCacheTest, SetsAndTexturesAreSharedModelsAreCloned)
 {
     CharSetParts* pkSet = Cache().GetSet(1, 1, 1);
@@ -190,14 +246,7 @@ TEST_F(CharCacheTest, SetsAndTexturesAreSharedModelsAreCloned)
 TEST_F(CharCacheTest, ItemTexturesAreKeyedByGenderByteAndNameAndReadFromTheGenderFolder)
 {
     const std::string kItems = m_kScope.Root() + "ResItem\\";
-    const std::vector<uint8_t> kDds = [] {
-        std::vector<uint8_t> kBytes(128 + 64, 0);
-        const uint32_t auiHeader[] = {0x20534444, 124, 0x100F, 4, 4, 16};
-        std::memcpy(kBytes.data(), auiHeader, sizeof(auiHeader));
-        const uint32_t auiFormat[] = {32, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, 0x1000};
-        std::memcpy(kBytes.data() + 76, auiFormat, sizeof(auiFormat));
-        return kBytes;
-    }();
+    const std::vector<uint8_t> kDds = SmallDdsFile();
     ASSERT_TRUE(os::WriteWholeFile((kItems + "Gleam.dds").c_str(), kDds.data(), kDds.size()));
     ASSERT_TRUE(os::WriteWholeFile((kItems + "Male\\Gleam.dds").c_str(), kDds.data(), kDds.size()));
     NiRefPtr<NiTexture> spCommon = Cache().GetItemTexture("Gleam", 0xFF);
@@ -299,6 +348,61 @@ TEST_F(CharCacheTest, MonsterScaleIsThousandthsAndAMissingViewRowGivesNone)
     EXPECT_NE(spMob->FindSequence(kStandSequence), nullptr) << "monsters load every sequence";
     EXPECT_FALSE(Cache().GetMobAnimation(2)) << "a view row without a model name";
     EXPECT_FALSE(Cache().GetMobAnimation(999));
+}
+
+// A monster's texture (MobViewInfo bytes 66-97) goes onto the objects below its model root; the
+// name "-" or an empty name gives the model as its file made it, even where a file of that name
+// lies in the monster's folder.
+TEST_F(CharCacheTest, AMonsterTextureNamedDashOrEmptyLeavesTheModelUntextured)
+{
+    const std::string kFolder = m_kScope.Root() + "ResChar\\Glimmer\\";
+    ASSERT_TRUE(os::CreateDirectories(kFolder.c_str()));
+    {
+        NiRefPtr<NiNode> spRoot = new NiNode;
+        spRoot->SetName("CharRoot");
+        auto* pkPoints = new NiPoint3[3]{NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)};
+        NiRefPtr<NiTriShape> spShape =
+            new NiTriShape(3, pkPoints, nullptr, nullptr, nullptr, 0, 0, 1, new uint16_t[3]{0, 1, 2});
+        spShape->SetName("GlimmerGeom");
+        spShape->AttachProperty(NiRefPtr<NiTexturingProperty>(new NiTexturingProperty).get());
+        spRoot->AttachChild(spShape.get());
+        ASSERT_TRUE(SaveSampleScene(kFolder + "Glimmer.nif", {spRoot.get()}));
+    }
+    NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
+    spKfm->SetModelPath("Glimmer.nif");
+    spKfm->SetModelRoot("CharRoot");
+    const std::vector<uint8_t> kKfm = WriteKfmBinary(*spKfm, KfmWriteOptions{});
+    ASSERT_TRUE(os::WriteWholeFile((kFolder + "Glimmer.kfm").c_str(), kKfm.data(), kKfm.size()));
+    const std::vector<uint8_t> kDds = SmallDdsFile();
+    for (const char* pcImage : {"GlimmerSkin.dds", "-.dds", ".dds"})
+        ASSERT_TRUE(os::WriteWholeFile((kFolder + pcImage).c_str(), kDds.data(), kDds.size())) << pcImage;
+
+    const struct
+    {
+        uint16_t usMob;
+        const char* pcTexture;
+        bool bTextured;
+    } akCases[] = {{71, "GlimmerSkin", true}, {72, "-", false}, {73, "", false}};
+    DataTableWriter kWriter(MobViewInfoTable::kLayoutId);
+    for (const auto& kCase : akCases)
+    {
+        TableRowBuilder kRow;
+        kRow.PutU16(kCase.usMob).PutText("Glimmer", 32).PutText("Glimmer", 32).PutText(kCase.pcTexture, 32);
+        ASSERT_TRUE(kWriter.AddRow(kRow));
+    }
+    ASSERT_TRUE(kWriter.WriteFile((m_kScope.Data() + MobViewInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(m_kScope.LoadTables());
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcTexture);
+        NiRefPtr<NiSequenceDirector> spMob = Cache().GetMobAnimation(kCase.usMob);
+        ASSERT_TRUE(spMob && spMob->GetSceneRoot());
+        NiAVObject* pkShape = spMob->GetSceneRoot()->FindObjectByName("GlimmerGeom");
+        ASSERT_NE(pkShape, nullptr);
+        const auto* pkTexturing = static_cast<const NiTexturingProperty*>(pkShape->GetProperty(NiProperty::TEXTURING));
+        ASSERT_NE(pkTexturing, nullptr);
+        EXPECT_EQ(pkTexturing->GetBaseTexture() != nullptr, kCase.bTextured);
+    }
 }
 
 TEST_F(CharCacheTest, AViewRowNamingAPathOutsideTheFolderIsRefused)
