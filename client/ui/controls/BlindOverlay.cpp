@@ -40,7 +40,7 @@ void BlindOverlay::BuildQuad()
     NiAlphaProperty* pkAlpha = new NiAlphaProperty();
     pkAlpha->SetFlags(kOverlayAlphaFlags);
     m_spQuad->AttachProperty(pkAlpha);
-    NiTexturingProperty* pkTexturing = new NiTexturingProperty(MakePath(GetEffectFolderPath(), "BlindEffect.dds"));
+    NiTexturingProperty* pkTexturing = new NiTexturingProperty(MakePath(GetEffectFolderPath(), kBlindEffectTexture));
     pkTexturing->SetBaseMapParamA(0);
     pkTexturing->SetBaseMapParamB(0);
     pkTexturing->SetApplyMode(NiTexturingProperty::APPLY_MODULATE);

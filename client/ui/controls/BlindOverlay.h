@@ -9,6 +9,11 @@
 
 class NiRenderer;
 
+// The overlay's picture in the effect resource folder. Its alpha is where the scene shows through
+// (the quad blends with the inverse of its alpha over the scene weighted by it): the middle of the
+// picture is the player's narrow field of view, its rim the darkness around it.
+constexpr const char* kBlindEffectTexture = "BlindEffect.dds";
+
 class BlindOverlay : public NiRefObject
 {
 public:

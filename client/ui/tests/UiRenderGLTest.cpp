@@ -1,11 +1,13 @@
 // The interface drawn by the renderer over the OpenGL device, headless: a frame window with a
 // button, each look of the button read back from the presented image, pixel by pixel.
+#include "client/ui/controls/BlindOverlay.h"
 #include "client/ui/window/PgWinBut.h"
 #include "engine/render/renderer/FrontBufferPixels.h"
 #include "client/ui/window/PgWinFrame.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/texture/NiPixelData.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/input/NiInputMouse.h"
 #include "client/ui/tests/UiTestSupport.h"
@@ -155,6 +157,72 @@ TEST(UiRenderGLTest, FrameAndButtonLooksReachThePixels)
     kUi.Release();
     UiWindowManager::DestroyInstance();
     spMouse = nullptr;
+    spRenderer = nullptr;
+    NiDX9Renderer::ShutdownDirect3D();
+}
+
+// The blinding overlay over a white scene: black with its picture's alpha letting the scene
+// through (the quad blends by the inverse of its alpha). Its picture (opaque in the middle, clear
+// at the rim; one copy over the middle fifth of the width and 42 % of the height, the rim
+// clamped) first lets a tenth of the scene through its middle only, and at the end of the fade
+// all of it there, the rest of the screen staying dark.
+TEST(UiRenderGLTest, BlindOverlayDarkensAllButTheMiddleOfTheScreen)
+{
+    SetDirect3DCreateFunction(nullptr);
+    NiDX9Renderer::ShutdownDirect3D();
+    ImageConverterScope kConverter;
+    NiRefPtr<NiDX9Renderer> spRenderer =
+        NiDX9Renderer::Create(kWidth, kHeight, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+    ASSERT_NE(spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+    {
+        constexpr uint32_t kSide = 16;
+        NiRefPtr<NiPixelData> spPixels(new NiPixelData(kSide, kSide, PixelFormatDesc::RGBA32));
+        uint8_t* pucPixels = spPixels->GetPixels();
+        std::memset(pucPixels, 0, size_t(kSide) * kSide * 4);
+        for (uint32_t y = 4; y < 12; ++y)
+            for (uint32_t x = 4; x < 12; ++x)
+                pucPixels[(y * kSide + x) * 4 + 3] = 255;
+        NiRefPtr<NiSourceTexture> spPicture = NiSourceTexture::CreateFromPixelData(spPixels.get());
+
+        NiRefPtr<BlindOverlay> spOverlay(new BlindOverlay());
+        ASSERT_TRUE(spOverlay->Start(10.0f, 7.5f));
+        auto* pkTexturing =
+            static_cast<NiTexturingProperty*>(spOverlay->GetQuad()->GetProperty(NiProperty::TEXTURING));
+        ASSERT_NE(pkTexturing, nullptr);
+        pkTexturing->SetBaseTexture(spPicture.get());
+        spOverlay->GetQuad()->UpdateProperties();
+        spRenderer->SetBackgroundColor(NiColorRGB(1.0f, 1.0f, 1.0f));
+        auto Draw = [&]() {
+            ASSERT_TRUE(spRenderer->BeginFrame());
+            ASSERT_TRUE(spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+            spOverlay->Draw(spRenderer.get());
+            ASSERT_TRUE(spRenderer->EndUsingRenderTargetGroup());
+            ASSERT_TRUE(spRenderer->EndFrame());
+            ASSERT_TRUE(spRenderer->DisplayFrame());
+        };
+        // Grey level of a pixel (its green byte).
+        auto Level = [](const std::vector<uint32_t>& kImage, uint32_t x, uint32_t y) {
+            return int((kImage[size_t(y) * kWidth + x] >> 8) & 0xFF);
+        };
+        const uint32_t uiMidX = kWidth / 2;
+        const uint32_t uiMidY = kHeight / 2;
+        Draw();
+        std::vector<uint32_t> kImage = ReadImage(spRenderer.get());
+        ASSERT_EQ(kImage.size(), size_t(kWidth) * kHeight);
+        EXPECT_NEAR(Level(kImage, uiMidX, uiMidY), 26, 3);
+        for (const auto& k : {std::array<uint32_t, 2>{0, 0}, {kWidth - 1, kHeight - 1}, {4, uiMidY}, {uiMidX, 2}})
+            EXPECT_EQ(kImage[size_t(k[1]) * kWidth + k[0]], 0u) << k[0] << ", " << k[1];
+
+        // The fade has run out: the scene shows whole in the middle, still dark at the corners.
+        spOverlay->Update(100.0f);
+        spOverlay->Update(109.99f);
+        Draw();
+        kImage = ReadImage(spRenderer.get());
+        ASSERT_EQ(kImage.size(), size_t(kWidth) * kHeight);
+        EXPECT_GE(Level(kImage, uiMidX, uiMidY), 250);
+        EXPECT_EQ(kImage[0], 0u);
+        EXPECT_EQ(kImage.back(), 0u);
+    }
     spRenderer = nullptr;
     NiDX9Renderer::ShutdownDirect3D();
 }

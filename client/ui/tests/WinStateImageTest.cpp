@@ -29,6 +29,15 @@ TEST_F(UiTest, HitMaskMakesTransparentPixelsClickThrough)
     EXPECT_FALSE(pkImage->IsPointInside(10 + 20, 10 + 5));
     EXPECT_TRUE(pkImage->IsPointInside(10 + 24, 10 + 10));
     EXPECT_FALSE(pkImage->IsPointInside(10 + 32, 10 + 5));
+    // Squeezed to half its width, a point of the quad maps back onto the full region: local x 10
+    // is region x 20 (transparent), x 12 region x 24 (the dot), x 7 region x 14 (opaque).
+    pkImage->SetVisibleWidth(16);
+    EXPECT_EQ(pkImage->GetWidth(), 16);
+    EXPECT_FALSE(pkImage->IsPointInside(10 + 10, 10 + 5));
+    EXPECT_TRUE(pkImage->IsPointInside(10 + 12, 10 + 10));
+    EXPECT_TRUE(pkImage->IsPointInside(10 + 7, 10 + 5));
+    EXPECT_FALSE(pkImage->IsPointInside(10 + 16, 10 + 5));
+    pkImage->ResetVisibleWidth();
 
     // Through the manager: a press on a transparent pixel reaches the window behind.
     Ui().OpenWindow(pkBehind);

@@ -1,6 +1,7 @@
 #include "client/world/effect/SampleEffects.h"
 
 #include "client/data/catalogue/SampleDataSet.h"
+#include "client/ui/controls/BlindOverlay.h"
 
 #include "engine/animation/keys/AnimationKeys.h"
 #include "engine/animation/controllers/NiAlphaController.h"
@@ -16,9 +17,12 @@
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
+#include "engine/render/images/DdsImageWriter.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -334,6 +338,24 @@ NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
     return spRoot;
 }
 
+std::vector<uint32_t> PaintSampleBlindEffect()
+{
+    // Black; opaque (the scene shows) inside the inner radius, fading to clear (dark) at the outer
+    // one and beyond, so that the clamped rim darkens the rest of the screen.
+    std::vector<uint32_t> kPixels(static_cast<size_t>(kSampleBlindEffectSide) * kSampleBlindEffectSide);
+    const float fMiddle = (static_cast<float>(kSampleBlindEffectSide) - 1.0f) * 0.5f;
+    const float fInner = static_cast<float>(kSampleBlindEffectSide) * 0.3f;
+    const float fOuter = static_cast<float>(kSampleBlindEffectSide) * 0.47f;
+    for (uint32_t y = 0; y < kSampleBlindEffectSide; ++y)
+        for (uint32_t x = 0; x < kSampleBlindEffectSide; ++x)
+        {
+            const float fDistance = std::hypot(static_cast<float>(x) - fMiddle, static_cast<float>(y) - fMiddle);
+            const float fOpen = std::clamp((fOuter - fDistance) / (fOuter - fInner), 0.0f, 1.0f);
+            kPixels[static_cast<size_t>(y) * kSampleBlindEffectSide + x] = static_cast<uint32_t>(fOpen * 255.0f + 0.5f) << 24;
+        }
+    return kPixels;
+}
+
 bool WriteSampleEffects(const char* pcProgramFolder)
 {
     const std::string kProgram = os::WithTrailingSeparator(pcProgramFolder ? pcProgramFolder : "");
@@ -351,7 +373,9 @@ bool WriteSampleEffects(const char* pcProgramFolder)
     spFlashRect->SetTranslate(-32.0f, -32.0f, 0.0f);
     AlphaFadeOut(0.5f)->SetTarget(spFlashRect->GetProperty(NiProperty::MATERIAL));
     spFlash->AttachChild(spFlashRect.get());
-    return SaveScene(NumberGlyphs().get(), os::WithTrailingSeparator(kFolder) + "Number.nif") &&
+    const std::string kBlind = os::WithTrailingSeparator(kFolder) + kBlindEffectTexture;
+    return WriteDds32(kBlind.c_str(), kSampleBlindEffectSide, kSampleBlindEffectSide, PaintSampleBlindEffect()) &&
+           SaveScene(NumberGlyphs().get(), os::WithTrailingSeparator(kFolder) + "Number.nif") &&
            SaveScene(spFlash.get(), os::WithTrailingSeparator(kFolder) + "CriticalEffect.nif") &&
            SaveScene(HitControls("NormalHitCtrl", 40.0f, 1.0f, false).get(),
                      os::WithTrailingSeparator(kControls) + "NormalHitCtrl.nif") &&

@@ -9,10 +9,12 @@
 // map's mist ("Eff_MapMist");
 // and the hit display's files: the digit and word glyphs ("Number.nif"), the critical flash
 // ("CriticalEffect.nif") and, in "ResCtrl\", the rise-and-fade controls ("NormalHitCtrl.nif",
-// "CriticalHitCtrl.nif").
+// "CriticalHitCtrl.nif"); and the blinding's darkness picture ("BlindEffect.dds", kSampleBlindEffectSide
+// pixels square: black, opaque in its middle where the scene shows through, clear at its rim).
 #include "engine/core/math/NiColor.h"
 #include "engine/core/object/NiRefPtr.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,10 @@ inline const NiColorRGB kSampleMendLight(0.4f, 1.0f, 1.0f);
 // The map effect of the second sample map ("Eff_MapMist", named by its map view row): four pale
 // lilac motes of mist hanging round the player at the height of its knees, seen from every side.
 inline const NiColorRGB kSampleMapMistLight(0.85f, 0.7f, 1.0f);
+
+constexpr uint32_t kSampleBlindEffectSide = 64;
+// The blinding's picture as 0xAARRGGBB pixels, rows top first.
+std::vector<uint32_t> PaintSampleBlindEffect();
 
 // The scene of one sample effect; null for an unknown name.
 NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName);

@@ -26,6 +26,9 @@
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/render/images/ImageConverter.h"
+#include "client/ui/controls/BlindOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -387,6 +390,30 @@ TEST_F(EffectFixture, ScenesNamingOneTextureFileShareOneTexture)
     NiTexture* pkFirst = BaseTexture("GlowA");
     ASSERT_NE(pkFirst, nullptr);
     EXPECT_EQ(BaseTexture("GlowB"), pkFirst);
+}
+
+// The blinding overlay's picture is part of the sample effects: the scene shows through its
+// middle (opaque) and the screen stays dark at its clamped rim (clear).
+TEST_F(EffectFixture, SampleEffectsHoldTheBlindingPictureWithItsViewInTheMiddle)
+{
+    NiRefPtr<ImageConverter> spConverter(new ImageConverter());
+    const std::string kPath = m_kFolder.HostPath(std::string("ResEffect/") + kBlindEffectTexture);
+    NiRefPtr<NiPixelData> spPixels = spConverter->ReadImageFile(kPath.c_str(), nullptr);
+    ASSERT_NE(spPixels, nullptr) << kPath;
+    ASSERT_EQ(spPixels->GetWidth(), kSampleBlindEffectSide);
+    ASSERT_EQ(spPixels->GetHeight(), kSampleBlindEffectSide);
+    ASSERT_EQ(spPixels->GetPixelStride(), 4u);
+    const auto Alpha = [&](uint32_t x, uint32_t y) {
+        return spPixels->GetPixels()[(static_cast<size_t>(y) * kSampleBlindEffectSide + x) * 4 + 3];
+    };
+    const uint32_t uiMiddle = kSampleBlindEffectSide / 2;
+    EXPECT_EQ(Alpha(uiMiddle, uiMiddle), 255);
+    for (const uint32_t uiEdge : {0u, kSampleBlindEffectSide - 1})
+    {
+        EXPECT_EQ(Alpha(uiEdge, uiMiddle), 0);
+        EXPECT_EQ(Alpha(uiMiddle, uiEdge), 0);
+        EXPECT_EQ(Alpha(uiEdge, uiEdge), 0);
+    }
 }
 
 TEST_F(EffectFixture, FollowUpStartsInTheSameUpdateAndIsUpdated)
