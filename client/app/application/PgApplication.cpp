@@ -206,7 +206,8 @@ PgApplication::~PgApplication()
         GetAppWindow()->SetFullscreen(false, 0, 0, 0);
     GetAppInterfaceOwner().ReleaseBrowser();
     m_kImeContext.Release();
-    InstallCrashHandler(nullptr);
+    // The filter stays for faults of the engine's shut-down after this; it must not call back here.
+    RemoveCrashListener(this);
     OptionServices& kServices = GetOptionServices();
     kServices.setGammaRamp = nullptr;
     kServices.getScreenSize = nullptr;

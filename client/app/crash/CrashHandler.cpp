@@ -141,6 +141,17 @@ crash::TopLevelExceptionFilter InstallCrashHandler(CrashListener* pkListener)
     return crash::SetUnhandledExceptionFilter(CrashExceptionFilter);
 }
 
+void RemoveCrashListener(const CrashListener* pkListener)
+{
+    if (pkListener != nullptr && g_pkCrashListener == pkListener)
+        g_pkCrashListener = nullptr;
+}
+
+CrashListener* GetCrashListener()
+{
+    return g_pkCrashListener;
+}
+
 void SetCrashMessageBox(bool bShow)
 {
     g_bShowCrashMessageBox = bShow;

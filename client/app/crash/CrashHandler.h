@@ -20,6 +20,12 @@ class CrashListener;
 // CrashExceptionFilter as the process's unhandled-exception filter; answers the filter before.
 crash::TopLevelExceptionFilter InstallCrashHandler(CrashListener* pkListener);
 
+// Forgets the listener when it is the one remembered, so that a fault after its owner is gone
+// does not call into a destroyed object; the filter stays installed (and writes its log and dump).
+void RemoveCrashListener(const CrashListener* pkListener);
+// The listener the filter hands the record to; null when none.
+CrashListener* GetCrashListener();
+
 // Whether the filter asks the user (Yes: hand the fault on to the system) before ending.
 void SetCrashMessageBox(bool bShow);
 

@@ -1140,6 +1140,17 @@ TEST_F(PgApplicationTest, TheLoadingScreenDrawsItsPictureAndAProgressBarAsLongAs
     }
 }
 
+TEST_F(PgApplicationTest, TheApplicationIsTheCrashListenerOnlyWhileItExists)
+{
+    // A fault in the engine's shut-down comes after the application is deleted: the filter must
+    // not call back into it then.
+    WriteWindowedOptions();
+    PgApplication* pkApp = MakeApp();
+    EXPECT_EQ(GetCrashListener(), static_cast<CrashListener*>(pkApp));
+    DestroyApp();
+    EXPECT_EQ(GetCrashListener(), nullptr);
+}
+
 TEST_F(PgApplicationTest, TheCrashReportCarriesTheOwnCharactersNameToTheWorldSession)
 {
     WriteWindowedOptions();

@@ -22,6 +22,7 @@
 #include "client/world/zone/PathGrid.h"
 #include "client/world/zone/PgTerrain.h"
 #include "client/world/scene/ScenePick.h"
+#include "client/world/map/FarCellSet.h"
 #include "client/world/map/WorldQuadtree.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiSphereBound.h"
@@ -425,10 +426,12 @@ public:
     void SetCharShadowMode(int32_t iMode) { m_iCharShadowMode = iMode; }
     int32_t GetCharShadowMode() const { return m_iCharShadowMode; }
     // Grid cells left out of the last update (out of the near range).
-    size_t GetExcludedCellCount() const { return m_kExcludedCells.size(); }
+    size_t GetExcludedCellCount() const { return m_kFarCells.m_kCells.GetEffectiveSize(); }
 
-    // Near-cell gating: the cells below the placed objects within kNearCellRange of the centre in
-    // x and y keep their selective update; the others are left out until they come in range.
+    // Near-cell gating (the far-cell pass): the cells left out by the last pass get their
+    // selective update back; then the quadtree cells below the placed objects that lie wholly
+    // outside the square of kNearCellRange around the centre (x and y) lose it and are listed,
+    // and nothing below them is searched (FarCellVisitor).
     void GatePlacedObjectCells(const NiPoint3& kCentre);
     // The zone's room and portal builder (its room group hangs below the ground objects).
     ScenePortalBuilder* GetPortalBuilder() const { return m_spPortalBuilder.get(); }
@@ -442,6 +445,8 @@ private:
     bool CreateCamera(float fWidth, float fHeight);
     bool CreateLights();
     void DestroySceneGraph();
+    // Gives every cell of the last far-cell pass its selective update back and forgets them.
+    void RestoreFarCells();
     void UpdateAnimatedObjects(float fTime);
     void FollowPlayer(float fTime);
     // Updates the fading nodes whose fade still runs and forgets the others.
@@ -489,7 +494,8 @@ private:
     std::vector<NiRefPtr<NiAVObject>> m_kAnimatedObjects;
     std::map<NiAVObject*, NiSphereBound> m_kAnimatedBounds;
     std::map<NiAVObject*, std::pair<float, float>> m_kAnimationTimes; // (length, start)
-    std::vector<NiRefPtr<NiNode>> m_kExcludedCells;
+    // The cells the last far-cell pass left out of the selective update.
+    FarCellSet m_kFarCells;
     NiColorRGB m_kBackgroundColor{1.0f, 1.0f, 1.0f};
     float m_fMainFar = 6000.0f; // until the first map load applies the view distance
     bool m_bViewDistanceFixed = false;

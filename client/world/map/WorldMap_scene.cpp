@@ -7,6 +7,7 @@
 #include "client/world/portal/ScenePortalBuilder.h"
 #include "client/world/toon/ToonShading.h"
 #include "client/world/motion/CameraOscillator.h"
+#include "client/world/map/FarCellVisitor.h"
 #include "client/world/map/WorldMapNodes.h"
 #include "client/world/effect/EffectManager.h"
 #include "client/world/effect/HitResultEffect.h"
@@ -301,9 +302,7 @@ void WorldMap::Shutdown()
 
 void WorldMap::DestroySceneGraph()
 {
-    for (NiRefPtr<NiNode>& rspCell : m_kExcludedCells)
-        rspCell->SetSelectiveUpdate(true);
-    m_kExcludedCells.clear();
+    RestoreFarCells();
     m_kAnimatedGrid.Init(0, 0, 0.0f, nullptr);
     m_kStaticGrid.Init(0, 0, 0.0f, nullptr);
     m_kAnimatedObjects.clear();
@@ -424,45 +423,24 @@ void WorldMap::UpdateAnimatedObjects(float fTime)
     m_spNodes->spPlacedObjects->SelectiveUpdate(fTime);
 }
 
+void WorldMap::RestoreFarCells()
+{
+    NiRefPtrArray<NiNode>& rkCells = m_kFarCells.m_kCells;
+    for (uint32_t i = 0; i < rkCells.GetSize(); ++i)
+    {
+        if (NiNode* pkCell = rkCells.GetAt(i))
+            pkCell->SetSelectiveUpdate(true);
+    }
+    rkCells.RemoveAll();
+}
+
 void WorldMap::GatePlacedObjectCells(const NiPoint3& kCentre)
 {
-    for (NiRefPtr<NiNode>& rspCell : m_kExcludedCells)
-        rspCell->SetSelectiveUpdate(true);
-    m_kExcludedCells.clear();
-    const float fRange = kNearCellRange;
-    std::vector<NiNode*> kStack{m_spNodes->spPlacedObjects.get()};
-    while (!kStack.empty())
-    {
-        NiNode* pkNode = kStack.back();
-        kStack.pop_back();
-        for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
-        {
-            NiAVObject* pkChild = pkNode->GetAt(i);
-            if (pkChild == nullptr || !IsKindOf(&NiNode::ms_kTypeRecord, pkChild))
-                continue;
-            NiNode* pkChildNode = static_cast<NiNode*>(pkChild);
-            const char* pcName = pkChild->GetName();
-            const bool bCell = pcName != nullptr && std::strcmp(pcName, ">") == 0;
-            if (bCell)
-            {
-                const NiSphereBound& kBound = pkChild->GetWorldBound();
-                const bool bInX = kBound.m_kCenter.x - kBound.m_fRadius <= kCentre.x + fRange &&
-                                  kBound.m_kCenter.x + kBound.m_fRadius >= kCentre.x - fRange;
-                const bool bInY = kBound.m_kCenter.y - kBound.m_fRadius <= kCentre.y + fRange &&
-                                  kBound.m_kCenter.y + kBound.m_fRadius >= kCentre.y - fRange;
-                if (!(bInX && bInY))
-                {
-                    if (pkChild->GetSelectiveUpdate())
-                    {
-                        pkChild->SetSelectiveUpdate(false);
-                        m_kExcludedCells.emplace_back(pkChildNode);
-                    }
-                    continue;
-                }
-            }
-            kStack.push_back(pkChildNode);
-        }
-    }
+    RestoreFarCells();
+    m_kFarCells.m_kCentre = kCentre;
+    m_kFarCells.m_fRadius = kNearCellRange;
+    FarCellVisitor kVisitor;
+    kVisitor.Traverse(m_spNodes->spPlacedObjects.get(), &NiNode::ms_kTypeRecord, &m_kFarCells);
 }
 
 void WorldMap::Render()
@@ -584,9 +562,7 @@ void WorldMap::ResetScene(bool bClearTooltip)
     m_kAnimatedObjects.clear();
     m_kAnimatedBounds.clear();
     m_kAnimationTimes.clear();
-    for (NiRefPtr<NiNode>& rspCell : m_kExcludedCells)
-        rspCell->SetSelectiveUpdate(true);
-    m_kExcludedCells.clear();
+    RestoreFarCells();
     m_spTerrain = std::make_unique<PgTerrain>();
 }
 

@@ -30,9 +30,10 @@ public:
     void SetSeparators(const char* pcChars, uint32_t uiCount);
 
     // Next word or symbol. Characters outside both sets build a word; a symbol or separator after
-    // word characters ends it (unconsumed); otherwise a separator is skipped, a "/" (symbol or
-    // separator) followed by "/" skips the line with its line end and one followed by "*" skips
-    // past the next "*/", and a symbol is the token (a character in both sets counts as a symbol).
+    // word characters ends it (unconsumed); otherwise a separator is skipped, except that a "/"
+    // separator followed by "/" skips the line with its line end and one followed by "*" skips
+    // past the next "*/", and a symbol is the token (a character in both sets counts as a symbol,
+    // so a "/" symbol is a token and opens no comment).
     // With an empty symbol set every character is a word character. At the end of the text the
     // answer is false with pcOut holding the unfinished word, so a word that runs up to the very
     // end is not reported. Words longer than uiOutSize - 1 characters are consumed whole and cut.
