@@ -103,14 +103,15 @@ bool BeginAcademyWindow(GameWindowBuild& kBuild, PgWinFrame& kWin, const char* p
 }
 
 // The same for a window whose list lies on "Panel02": no panel image there (it would cover the
-// list); the skin, the first panel and the close button with command 10.
+// list); the skin, the corner icon from its sheet, the first panel and the close button with
+// command 10.
 bool BeginListOnPanel(GameWindowBuild& kBuild, PgWinFrame& kWin, const char* pcFile, const char* pcName,
-                      PgEventSink* pkOwner)
+                      PgEventSink* pkOwner, uint32_t uiIconTexture = kGameWinTexture)
 {
     if (!kBuild.Begin(kWin, pcFile, pcName, pkOwner))
         return false;
     kBuild.Image("Theme", kGameWinSkinTexture);
-    kBuild.Image("IconSlot", kGameWinTexture);
+    kBuild.Image("IconSlot", uiIconTexture);
     if (PgWinImage* pkPanel = kBuild.Image("Panel01", kGameWinTexture))
         pkPanel->SetEnabled(false);
     kBuild.Button(10, "Cls");
@@ -277,7 +278,9 @@ GuildAcademyRanking* CreateGuildAcademyRanking(PgEventSink* pkOwner)
 bool GuildAcademyRanking::LoadFromScene(PgEventSink* pkOwner)
 {
     GameWindowBuild kBuild;
-    if (!BeginListOnPanel(kBuild, *this, "Game\\GuildAcademyRanking.nif", AcademyWindowClass::kRanking, pkOwner))
+    // The ranking's corner icon is a picture of the third interface sheet.
+    if (!BeginListOnPanel(kBuild, *this, "Game\\GuildAcademyRanking.nif", AcademyWindowClass::kRanking, pkOwner,
+                          kGameWinTabTexture))
         return false;
     TitleText(kBuild, 2024588988u);
     kBuild.Image("Panel03", kGameWinTexture);
