@@ -249,8 +249,9 @@ TEST_F(AcademyRenderTest, HonourListShowsTheNameAndWhiteRows)
 }
 
 // The ranking's corner icon ("IconSlot") is drawn from the third interface sheet (interface
-// texture 19, here solid (190, 100, 105)), not from the main interface sheet (texture 4).
-TEST_F(AcademyRenderTest, RankingCornerIconComesFromTheThirdInterfaceSheet)
+// texture 19, here solid (190, 100, 105)), not from the main interface sheet (texture 4); its date
+// text sits over the "Date" box.
+TEST_F(AcademyRenderTest, RankingDrawsItsCornerIconFromTheThirdSheetAndItsDateInItsBox)
 {
     GuildAcademyRanking* pkWin = CreateGuildAcademyRanking(nullptr);
     Show(pkWin);
@@ -260,6 +261,15 @@ TEST_F(AcademyRenderTest, RankingCornerIconComesFromTheThirdInterfaceSheet)
                acrender::B(p) > 95 && acrender::B(p) < 115;
     };
     EXPECT_GT(Count(kPixels, 4, 4, 16, 16, Sheet19), 100u);
+    // The date text sits over its box, one pixel below the node (the sample's "Date" is at (160, 28)),
+    // not at the window's corner.
+    ASSERT_NE(pkWin->GetDateText(), nullptr);
+    EXPECT_EQ(pkWin->GetDateText()->GetX(), 160);
+    EXPECT_EQ(pkWin->GetDateText()->GetY(), 29);
+    pkWin->FillFromRanking(acrender::Ranking(1, 1, {{1, "First"}}));
+    const std::vector<uint32_t> kDated = DrawFrame(0, 0);
+    EXPECT_GT(Count(kDated, 160, 28, 300, 44, acrender::Bright), Count(kPixels, 160, 28, 300, 44, acrender::Bright) + 20u)
+        << "the ranking's date in its box";
 }
 
 // Honour pages: a header pressed twice sorts descending, then ascending (the level column by number);
