@@ -103,14 +103,15 @@ bool BeginAcademyWindow(GameWindowBuild& kBuild, PgWinFrame& kWin, const char* p
 }
 
 // The same for a window whose list lies on "Panel02": no panel image there (it would cover the
-// list); the skin, the first panel and the close button with command 10.
+// list); the skin, the corner icon from its sheet, the first panel and the close button with
+// command 10.
 bool BeginListOnPanel(GameWindowBuild& kBuild, PgWinFrame& kWin, const char* pcFile, const char* pcName,
-                      PgEventSink* pkOwner)
+                      PgEventSink* pkOwner, uint32_t uiIconTexture = kGameWinTexture)
 {
     if (!kBuild.Begin(kWin, pcFile, pcName, pkOwner))
         return false;
     kBuild.Image("Theme", kGameWinSkinTexture);
-    kBuild.Image("IconSlot", kGameWinTexture);
+    kBuild.Image("IconSlot", uiIconTexture);
     if (PgWinImage* pkPanel = kBuild.Image("Panel01", kGameWinTexture))
         pkPanel->SetEnabled(false);
     kBuild.Button(10, "Cls");
@@ -277,13 +278,39 @@ GuildAcademyRanking* CreateGuildAcademyRanking(PgEventSink* pkOwner)
 bool GuildAcademyRanking::LoadFromScene(PgEventSink* pkOwner)
 {
     GameWindowBuild kBuild;
-    if (!BeginListOnPanel(kBuild, *this, "Game\\GuildAcademyRanking.nif", AcademyWindowClass::kRanking, pkOwner))
+    // The ranking's corner icon is a picture of the third interface sheet.
+    if (!BeginListOnPanel(kBuild, *this, "Game\\GuildAcademyRanking.nif", AcademyWindowClass::kRanking, pkOwner,
+                          kGameWinTabTexture))
         return false;
     TitleText(kBuild, 2024588988u);
     kBuild.Image("Panel03", kGameWinTexture);
-    NodeText(kBuild, "FinalRecruitDate", GetTextByHash(329872242u));
+    // Both texts sit one pixel below their nodes. The date's place is read before its image is
+    // made (the image takes the node's quad over, which then stands at the window's corner).
+    const auto OnePixelLower = [](PgWinText* pkText) {
+        if (pkText != nullptr)
+            pkText->SetPosition(pkText->GetX(), pkText->GetY() + 1);
+        return pkText;
+    };
+    OnePixelLower(NodeText(kBuild, "FinalRecruitDate", GetTextByHash(329872242u)));
+    int32_t iDateX = 0;
+    int32_t iDateY = 0;
+    int32_t iDateW = 0;
+    int32_t iDateH = 0;
+    const bool bDate = kBuild.GetScene() != nullptr &&
+                       GetNodeScreenRect(kBuild.GetScene(), "Date", iDateX, iDateY, iDateW, iDateH);
     kBuild.Image("Date", kGameWinTexture);
-    m_pkDate = NodeText(kBuild, "Date", "");
+    if (bDate)
+    {
+        m_pkDate = CreateTextControl(iDateX - kBuild.GetOriginX(), iDateY - kBuild.GetOriginY() + 1,
+                                     static_cast<uint32_t>(std::max(iDateW, 0)), static_cast<uint32_t>(std::max(iDateH, 0)),
+                                     FindUiFont(0), this, nullptr, 0);
+        if (m_pkDate != nullptr)
+        {
+            m_pkDate->SetAlign(kAlignCentre);
+            m_pkDate->SetText("");
+            m_pkDate->SetEnabled(false);
+        }
+    }
     if (!BuildList(kBuild, "Panel02", {"ColumnBarNor", "ColumnBarClick", "ColumnBarOver"},
                    {"Column01", "Column02", "Column03", "Column04"}, 12))
         return false;

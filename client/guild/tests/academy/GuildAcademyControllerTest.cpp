@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -127,7 +128,8 @@ const uint32_t kAcKeys[] = {2525170372u, 1164733048u, 1194699638u, 2764093892u, 
                             3472414932u, 1197446809u, 1201903011u, 2562037231u, 2293209589u, 3276797536u,
                             1988193177u, 1723912175u, 1366193007u, 1970600139u, 1853375888u, 1723173574u,
                             252460580u,  2531452893u, 1029917518u, 489651314u,  3571006528u, 2290775967u,
-                            2180767455u, 2747250449u, 756689201u,  1808582883u, 3271894326u, 3710458925u};
+                            2180767455u, 2747250449u, 756689201u,  1808582883u, 3271894326u, 3710458925u,
+                            662462590u,  946227955u,  592716873u};
 
 class GuildAcademyControllerTest : public ::testing::Test
 {
@@ -620,6 +622,72 @@ TEST_F(GuildAcademyControllerTest, MemberChangesPrintOnlyWhatChanged)
     AcName(kActed, "Myself");
     ASSERT_TRUE(Offer(38, 35, kActed));
     EXPECT_EQ(LastKey(0), 3099502653u);
+}
+
+// A member's logout (38/98) clears the connected bit and stamps the local date and hour, keeping the
+// top bits; the own login (38/97) prints nothing even with the notice on; 38/99 and 38/101 change the
+// record without a refresh; the action results (38/34) print their texts.
+TEST_F(GuildAcademyControllerTest, LogoutsStampTheRecordAndActionResultsPrintTheirTexts)
+{
+    std::vector<uint8_t> kBobRecord = AcRecord("Bob", 12, true);
+    kBobRecord[AcademyRecord::kState + 3] = 0xFC;  // bits 26-31
+    ASSERT_TRUE(Offer(38, 19, kBobRecord));
+    ASSERT_TRUE(Offer(38, 19, AcRecord("Myself")));
+    std::tm kLocal{};
+    kLocal.tm_year = 2026 - 1900;
+    kLocal.tm_mon = 3 - 1;
+    kLocal.tm_mday = 14;
+    kLocal.tm_hour = 17;
+    kLocal.tm_min = 20;
+    kLocal.tm_isdst = -1;
+    const int64_t iAt = static_cast<int64_t>(std::mktime(&kLocal));
+    GetGuildAcademyMemberList()->SetClock([iAt] { return iAt; });
+    std::vector<uint8_t> kBob;
+    AcName(kBob, "Bob");
+    int iRefreshes = m_kOwner.Count(69);
+    ASSERT_TRUE(Offer(38, 98, kBob));
+    const uint8_t* pucBob = GetGuildAcademyMemberTable()->GetAt(0);
+    EXPECT_EQ(GuildAcademyMemberTable::StateOf(pucBob),
+              0xFC000000u | (2026u << 1) | (3u << 12) | (14u << 16) | (17u << 21));
+    EXPECT_EQ(GetGuildAcademyMemberTable()->CountDovera(), 0);
+    EXPECT_EQ(m_kOwner.Count(69), ++iRefreshes);
+
+    // The own login sets the bit and prints nothing.
+    GuildLoginNoticeOn() = true;
+    size_t uiMark = m_kOwner.kTexts.size();
+    std::vector<uint8_t> kMe;
+    AcName(kMe, "Myself");
+    ASSERT_TRUE(Offer(38, 97, kMe));
+    GuildLoginNoticeOn() = false;
+    EXPECT_EQ(GetGuildAcademyMemberTable()->CountDovera(), 1);
+    EXPECT_EQ(m_kOwner.kTexts.size(), uiMark);
+    EXPECT_EQ(m_kOwner.Count(69), ++iRefreshes);
+
+    // Stored without a refresh.
+    std::vector<uint8_t> kValues = kBob;
+    for (uint8_t i = 1; i <= 12; ++i)
+        kValues.push_back(i);
+    ASSERT_TRUE(Offer(38, 99, kValues));
+    std::vector<uint8_t> kByte = kBob;
+    kByte.push_back(77);
+    ASSERT_TRUE(Offer(38, 101, kByte));
+    EXPECT_EQ(pucBob[AcademyRecord::kValues], 1);
+    EXPECT_EQ(pucBob[AcademyRecord::kValues + 11], 12);
+    EXPECT_EQ(pucBob[AcademyRecord::kByte87], 77);
+    EXPECT_EQ(m_kOwner.Count(69), iRefreshes);
+
+    const std::pair<uint16_t, uint32_t> akResults[] = {
+        {6064, 0u},          {6065, 2109134283u}, {6066, 489651314u}, {6067, 252460580u}, {6068, 662462590u},
+        {6069, 3472414932u}, {6070, 946227955u},  {6071, 592716873u}, {6072, 0u},
+    };
+    for (const auto& [usResult, uiKey] : akResults)
+    {
+        uiMark = m_kOwner.kTexts.size();
+        std::vector<uint8_t> kResult;
+        AcPut16(kResult, usResult);
+        ASSERT_TRUE(Offer(38, 34, kResult));
+        EXPECT_EQ(LastKey(uiMark), uiKey) << usResult;
+    }
 }
 
 // 38/97: a member's login is printed only while the guild member menu's login notice is on.

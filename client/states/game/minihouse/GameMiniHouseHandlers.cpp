@@ -197,8 +197,10 @@ int GameMiniHouse::On_NC_MH_SETTINGSAVE_ACK(ByteReader& rkPayload)
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     if (usCode != kCodeHouseOk)
     {
+        // A refused house: its request waits no longer, so no later house answer or password
+        // takes it for a visit still under way.
         PrintError(m_rkGame, usCode);
-        rkHouse.bSettingPending = false;
+        rkHouse.bVisitPending = false;
         return HouseLength(rkPayload);
     }
     // The entered settings become the house's information.

@@ -136,8 +136,7 @@ public:
     uint8_t ucEditMode = 0;
     // Set by a refused house setting (35/35).
     bool bSettingFailed = false;
-    // A house request waits for its answer; the visit (made or joined) waits for its house.
-    bool bSettingPending = false;
+    // The request for a new house (35/3) waits for its answer (35/4).
     bool bVisitPending = false;
     // The furniture the emotion window shows (0xFFFF: none).
     uint16_t usEmotionFurniture = 0xFFFF;

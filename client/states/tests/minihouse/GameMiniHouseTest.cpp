@@ -485,6 +485,37 @@ TEST_F(GameMiniHouseTest, ANewHouseIsOneByteExactRecordAndItsLimitsAreKept)
     EXPECT_FALSE(rkHouse.bVisitPending);
 }
 
+// A refused new house (35/4 with another code) prints its error and stops waiting: a password sent
+// afterwards is no longer taken for the waiting request (which would print the visit text and close
+// the entrance form).
+TEST_F(GameMiniHouseTest, ARefusedNewHouseWaitsNoLonger)
+{
+    const std::string kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
+    std::filesystem::remove_all(kLogFolder);
+    std::filesystem::create_directories(kLogFolder);
+    auto LogLines = [] {
+        const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
+        const std::string kText = kBytes ? std::string(kBytes->begin(), kBytes->end()) : std::string();
+        size_t uiLines = 0;
+        for (size_t uiAt = kText.find("\r\n"); uiAt != std::string::npos; uiAt = kText.find("\r\n", uiAt + 2))
+            ++uiLines;
+        return uiLines;
+    };
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    std::strcpy(rkHouse.kSettingsForm.acName, "Rose Cottage");
+    rkHouse.kSettingsForm.ucMaxVisitors = 4;
+    ASSERT_TRUE(m_kGame.MiniHouse().ApplyMiniHouseSettings());
+    ASSERT_TRUE(rkHouse.bVisitPending);
+    size_t uiBefore = LogLines();
+    Send(35, 4, Out().U16(4482));
+    EXPECT_EQ(LogLines(), uiBefore + 1) << "the refusal's text";
+    EXPECT_FALSE(rkHouse.bVisitPending);
+    uiBefore = LogLines();
+    EXPECT_TRUE(m_kGame.MiniHouse().SendHousePassword(1, "pw"));
+    EXPECT_EQ(LogLines(), uiBefore) << "nothing of the refused request is printed";
+    std::filesystem::remove_all(kLogFolder);
+}
+
 TEST_F(GameMiniHouseTest, InsideAHouseEachChangedSettingIsItsOwnRequest)
 {
     WorldMap::Get().miniHouseMode = 1;

@@ -248,6 +248,84 @@ TEST_F(AcademyRenderTest, HonourListShowsTheNameAndWhiteRows)
     EXPECT_STREQ(pkWin->GetList()->GetCellText(0, 0), "Bera") << "the first press sorts descending";
 }
 
+// The ranking's corner icon ("IconSlot") is drawn from the third interface sheet (interface
+// texture 19, here solid (190, 100, 105)), not from the main interface sheet (texture 4); its date
+// text sits over the "Date" box.
+TEST_F(AcademyRenderTest, RankingDrawsItsCornerIconFromTheThirdSheetAndItsDateInItsBox)
+{
+    GuildAcademyRanking* pkWin = CreateGuildAcademyRanking(nullptr);
+    Show(pkWin);
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    const auto Sheet19 = [](uint32_t p) {
+        return acrender::R(p) > 180 && acrender::R(p) < 200 && acrender::G(p) > 90 && acrender::G(p) < 110 &&
+               acrender::B(p) > 95 && acrender::B(p) < 115;
+    };
+    EXPECT_GT(Count(kPixels, 4, 4, 16, 16, Sheet19), 100u);
+    // The date text sits over its box, one pixel below the node (the sample's "Date" is at (160, 28)),
+    // not at the window's corner.
+    ASSERT_NE(pkWin->GetDateText(), nullptr);
+    EXPECT_EQ(pkWin->GetDateText()->GetX(), 160);
+    EXPECT_EQ(pkWin->GetDateText()->GetY(), 29);
+    pkWin->FillFromRanking(acrender::Ranking(1, 1, {{1, "First"}}));
+    const std::vector<uint32_t> kDated = DrawFrame(0, 0);
+    EXPECT_GT(Count(kDated, 160, 28, 300, 44, acrender::Bright), Count(kPixels, 160, 28, 300, 44, acrender::Bright) + 20u)
+        << "the ranking's date in its box";
+}
+
+// Honour pages: a header pressed twice sorts descending, then ascending (the level column by number);
+// a later page (first-page bit clear) adds its rows below and re-sorts them ascending by the last
+// chosen column in text order; a new first page starts the list again.
+TEST_F(AcademyRenderTest, HonourHeadersToggleTheirOrderAndLaterPagesAppendAndReSort)
+{
+    GuildAcademyHonorWin* pkWin = CreateGuildAcademyHonorWin(nullptr);
+    Show(pkWin);
+    struct Entry
+    {
+        const char* pcName;
+        uint8_t ucLevel;
+        uint32_t uiJoined;
+    };
+    const auto Page = [](bool bFirst, std::initializer_list<Entry> kEntries) {
+        std::vector<uint8_t> k;
+        acrender::Put16(k, 6568);
+        k.push_back(bFirst ? 1 : 0);
+        acrender::Put32(k, 0);
+        acrender::Name(k, "Hearthold");
+        acrender::Put32(k, 1700000000u);
+        acrender::Put16(k, 3);
+        acrender::Put16(k, static_cast<uint16_t>(kEntries.size()));
+        for (const Entry& kEntry : kEntries)
+        {
+            acrender::Name(k, kEntry.pcName);
+            k.push_back(250);
+            k.push_back(0);
+            acrender::Put32(k, kEntry.uiJoined);
+            k.push_back(kEntry.ucLevel);
+            acrender::Put32(k, kEntry.uiJoined);
+        }
+        return k;
+    };
+    const auto Names = [pkWin] {
+        std::vector<std::string> k;
+        for (uint32_t i = 0; i < pkWin->GetList()->GetRowCount(); ++i)
+            k.emplace_back(pkWin->GetList()->GetCellText(i, 0));
+        return k;
+    };
+    using Order = std::vector<std::string>;
+    pkWin->Fill(Page(true, {{"Cid", 33, 1600000000u}, {"Ann", 9, 1700000000u}}));
+    EXPECT_EQ(Names(), (Order{"Ann", "Cid"}));
+    pkWin->OnEvent5(15, 0);
+    EXPECT_EQ(Names(), (Order{"Cid", "Ann"})) << "level, first press: descending";
+    pkWin->OnEvent5(15, 0);
+    EXPECT_EQ(Names(), (Order{"Ann", "Cid"})) << "level, second press: ascending by number (9 before 33)";
+    pkWin->Fill(Page(false, {{"Bob", 100, 1650000000u}}));
+    EXPECT_EQ(Names(), (Order{"Bob", "Cid", "Ann"})) << "appended, re-sorted by the level's text";
+    pkWin->OnEvent5(16, 0);
+    EXPECT_EQ(Names(), (Order{"Ann", "Bob", "Cid"})) << "the date column's own toggle: latest first";
+    pkWin->Fill(Page(true, {{"Dan", 1, 1600000000u}}));
+    EXPECT_EQ(Names(), (Order{"Dan"}));
+}
+
 // The honour window's academy name is a tagged text on the shared tooltip: a name wider than its
 // box shows shortened and gives its whole text to the tooltip; a short one has no tooltip; closing
 // the window hides the tooltip it owns.
@@ -354,6 +432,112 @@ TEST_F(AcademyRenderTest, MenuAndNoticeEditorShowTheirTitles)
     Show(pkEditor);
     kPixels = DrawFrame(0, 0);
     EXPECT_GT(Count(kPixels, 20, 2, 280, 18, acrender::Yellow), 20u);
+}
+
+// The menu's requests: each button's message to the world; the honour list names the own guild
+// in a 16-byte field (a 16-byte name without its terminator); leaving needs the membership and makes
+// one request node; "Back" closes the menu and hands its place to the guild NPC menu.
+TEST_F(AcademyRenderTest, MenuButtonsSendTheirRequestsToTheWorld)
+{
+    GuildAcademyMenuWin* pkMenu = CreateGuildAcademyMenuWin(nullptr);
+    Show(pkMenu);
+    bool bInGuild = false;
+    const char* pcGuild = "Oakshield";
+    int32_t aiBackAt[2] = {-1, -1};
+    AcademyWindowHooks& rkHooks = GetAcademyWindowHooks();
+    rkHooks.kInGuild = [&bInGuild] { return bInGuild; };
+    rkHooks.kOwnGuildName = [&pcGuild] { return pcGuild; };
+    rkHooks.kOpenGuildNpcMenuAt = [&aiBackAt](int32_t iX, int32_t iY) {
+        aiBackAt[0] = iX;
+        aiBackAt[1] = iY;
+    };
+    const struct
+    {
+        uintptr_t uiCommand;
+        int iCommand;
+    } akEmpty[] = {{10, 11}, {15, 49}, {16, 53}};
+    for (const auto& k : akEmpty)
+    {
+        m_kSent.clear();
+        pkMenu->OnEvent5(k.uiCommand, 0);
+        ASSERT_EQ(m_kSent.size(), 1u) << k.uiCommand;
+        EXPECT_TRUE(m_kSent[0].bWorld);
+        EXPECT_EQ(m_kSent[0].iDepartment, 38);
+        EXPECT_EQ(m_kSent[0].iCommand, k.iCommand);
+        EXPECT_TRUE(m_kSent[0].kBody.empty());
+    }
+
+    // The honour list: in a guild, its name zero-filled; a 16-byte name goes whole, unterminated.
+    m_kSent.clear();
+    bInGuild = true;
+    pkMenu->OnEvent5(12, 0);
+    std::vector<uint8_t> kField(16, 0);
+    std::memcpy(kField.data(), "Oakshield", 9);
+    ASSERT_EQ(m_kSent.size(), 1u);
+    EXPECT_EQ(m_kSent[0].iCommand, 73);
+    EXPECT_EQ(m_kSent[0].kBody, kField);
+    pcGuild = "SixteenLetterKin";
+    pkMenu->OnEvent5(12, 0);
+    ASSERT_EQ(m_kSent.size(), 2u);
+    EXPECT_EQ(m_kSent[1].kBody, std::vector<uint8_t>(pcGuild, pcGuild + 16));
+    // An academy member outside a guild asks as well.
+    bInGuild = false;
+    m_kData.SetAcademyMember(true);
+    pkMenu->OnEvent5(12, 0);
+    EXPECT_EQ(Sent(38, 73), 3);
+
+    // Leaving: outside the academy a line and no request node; a member gets one node, however often.
+    m_kData.SetAcademyMember(false);
+    const size_t uiPrinted = m_kPrinted.size();
+    pkMenu->OnEvent5(17, 0);
+    EXPECT_EQ(m_kPrinted.size(), uiPrinted + 1);
+    EXPECT_EQ(FindAcademyLeaveRequest(), nullptr);
+    m_kData.SetAcademyMember(true);
+    pkMenu->OnEvent5(17, 0);
+    AcademyLeaveRequest* pkLeave = FindAcademyLeaveRequest();
+    ASSERT_NE(pkLeave, nullptr);
+    pkMenu->OnEvent5(17, 0);
+    EXPECT_EQ(FindAcademyLeaveRequest(), pkLeave);
+
+    // Back: the menu closes and the NPC menu takes its place.
+    pkMenu->SetPosition(37, 41);
+    pkMenu->OnEvent5(18, 0);
+    EXPECT_FALSE(Ui().IsOpen(pkMenu));
+    EXPECT_EQ(aiBackAt[0], 37);
+    EXPECT_EQ(aiBackAt[1], 41);
+}
+
+// The notice editor: every opening starts empty with the box focused; confirming a text hands it to
+// the one notice request node, an empty box hands nothing; confirm and cancel both close it.
+TEST_F(AcademyRenderTest, NoticeEditorHandsItsTextToTheNoticeRequestOnConfirm)
+{
+    GuildAcademyNoticeEditorWin* pkEditor = CreateGuildAcademyNoticeEditorWin(nullptr);
+    ASSERT_NE(pkEditor, nullptr);
+    EditBoxWin* pkBox = pkEditor->GetNoticeBox();
+    ASSERT_NE(pkBox, nullptr);
+    pkBox->SetText("left over");
+    Show(pkEditor);
+    EXPECT_STREQ(pkBox->GetText(), "");
+    EXPECT_TRUE(pkBox->IsFocused());
+    // Empty: nothing handed over, the window closes.
+    pkEditor->OnEvent5(0, 0);
+    EXPECT_FALSE(Ui().IsOpen(pkEditor));
+    EXPECT_EQ(FindGuildAcademyNoticeNode(), nullptr);
+    // Cancel keeps nothing.
+    Show(pkEditor);
+    pkBox->SetText("never sent");
+    pkEditor->OnEvent5(1, 0);
+    EXPECT_FALSE(Ui().IsOpen(pkEditor));
+    EXPECT_EQ(FindGuildAcademyNoticeNode(), nullptr);
+    // Confirm.
+    Show(pkEditor);
+    EXPECT_STREQ(pkBox->GetText(), "");
+    pkBox->SetText("Drill at dawn");
+    pkEditor->OnEvent5(0, 0);
+    EXPECT_FALSE(Ui().IsOpen(pkEditor));
+    ASSERT_NE(FindGuildAcademyNoticeNode(), nullptr);
+    EXPECT_EQ(FindGuildAcademyNoticeNode()->GetNoticeText(), "Drill at dawn");
+    EXPECT_FALSE(pkBox->IsFocused());
 }
 
 TEST_F(AcademyRenderTest, MoneyTableFillsKnownBandsAndSendsNinetyThreeBytes)

@@ -533,3 +533,38 @@ TEST_F(GuildTournamentItemWindowsTest, TheCompactIconAndTheFullWindowTakeTurns)
     EXPECT_FALSE(Ui().IsOpen(pkWin));
     EXPECT_FALSE(Ui().IsOpen(m_pkMini));
 }
+
+// The compact icon answers a left click let go over its icon: the icon goes and the full window
+// comes; a button still held, or let go beside the icon, changes nothing.
+TEST_F(GuildTournamentItemWindowsTest, ALeftClickLetGoOverTheCompactIconOpensTheFullWindow)
+{
+    LoadSampleSkills();
+    GTTSkillWin* pkWin = MakeSkillWindows();
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(m_pkMini));
+    ASSERT_NE(m_pkMini->GetIcon(), nullptr);
+    UiRect kIcon;
+    m_pkMini->GetIcon()->GetScreenRect(kIcon);
+    const int32_t iX = (kIcon.m_iLeft + kIcon.m_iRight) / 2;
+    const int32_t iY = (kIcon.m_iTop + kIcon.m_iBottom) / 2;
+    float fNow = 10.0f;
+    const auto Step = [&](int32_t iAtX, int32_t iAtY, bool bDown) {
+        Frame(iAtX, iAtY, bDown);
+        fNow += 0.1f;
+        Ui().Update(fNow);
+    };
+    // Let go beside the icon (left of the window).
+    Step(kIcon.m_iLeft - 40, iY, true);
+    Step(kIcon.m_iLeft - 40, iY, false);
+    EXPECT_TRUE(Ui().IsOpen(m_pkMini));
+    EXPECT_FALSE(Ui().IsOpen(pkWin));
+    // Held over the icon: not yet.
+    Step(iX, iY, true);
+    Step(iX, iY, true);
+    EXPECT_TRUE(Ui().IsOpen(m_pkMini));
+    EXPECT_FALSE(Ui().IsOpen(pkWin));
+    // Let go over it.
+    Step(iX, iY, false);
+    EXPECT_FALSE(Ui().IsOpen(m_pkMini));
+    EXPECT_TRUE(Ui().IsOpen(pkWin));
+}
