@@ -17,7 +17,8 @@ constexpr uint16_t kTournamentListShown = 7240;
 constexpr uint16_t kTournamentEntryTaken = 7232;
 constexpr size_t kTournamentGuildRecordSize = 42;
 
-// A 42-byte record of the tournament's guild list: id, name, master, state, two numbers.
+// A 42-byte record of a guild list (the world's and the tournament's): id, name, master, state,
+// two numbers.
 void PutTournamentGuild(std::vector<uint8_t>& rkPayload, uint32_t uiId, const std::string& kName,
                         const std::string& kMaster, uint8_t ucState, uint8_t ucValue1, uint16_t usValue2)
 {
@@ -101,11 +102,33 @@ GuildServerAnswer AnswerWorldGuildRequest(int iDepartment, int iCommand, ByteRea
 {
     GuildServerAnswer kAnswer;
     if (iDepartment != kDeptGuild ||
-        (iCommand != 12 && iCommand != 36 && iCommand != 38 && iCommand != 118 && iCommand != 122 &&
-         iCommand != 233))
+        (iCommand != 3 && iCommand != 12 && iCommand != 36 && iCommand != 38 && iCommand != 118 &&
+         iCommand != 122 && iCommand != 233))
         return kAnswer;
     kAnswer.bKnown = true;
     const size_t uiSize = rkPayload.Size();
+    if (iCommand == 3)
+    {
+        kAnswer.kLine = "guild list";
+        if (uiSize != 0)
+        {
+            kAnswer.kMismatch = "29/3 is " + std::to_string(uiSize) + " bytes, not empty";
+            return kAnswer;
+        }
+        // The world's guilds in one page: result, flags (bit 0 the first page, bit 1 the last),
+        // the total, the count, the records.
+        std::vector<uint8_t> kPayload;
+        PutU16LE(kPayload, kGuildSuccess);
+        PutU8(kPayload, 3);
+        PutU16LE(kPayload, static_cast<uint16_t>(kSampleWorldGuilds));
+        PutU16LE(kPayload, static_cast<uint16_t>(kSampleWorldGuilds));
+        PutTournamentGuild(kPayload, static_cast<uint32_t>(kSampleGuildId), kSampleGuildName, kOwnName, 1, 3, 120);
+        PutTournamentGuild(kPayload, 1302, "Ravenhold", "Brannoc", 1, 2, 95);
+        PutTournamentGuild(kPayload, 1407, "Thornwall", "Maelis", 0, 0, 40);
+        kAnswer.kAnswers.push_back({kDeptGuild, 4, kPayload,
+                                    "guild list of " + std::to_string(kSampleWorldGuilds) + " guilds"});
+        return kAnswer;
+    }
     if (iCommand == 122)
     {
         const int32_t iGuildId = rkPayload.I32();

@@ -8,7 +8,9 @@
 // (29/38, no body) with an empty list that tells the client to clear its own (29/39), and a
 // war-record page (29/36, first index and count 10) with an empty page (29/37). The answer to a
 // guild invitation (29/12, 17 bytes: a name and an answer byte of 0 or 1) is checked and left
-// unanswered: no sample character invites. The tournament entry (29/122, the sample guild's id) is
+// unanswered: no sample character invites. The guild NPC's list of the world's guilds (29/3, no
+// body) is answered with one page of three guilds (29/4 with 3137, flags first and last page):
+// the sample guild with the player as master, "Ravenhold" and "Thornwall". The tournament entry (29/122, the sample guild's id) is
 // taken (29/123 with 7232). The tournament's guild list (29/233, no body) is
 // answered with the guilds entered (29/234 with 7240: the sample guild with the player as master,
 // its rival "Ravenhold" and "Thornwall", the list started afresh). A request of another length is
@@ -41,6 +43,8 @@ std::vector<uint8_t> SampleGuildProfile(const std::string& kMasterName);
 std::vector<ZoneViewMessage> SampleGuildEntryMessages(const std::string& kOwnName, uint8_t ucOwnClass,
                                                       uint8_t ucOwnLevel);
 constexpr size_t kSampleTournamentGuilds = 3;
+// The guilds of the sample world, as its guild list (29/4) gives them.
+constexpr size_t kSampleWorldGuilds = 3;
 // The own character's name is the sample guild's master in the tournament's guild list.
 GuildServerAnswer AnswerWorldGuildRequest(int iDepartment, int iCommand, ByteReader& rkPayload,
                                           const std::string& kOwnName = std::string());

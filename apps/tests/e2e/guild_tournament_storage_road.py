@@ -1,6 +1,9 @@
 """Steps of the guild tournament's storage (before the match, while nothing covers the world) and of
 its skill windows (after the guild's menus): the camera
 turned to the guild NPC and a click on him (8/10, guild_npc_road.py) open his menu (15/12); its
+second button asks the world manager for the world's guilds (29/3): the answer (29/4, one page of
+three guilds) fills his guild list (centred, the same scene as the tournament's) with its yellow
+title, the names and the total; its close button closes it. His menu's
 third button opens the tournament menu (at 0.6 x 0.6 of the screen). Its second button asks the
 world manager for the guilds entered in the tournament (29/233): the answer (29/234) opens the
 guild list (centred) with its yellow title and the three guilds' names; its close button closes
@@ -105,11 +108,32 @@ def _storage_shown(bed):
     return _yellow(shot, STORE_TITLE) >= 15
 
 
+def guild_npc_guild_list(bed):
+    """The guild NPC menu's second button: the world's guilds asked for (29/3) and shown as the
+    answer (29/4) fills the list; the list's close button closes it, his menu stays."""
+    if _yellow(bed.x.grab(), GLIST_TITLE) >= 15:
+        raise BedFailure("a guild list shows before the guild NPC's list button was clicked")
+    bed.click(*guild_npc.menu_button(2))
+    bed.wait_server(WORLD + r" <- 29/3 guild list$", "the guild NPC's list request (29/3)")
+    bed.wait_server(WORLD + r" -> 29/4 guild list of 3 guilds", "the world's guilds (29/4)")
+    bed.x.move(900, 700)
+    bed.wait(lambda: _yellow(bed.x.grab(), GLIST_TITLE) >= 15, "the guild NPC's guild list's yellow title")
+    bed.wait(lambda: _white(bed.x.grab(), GLIST_NAMES) >= 60, "the three guilds' names in his list")
+    bed.wait(lambda: _white(bed.x.grab(), GLIST_TOTAL) >= 20, "the guilds' total under his list")
+    bed.step("guild-npc-guild-list")
+    bed.click(*GLIST_CLOSE)
+    bed.x.move(900, 700)
+    bed.wait(lambda: _yellow(bed.x.grab(), GLIST_TITLE) < 3, "the guild NPC's guild list to close")
+    if not guild_npc.menu_title_shown(bed):
+        raise BedFailure("the guild NPC's menu closed with his guild list")
+
+
 def tournament_storage_steps(bed):
     """The guild NPC's menu, the tournament menu, the storage window opened, an item taken to the
     bag, the window and the menus closed (see the module's text)."""
     guild_npc.turn_to_guild_npc(bed)
     guild_npc.talk_to_guild_npc(bed, ZONE, step="guild-npc-menu")
+    guild_npc_guild_list(bed)
     if _yellow(bed.x.grab(), TMENU_TITLE_RIGHT) >= 10:
         raise BedFailure("the tournament menu shows before its button was clicked")
     bed.click(*guild_npc.menu_button(3))

@@ -379,8 +379,8 @@ def road_menus(bed):
 
 def road_guild(bed):
     """Into the game and the zone's view, the guild's name over the own character from the world's
-    guild profile, the guild NPC's tournament menu and the tournament storage
-    (guild_tournament_storage_road.py), then the sample guild's tournament match by real input (see
+    guild profile, the guild NPC's list of the world's guilds, his tournament menu and the tournament
+    storage (guild_tournament_storage_road.py), then the sample guild's tournament match by real input (see
     guild_tournament_road.py): the invitation taken, the status and dice windows, the throw, the
     result; then the guild page opened by its key and a notice written (guild_window_road.py), the
     member menu and the war board (guild_menus_road.py); the tournament skill windows; the

@@ -45,7 +45,7 @@ const SampleGuildText kGuildTexts2[] = {
     // stance).
     {0xACA48DFDu, "Beginners move faster out of the battle stance."},
     {2157699049u, "Storage: %d"}, {743650721u, "Guild List"}, {995377735u, "Total: %d"}, {3641371118u, "Guild"},
-    {3759338284u, "Master"}, {649165967u, "No."}, {694369682u, "Members"}, {3220887077u, "Rank"},
+    {3759338284u, "Master"}, {649165967u, "No."}, {694369682u, "Tendency"}, {3220887077u, "Rank"},
     {1250851466u, "Show all"}, {1990264805u, "Entered guilds"}, {760566930u, "Enter the tournament for %s?"},
     {848204409u, "Make the guild master's request?"}, {2951454264u, "Your guild cannot make that request."},
     {1257408000u, "That request is already made."}, {3336938965u, "Rename the Guild"},

@@ -6,6 +6,7 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/SystemOptions.h"
 #include "client/characters/CharRequests.h"
+#include "client/characters/academy/GuildAcademyMemberList.h"
 #include "client/characters/guild/GuildListController.h"
 #include "client/characters/guild/GuildMap.h"
 #include "client/guild/mode/GuildTournamentMode.h"
@@ -106,15 +107,17 @@ constexpr uint32_t kText2Refused = 0xB6D4B72D;
 // The guild controller's side of the member manager, as a test sets it.
 struct TestMemberOwner final : GuildMemberOwner
 {
-    bool IsInGuild() const override { return false; }
+    bool IsInGuild() const override { return bInGuild; }
     void LeaveGuild() override { ++iLeft; }
     CharNameKey GetGuildName() const override { return kGuildName; }
-    bool AcademySelectWinShown() const override { return false; }
+    bool AcademySelectWinShown() const override { return bSelectShown; }
     bool LoginNoticeOn() const override { return bLoginNotice; }
     bool DiceGameJoined() const override { return bDiceGame; }
     void PrintSystemMessage(const char* pcText) override { kPrinted.emplace_back(pcText); }
 
     int iLeft = 0;
+    bool bInGuild = false;
+    bool bSelectShown = false;
     CharNameKey kGuildName;
     bool bLoginNotice = false;
     bool bDiceGame = false;
@@ -337,6 +340,56 @@ TEST_F(GameChar59Test, MembersLeavingAndConnecting)
     EXPECT_TRUE(Offer(29, 56, Name("Arwen")));
     EXPECT_EQ(m_pkMgr->GetCount(), 0);
     EXPECT_EQ(m_kOwner.kNotices.size(), uiNotices);
+}
+
+TEST_F(GameChar59Test, AnAcademyMemberWhoJoinsTheGuildMovesFromTheAcademyListIntoTheGuildList)
+{
+    NiRefPtr<GuildAcademyMemberList> spAcademy = new GuildAcademyMemberList();
+    struct Release
+    {
+        ~Release() { ReleaseGuildAcademyMemberList(); }
+    } kRelease;
+    GuildAcademyMemberTable& rkAcademy = spAcademy->GetTable();
+    for (const char* pcName : {"Arwen", "Bree"})
+    {
+        std::vector<uint8_t> kRecord = Name(pcName);
+        kRecord.resize(AcademyRecord::kSize, 0);
+        ASSERT_TRUE(rkAcademy.AddMember(kRecord));
+    }
+    // The 16 bytes before the record are not read: the record's own name says who moved.
+    const auto Joined = [](const char* pcName) { return Join({Name("Ignored"), Member(pcName, true)}); };
+
+    // Outside a guild the guild list stays as it is; the academy list loses the member, the
+    // windows hear 69, and a shown selection window asks for a fresh list (38/11).
+    m_kMemberOwner.bSelectShown = true;
+    EXPECT_TRUE(Offer(38, 46, Joined("Arwen")));
+    EXPECT_EQ(m_pkMgr->GetCount(), 0);
+    EXPECT_EQ(rkAcademy.GetCount(), 1);
+    EXPECT_EQ(rkAcademy.FindIndex(CharNameKey::FromText("Arwen")), -1);
+    EXPECT_EQ(m_kOwner.kEvents, std::vector<int>{GuildMgr::kEventAcademyJoined});
+    EXPECT_EQ(m_kSent, (std::vector<Sent>{{true, 38, 11, {}}}));
+
+    // In a guild the record joins the guild list; without the selection window nothing is asked.
+    m_kMemberOwner.bInGuild = true;
+    m_kMemberOwner.bSelectShown = false;
+    m_kOwner.kEvents.clear();
+    m_kSent.clear();
+    EXPECT_TRUE(Offer(38, 46, Joined("Bree")));
+    ASSERT_EQ(m_pkMgr->GetCount(), 1);
+    EXPECT_EQ(CharNameKey::FromBytes(m_pkMgr->GetAt(0)), CharNameKey::FromText("Bree"));
+    EXPECT_EQ(rkAcademy.GetCount(), 0);
+    EXPECT_EQ(m_kOwner.kEvents, std::vector<int>{GuildMgr::kEventAcademyJoined});
+    EXPECT_TRUE(m_kSent.empty());
+
+    // A name the academy list does not hold stops after the guild list: no event.
+    m_kOwner.kEvents.clear();
+    EXPECT_TRUE(Offer(38, 46, Joined("Oakshield")));
+    EXPECT_EQ(m_pkMgr->GetCount(), 2);
+    EXPECT_TRUE(m_kOwner.kEvents.empty());
+    // A body without the whole record is dropped.
+    EXPECT_TRUE(Offer(38, 46, Join({Name("Ignored"), Name("Cara")})));
+    EXPECT_EQ(m_pkMgr->GetCount(), 2);
+    EXPECT_TRUE(m_kOwner.kEvents.empty());
 }
 
 TEST_F(GameChar59Test, GuildListPagesFillTheWindowAndTheRequestGoesOnlyWhileItIsHidden)

@@ -219,7 +219,7 @@ TEST_F(GameQuestSeamsTest, TheQuestBooksRequestIsSent1711WhileInTheWorld)
                             {static_cast<uint8_t>(usOpcode), static_cast<uint8_t>(usOpcode >> 8), 0x34, 0x12}}));
 }
 
-TEST_F(GameQuestSeamsTest, TheStonesAndTheUpgradeWindowFireTheWatchersOfAQuestScript)
+TEST_F(GameQuestSeamsTest, TheStonesTheUpgradeWindowAndTheInventoryFireTheWatchersOfAQuestScript)
 {
     std::vector<std::pair<uint16_t, uint8_t>> kReports;
     GetScriptEventHooks().kSendReport = [&kReports](uint16_t usValue, uint8_t ucExtra) {
@@ -244,6 +244,12 @@ TEST_F(GameQuestSeamsTest, TheStonesAndTheUpgradeWindowFireTheWatchersOfAQuestSc
     m_kGame.Interface().OpenItemUpgradeWin();
     m_kGame.GetWindows().m_pkItemUpgradeWin = nullptr;
     EXPECT_EQ(kReports, (std::vector<std::pair<uint16_t, uint8_t>>{{41, 2}, {42, 0}}));
+
+    // The inventory: the first toggle after the script asked reports once, the next one nothing.
+    rkScript.Apply(1, 43, 5);
+    m_kGame.Interface().ToggleInventoryWin();
+    m_kGame.Interface().ToggleInventoryWin();
+    EXPECT_EQ(kReports, (std::vector<std::pair<uint16_t, uint8_t>>{{41, 2}, {42, 0}, {43, 5}}));
     GetScriptEventHooks() = ScriptEventHooks();
     rkScript.Reset();
 }

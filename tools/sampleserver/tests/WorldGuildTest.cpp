@@ -3,10 +3,12 @@
 // fill); requests of another form as mismatches without an answer.
 #include "client/app/framework/PgEventNode.h"
 #include "client/characters/CharRequests.h"
+#include "client/characters/guild/GuildListController.h"
 #include "client/characters/guild/GuildMgr.h"
 #include "client/characters/guild/GuildTournamentMatches.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "platform/os/ByteReader.h"
+#include "client/ui/window/PgWin.h"
 #include "client/windows/guild/list/GuildListBase.h"
 #include "tools/sampleserver/WorldGuild.h"
 
@@ -203,5 +205,55 @@ TEST_F(WorldGuildTest, TheTournamentEntryIsTakenAndTheGuildListAnswersWithTheEnt
     ReleaseGuildTournamentMatches();
     EXPECT_EQ(kPage.kCalls, (std::vector<std::string>{"clear", "Hearthold/Aldric/1", "Ravenhold/Brannoc/1",
                                                       "Thornwall/Maelis/0", "open"}));
+}
+
+TEST_F(WorldGuildTest, TheGuildNpcsListOfTheWorldsGuildsIsOnePageOfThreeGuilds)
+{
+    // The guild windows' side of the list controller: every call on the window recorded.
+    struct ListWinOwner final : GuildListWinOwner
+    {
+        PgWin* CreateListWin(PgEventSink*) override
+        {
+            spWin = new PgWin();
+            return spWin.get();
+        }
+        void Clear(PgWin*) override { kCalls.push_back("clear"); }
+        void AddGuild(PgWin*, std::span<const uint8_t> kEntry, uint16_t usTotal) override
+        {
+            // The name and the master's name at 4 and 20 (16 bytes each), the kind at 36.
+            const auto Text = [&kEntry](size_t uiAt) {
+                return std::string(reinterpret_cast<const char*>(kEntry.data() + uiAt),
+                                   strnlen(reinterpret_cast<const char*>(kEntry.data() + uiAt), 16));
+            };
+            kCalls.push_back(Text(4) + "/" + Text(20) + "/" + std::to_string(kEntry[36]) + " of " +
+                             std::to_string(usTotal));
+        }
+        void FillList(PgWin*) override { kCalls.push_back("fill"); }
+        void ShowAll(PgWin*) override { kCalls.push_back("show all"); }
+        NiRefPtr<PgWin> spWin;
+        std::vector<std::string> kCalls;
+    } kOwner;
+    SetGuildListWinOwner(&kOwner);
+    CreateGuildListController(nullptr);
+    UpdateEventTree(0.0f);
+    ASSERT_NE(GetGuildListWin(), nullptr);
+
+    // The game's request (29/3, no body) is answered with one page: emptied, three guilds, shown.
+    RequestGuildList();
+    ASSERT_EQ(m_kAnswers.size(), 1u);
+    EXPECT_EQ(m_kAnswers[0].kLine, "guild list");
+    EXPECT_TRUE(m_kAnswers[0].kMismatch.empty()) << m_kAnswers[0].kMismatch;
+    ASSERT_EQ(m_kAnswers[0].kAnswers.size(), 1u);
+    EXPECT_EQ(m_kAnswers[0].kAnswers[0].iCommand, 4);
+    Deliver(m_kAnswers[0].kAnswers);
+    EXPECT_EQ(kOwner.kCalls, (std::vector<std::string>{"clear", "Hearthold//1 of 3", "Ravenhold/Brannoc/1 of 3",
+                                                       "Thornwall/Maelis/0 of 3", "fill"}));
+    ReleaseGuildListController();
+    SetGuildListWinOwner(nullptr);
+
+    // A request with a body is a mismatch and unanswered.
+    const GuildServerAnswer kLong = Ask(3, {1});
+    EXPECT_FALSE(kLong.kMismatch.empty());
+    EXPECT_TRUE(kLong.kAnswers.empty());
 }
 }  // namespace world_guild_tests
