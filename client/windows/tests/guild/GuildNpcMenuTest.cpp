@@ -10,6 +10,7 @@
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/text/WordFilter.h"
 #include "client/ui/controls/MessageWin.h"
+#include "client/ui/tests/UiCompositeSupport.h"
 #include "client/ui/tests/UiTextTestSupport.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/text/UiTextElements.h"
@@ -248,6 +249,43 @@ TEST_F(GuildNpcMenuTest, CreationFocusMovesWithTabAndEnter)
     pkWin->GetPasswordBox()->SetText("pw");
     pkWin->OnEvent4(1, 0);
     EXPECT_EQ(kOwner.kBodies.size(), 1u);
+}
+
+// The shared Escape handler of the creation window: the key going down takes the in-game state's
+// Escape and closes the open window; on a closed window it only takes the key; a key held since
+// the frame before does nothing.
+TEST_F(GuildNpcMenuTest, EscapeClosesTheOpenCreationWindowAndTakesTheKey)
+{
+    GnRecorder kOwner;
+    GuildCreateWin* pkWin = CreateGuildCreateWin(&kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    int iTaken = 0;
+    GetGuildWinHooks().kClearEscape = [&iTaken] { ++iTaken; };
+    NiRefPtr<TestKeyboard> spKeyboard(new TestKeyboard());
+    Ui().SetKeyboard(spKeyboard.get());
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+
+    spKeyboard->KeyDown(1);
+    pkWin->Update(0.0f);
+    Ui().ProcessEvents();
+    EXPECT_EQ(iTaken, 1);
+    EXPECT_FALSE(Ui().IsOpen(pkWin));
+    EXPECT_TRUE(kOwner.kBodies.empty());
+
+    // Held on into the next frame: no new press.
+    spKeyboard->Update();
+    pkWin->Update(0.0f);
+    EXPECT_EQ(iTaken, 1);
+
+    // Released, then pressed again while closed: the key is taken, nothing opens or closes.
+    spKeyboard->KeyUp(1);
+    spKeyboard->Update();
+    spKeyboard->KeyDown(1);
+    pkWin->Update(0.0f);
+    Ui().ProcessEvents();
+    EXPECT_EQ(iTaken, 2);
+    EXPECT_FALSE(Ui().IsOpen(pkWin));
+    Ui().SetKeyboard(nullptr);
 }
 
 TEST_F(GuildNpcMenuTest, MenuRefusesByGradeAndSendsOneConversationEnd)

@@ -474,6 +474,35 @@ TEST_F(MiniHouseWorldTest, GrabTurnAndDropSendTheMoveAndThePieceWaitsForTheAnswe
     EXPECT_EQ(m_kHouse.GetHouseEditMode(), 1);
 }
 
+// A variant change for the piece in the hand waits; the end of the move (the server's echo)
+// puts it on the piece, and the next move carries no old variant with it.
+TEST_F(MiniHouseWorldTest, AVariantForTheMovedPieceIsAppliedWhenTheMoveEnds)
+{
+    m_kHouse.EnterMiniHouse(true);
+    ASSERT_EQ(m_kHouse.AddFurniture(5, kChairItemId, NiPoint3(10, 0, 0), 0.0f, 0), 1);
+    FurnitureObject* pkPiece = m_kHouse.GetFurniture().Find(5);
+    ASSERT_NE(pkPiece, nullptr);
+    ASSERT_NE(pkPiece->GetModel(2), nullptr);
+    ASSERT_EQ(m_kHouse.GrabFurniture(RootOf(5), 3, false), 1);
+    EXPECT_EQ(m_kHouse.SetFurnitureVariant(2, 5), 1);
+    EXPECT_EQ(pkPiece->GetVariant(), 0) << "not while it is moved";
+    EXPECT_EQ(pkPiece->GetCurrent(), pkPiece->GetModel(1));
+
+    EXPECT_EQ(m_kHouse.MoveFurniture(5, NiPoint3(30, 0, 0), 0.5f), 1);
+    EXPECT_EQ(m_kHouse.GetMovedNode(), nullptr);
+    EXPECT_EQ(pkPiece->GetVariant(), 2);
+    EXPECT_EQ(pkPiece->GetCurrent(), pkPiece->GetModel(2));
+    EXPECT_EQ(pkPiece->GetRootNode()->GetParent(), m_kHouse.GetNormalNode());
+    EXPECT_FLOAT_EQ(pkPiece->GetRootNode()->GetTranslate().x, 30.0f);
+
+    // The pending change was used up: after a plain change back to 0, another grab and release
+    // keep variant 0.
+    EXPECT_EQ(m_kHouse.SetFurnitureVariant(0, 5), 1);
+    ASSERT_EQ(m_kHouse.GrabFurniture(pkPiece->GetRootNode(), 3, false), 1);
+    EXPECT_EQ(m_kHouse.ReleaseGrabbedFurniture(), 1);
+    EXPECT_EQ(pkPiece->GetVariant(), 0);
+}
+
 // A drop the server never answers is given up after its wait on the frame clock: the copy is let
 // go without a request and the piece stays where it was; an answer in time keeps the grab's end
 // as the answer makes it, and a grab without a sent drop never times out.
