@@ -328,6 +328,13 @@ TEST_F(HudExtrasTest, ThePrisonCountdownTicksWarnsAndStopsAtZero)
     PrisonTimeWin* pkWin = CreatePrisonTimeWin(&m_kGame);
     ASSERT_NE(pkWin, nullptr) << "built from the sample scene";
     EXPECT_FALSE(pkWin->IsVisible()) << "hidden until its first tick";
+    // The time text stands over the "Time" image (the sample's node at (4, 4)), two pixels lower,
+    // the day text over "Day" (88, 4): not at the window's corner where the image leaves its node.
+    ASSERT_NE(pkWin->GetTimeText(), nullptr);
+    EXPECT_EQ(pkWin->GetTimeText()->GetX(), 4);
+    EXPECT_EQ(pkWin->GetTimeText()->GetY(), 6);
+    EXPECT_EQ(pkWin->GetDayText()->GetX(), 88);
+    EXPECT_EQ(pkWin->GetDayText()->GetY(), 6);
     SetTestWindowClock(100.0f, 0.0f);
     pkWin->SetTime(62);
     pkWin->Update(100.5f);
