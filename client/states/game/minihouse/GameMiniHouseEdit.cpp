@@ -234,8 +234,17 @@ void GameMiniHouse::SetMiniHouseMinimized(uint32_t uiState)
         if (pkPanel != nullptr)
             pkPanel->SetVisible(false);
     }
-    else if (uiState == 1 && pkPanel != nullptr && pkPanel->IsShownWithParents())
+    else if (uiState == 1)
+    {
+        // Picking up furniture minimises only a panel on show. One the player had already
+        // minimised (flag 0) or never shown stays as it is, so the end of the move (213 with 1)
+        // does not bring back what the player put away.
+        if (pkPanel == nullptr || !pkPanel->IsShownWithParents())
+            return;
         pkPanel->SetVisible(false);
+    }
+    else
+        return;
     if (w.m_pkMHMinimizeWin == nullptr)
         return;
     HouseEditOpen(w.m_pkMHMinimizeWin);

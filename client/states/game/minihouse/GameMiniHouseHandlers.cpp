@@ -814,7 +814,12 @@ int GameMiniHouse::On_NC_MH_SETTINGFLAG_ACK(ByteReader& rkPayload)
     if (usCode == kCodeHouseOk && rkHouse.bOpenFlagPending)
         rkHouse.kInfo.ucOpenFlag = rkHouse.ucPendingOpenFlag;
     else if (usCode != kCodeHouseOk)
+    {
+        // The switch the player turned shows the house's flag again, or the next save would
+        // read the refused value back out of the window and send it once more.
         rkHouse.kSettingsForm.ucOpenFlag = rkHouse.kInfo.ucOpenFlag;
+        ShowHouseSettingField(m_rkGame, HouseSettingField::kOpenFlag, nullptr, rkHouse.kInfo.ucOpenFlag);
+    }
     rkHouse.bOpenFlagPending = false;
     return HouseLength(rkPayload);
 }

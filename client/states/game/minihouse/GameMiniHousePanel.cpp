@@ -436,6 +436,7 @@ void ShowHouseSettingField(GameFrameWork& rkState, HouseSettingField eField, con
     case HouseSettingField::kName: kValues.kName = pcText != nullptr ? pcText : ""; break;
     case HouseSettingField::kGreeting: kValues.kGreeting = pcText != nullptr ? pcText : ""; break;
     case HouseSettingField::kMaxVisitors: kValues.iMaxVisitors = iValue; break;
+    case HouseSettingField::kOpenFlag: kValues.ucSecondSwitch = iValue != 0 ? 1 : 0; break;
     }
     pkSettings->SetValues(kValues);
 }

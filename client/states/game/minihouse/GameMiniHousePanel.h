@@ -19,12 +19,13 @@ void ShowHousePanelTab(GameFrameWork& rkState, uint32_t uiTab);
 void RefreshHouseInfoWindow(GameFrameWork& rkState);
 
 // The settings window takes one field the server set (35/45 greeting, 35/48 name, 35/52 visitor
-// limit) and keeps what else it shows.
+// limit, the open switch turned back by a refused 35/67) and keeps what else it shows.
 enum class HouseSettingField
 {
     kName,
     kGreeting,
     kMaxVisitors,
+    kOpenFlag,
 };
 void ShowHouseSettingField(GameFrameWork& rkState, HouseSettingField eField, const char* pcText, int32_t iValue);
 

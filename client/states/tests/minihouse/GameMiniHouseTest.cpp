@@ -1188,6 +1188,25 @@ TEST_F(GameMiniHouseEditTest, TheServersHouseSettingsReachTheShownSettingsWindow
     EXPECT_EQ(pkSettings->ReadValues().kGreeting, "");
     EXPECT_EQ(pkSettings->ReadValues().kName, "Rose Cottage");
 
+    // The player turns the open switch and saves; the server refuses (35/68): the switch shows
+    // the house's flag again. An accepted change leaves what the player set.
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    WorldMap::Get().miniHouseMode = 2;
+    for (const uint16_t usAnswer : {uint16_t(4482), uint16_t(4481)})
+    {
+        rkHouse.kInfo.ucOpenFlag = 0;
+        rkHouse.kSettingsForm = rkHouse.kInfo;
+        rkHouse.kSettingsForm.ucOpenFlag = 1;
+        pkSettings->SetSwitch(1, true, true);
+        ASSERT_TRUE(m_kGame.MiniHouse().ApplyMiniHouseSettings());
+        DrainSettings();
+        Send(35, 68, Out().U16(usAnswer));
+        const uint8_t ucExpected = usAnswer == 4481 ? 1 : 0;
+        EXPECT_EQ(pkSettings->ReadValues().ucSecondSwitch, ucExpected) << "answer " << usAnswer;
+        EXPECT_EQ(rkHouse.kInfo.ucOpenFlag, ucExpected) << "answer " << usAnswer;
+        EXPECT_EQ(pkSettings->ReadValues().kName, "Rose Cottage") << "the other fields stay";
+    }
+
     w.m_pkMHSettingWin = pkPlain;
     UiWindowManager::Get().DestroyWindow(pkSettings);
     HousePanelOwnerSlot() = pkPreviousOwner;
@@ -1198,19 +1217,33 @@ TEST_F(GameMiniHouseEditTest, ThePanelMinimizesAndClosesByTheMinimizeFlag)
     GameWindows& w = m_kGame.GetWindows();
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     PgWin* pkPanel = w.m_pkMHShownInfoWin;
-    // State 1 with the panel inside a hidden parent: it is not touched, the minimize button opens
-    // with flag 1.
+    // State 1 with the panel inside a hidden parent: nothing happens (no button, flag kept).
     NiRefPtr<PgWin> spParent = new PgWin();
     ASSERT_TRUE(spParent->Create(0, 0, 200, 200, nullptr, nullptr, 0));
     NiRefPtr<PgWin> spInner = new PgWin();
     ASSERT_TRUE(spInner->Create(0, 0, 50, 50, spParent.get(), nullptr, 0));
     spParent->SetVisible(false);
     w.m_pkMHShownInfoWin = spInner.get();
+    rkHouse.ucMinimizeFlag = 0;
     m_kGame.MiniHouse().SetMiniHouseMinimized(1);
     EXPECT_TRUE(spInner->IsVisible());
-    EXPECT_TRUE(IsOpen(w.m_pkMHMinimizeWin));
-    EXPECT_EQ(rkHouse.ucMinimizeFlag, 1);
+    EXPECT_FALSE(IsOpen(w.m_pkMHMinimizeWin));
+    EXPECT_EQ(rkHouse.ucMinimizeFlag, 0);
     w.m_pkMHShownInfoWin = pkPanel;
+
+    // The player minimised the panel (212 with 0); picking up furniture (212 with 1) and ending
+    // the move (213 with 1) leave it minimised behind the button.
+    UiWindowManager::Get().OpenWindow(pkPanel);
+    m_kGame.MiniHouse().SetMiniHouseMinimized(0);
+    ASSERT_FALSE(pkPanel->IsVisible());
+    ASSERT_TRUE(IsOpen(w.m_pkMHMinimizeWin));
+    m_kGame.MiniHouse().SetMiniHouseMinimized(1);
+    m_kGame.MiniHouse().CloseMiniHouseInfoWin(1);
+    EXPECT_FALSE(pkPanel->IsVisible());
+    EXPECT_TRUE(IsOpen(w.m_pkMHMinimizeWin));
+    EXPECT_EQ(rkHouse.ucMinimizeFlag, 0);
+    m_kGame.MiniHouse().CloseMiniHouseInfoWin(0);
+    EXPECT_TRUE(pkPanel->IsVisible());
     // Shown: hidden.
     UiWindowManager::Get().OpenWindow(pkPanel);
     ASSERT_TRUE(pkPanel->IsShownWithParents());
