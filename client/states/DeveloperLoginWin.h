@@ -38,7 +38,8 @@ public:
     // Device key codes the form reads while no box holds the focus.
     static constexpr uint32_t kKeyEscape = 1;
     static constexpr uint32_t kKeyReturn = 28;
-    static constexpr uint32_t kKeyNumpadEnter = 156;
+    // The keyboard's compact code of the keypad's Enter (not its scan code 0x9C).
+    static constexpr uint32_t kKeyNumpadEnter = 106;
 
     ~DeveloperLoginWin() override;
 

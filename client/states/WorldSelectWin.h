@@ -41,9 +41,10 @@ public:
     static constexpr uint32_t kKeyEnter = 28;
     static constexpr uint32_t kKeyPad8 = 72;
     static constexpr uint32_t kKeyPad2 = 80;
-    static constexpr uint32_t kKeyPadEnter = 156;
-    static constexpr uint32_t kKeyUp = 200;
-    static constexpr uint32_t kKeyDown = 208;
+    // The keyboard's compact codes of the extended keys (not their scan codes 0x9C, 0xC8, 0xD0).
+    static constexpr uint32_t kKeyPadEnter = 106;
+    static constexpr uint32_t kKeyUp = 121;
+    static constexpr uint32_t kKeyDown = 126;
     // The keys a box over the list takes: Escape, Enter, the keypad's Enter.
     static constexpr uint32_t kHeldKeyCount = 3;
     static constexpr uint32_t kHeldKeys[kHeldKeyCount] = {kKeyEscape, kKeyEnter, kKeyPadEnter};

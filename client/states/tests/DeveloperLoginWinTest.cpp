@@ -3,6 +3,8 @@
 // remembered entries it opens with, OK submitting the selected server and the typed texts, Cancel
 // and Escape sending nothing, the password wiped and the form gone either way, (F1 in the account
 // state: AccountFrameWorkTest).
+#include "engine/input/NiInputDI8Keyboard.h"
+#include "platform/input/DirectInputKeys.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/states/DeveloperLogin.h"
 #include "client/states/DeveloperLoginWin.h"
@@ -184,8 +186,10 @@ TEST_F(DeveloperLoginWinTest, OpensWithTheRememberedServerAndIdButNoPassword)
 
 TEST_F(DeveloperLoginWinTest, TypedEntriesAndOkSubmitTheSelectedServerAndWipeThePassword)
 {
-    // OK by its button, by Enter in the password box, and by Enter with no box focused.
-    for (int iWay = 0; iWay < 3; ++iWay)
+    // OK by its button, by Enter in the password box, and by Enter or the keypad's Enter (as the
+    // keyboard device reports it) with no box focused.
+    const auto uiPadEnter = static_cast<uint32_t>(NiInputDI8Keyboard::KeyCodeFromScanCode(dinput::DIK_NUMPADENTER));
+    for (int iWay = 0; iWay < 4; ++iWay)
     {
         SCOPED_TRACE(iWay);
         PlayerCharData::Get().Reset();
@@ -220,11 +224,14 @@ TEST_F(DeveloperLoginWinTest, TypedEntriesAndOkSubmitTheSelectedServerAndWipeThe
             pkForm->GetPasswordBox()->KillFocus(true);
             ASSERT_EQ(GetFocusedEditBox(), nullptr);
             m_spKeyboard->SaveState();
-            m_spKeyboard->KeyDown(DeveloperLoginWin::kKeyReturn);
+            const uint32_t uiEnter = iWay == 2 ? DeveloperLoginWin::kKeyReturn : uiPadEnter;
+            m_spKeyboard->KeyDown(uiEnter);
             Events();
             m_spKeyboard->SaveState();
-            m_spKeyboard->KeyUp(DeveloperLoginWin::kKeyReturn);
+            m_spKeyboard->KeyUp(uiEnter);
             Events(1);
+            // The release is this frame's only: the next form opens with no key just released.
+            m_spKeyboard->SaveState();
         }
         EXPECT_TRUE(pkForm->IsFinished());
         EXPECT_STREQ(LoginServerInfo::Instance().GetServerAddress(), kDeveloperServers[1]);

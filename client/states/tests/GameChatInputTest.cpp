@@ -39,6 +39,8 @@
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/chat/GameChat.h"
+#include "engine/input/NiInputDI8Keyboard.h"
+#include "platform/input/DirectInputKeys.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/characters/items/ChargedEffects.h"
@@ -980,6 +982,9 @@ TEST_F(GameChatInputTest, TheChatWindowHandsItsLineToTheParserAndTheShortcutsWal
     m_pkGame->Chat().GetRecentWhisperNames().Add("Old");
     m_pkGame->Chat().GetRecentWhisperNames().Add("New");
     NiInputKeyboard* pkKeyboard = m_spKeyboard.get();
+    // The arrow keys as the keyboard device reports them (its codes of the scan codes).
+    const auto uiUp = static_cast<uint32_t>(NiInputDI8Keyboard::KeyCodeFromScanCode(dinput::DIK_UP));
+    const auto uiDown = static_cast<uint32_t>(NiInputDI8Keyboard::KeyCodeFromScanCode(dinput::DIK_DOWN));
     auto Step = [&] {
         m_pkGame->Chat().UpdateWhisperShortcut(pkKeyboard);
         pkKeyboard->SaveState();
@@ -988,21 +993,21 @@ TEST_F(GameChatInputTest, TheChatWindowHandsItsLineToTheParserAndTheShortcutsWal
     Step();
     EXPECT_STREQ(pkChat->GetInputText(), "/w New ");
     EXPECT_EQ(m_pkGame->Chat().GetRecentWhisperNames().m_iShortcutState, 1);
-    m_spKeyboard->KeyDown(200);
+    m_spKeyboard->KeyDown(uiUp);
     Step();
     EXPECT_STREQ(pkChat->GetInputText(), "/w Old ");
-    m_spKeyboard->KeyUp(200);
+    m_spKeyboard->KeyUp(uiUp);
     Step();
-    m_spKeyboard->KeyDown(200);
+    m_spKeyboard->KeyDown(uiUp);
     Step();
     EXPECT_STREQ(pkChat->GetInputText(), "/w Old ");
-    m_spKeyboard->KeyUp(200);
-    m_spKeyboard->KeyDown(208);
+    m_spKeyboard->KeyUp(uiUp);
+    m_spKeyboard->KeyDown(uiDown);
     Step();
     EXPECT_STREQ(pkChat->GetInputText(), "/w New ");
     EXPECT_EQ(m_pkGame->Chat().GetRecentWhisperNames().m_iShortcutState, 1);
     // Any other key: typing; the list is left alone until the input is emptied.
-    m_spKeyboard->KeyUp(208);
+    m_spKeyboard->KeyUp(uiDown);
     m_spKeyboard->KeyDown(30);
     Step();
     EXPECT_EQ(m_pkGame->Chat().GetRecentWhisperNames().m_iShortcutState, 2);

@@ -4,6 +4,8 @@
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
+#include "engine/input/NiInputDI8Keyboard.h"
+#include "platform/input/DirectInputKeys.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
@@ -166,8 +168,13 @@ TEST_F(WorldSelectWinTest, KeysMoveWithinTheFilledRows)
         int32_t iRow;
     };
     // Down with no selection selects row 0; Up on row 0 stays; Down stops at the last filled row.
-    const Step kSteps[] = {{WorldSelectWin::kKeyDown, 0}, {WorldSelectWin::kKeyUp, 0},   {WorldSelectWin::kKeyPad2, 1},
-                           {WorldSelectWin::kKeyDown, 2}, {WorldSelectWin::kKeyDown, 2}, {WorldSelectWin::kKeyPad8, 1}};
+    // The arrow keys as the keyboard device reports them (its codes of the scan codes).
+    const auto uiDown = static_cast<uint32_t>(NiInputDI8Keyboard::KeyCodeFromScanCode(dinput::DIK_DOWN));
+    const auto uiUp = static_cast<uint32_t>(NiInputDI8Keyboard::KeyCodeFromScanCode(dinput::DIK_UP));
+    EXPECT_EQ(WorldSelectWin::kKeyPadEnter,
+              static_cast<uint32_t>(NiInputDI8Keyboard::KeyCodeFromScanCode(dinput::DIK_NUMPADENTER)));
+    const Step kSteps[] = {{uiDown, 0}, {uiUp, 0},   {WorldSelectWin::kKeyPad2, 1},
+                           {uiDown, 2}, {uiDown, 2}, {WorldSelectWin::kKeyPad8, 1}};
     float fTime = 1.0f;
     for (const Step& kStep : kSteps)
     {

@@ -1,3 +1,4 @@
+#include "client/ui/tests/UiCompositeSupport.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/ui/text/UiScreenElements.h"
 
@@ -279,6 +280,23 @@ TEST_F(UiTest, ModalWindowAloneTakesInput)
     EXPECT_FALSE(pkModal->m_kLog.empty());
     (void)pkButton;
     (void)pkModalChild;
+}
+
+// Either Control key counts as Ctrl held (the keyboard's compact codes 29 and 107).
+TEST_F(UiTest, EitherControlKeyIsCtrlHeld)
+{
+    NiRefPtr<TestKeyboard> spKeyboard(new TestKeyboard());
+    Ui().SetKeyboard(spKeyboard.get());
+    for (uint32_t uiKey : {29u, 107u})
+    {
+        spKeyboard->KeyDown(uiKey);
+        Ui().UpdateInput(true);
+        EXPECT_TRUE(Ui().IsCtrlHeld()) << "key " << uiKey;
+        spKeyboard->KeyUp(uiKey);
+        Ui().UpdateInput(true);
+        EXPECT_FALSE(Ui().IsCtrlHeld()) << "key " << uiKey;
+    }
+    Ui().SetKeyboard(nullptr);
 }
 
 TEST_F(UiTest, HeldCaptureKeepsOtherWindowsFromInputUntilTheButtonsAreUp)

@@ -22,9 +22,10 @@ namespace
 {
 UiWindowManager* g_pkManager = nullptr;
 
-// Keyboard scan codes of the modifier keys.
+// Keyboard key codes of the modifier keys (the keyboard device's compact codes: the right
+// Control key is 107, not its scan code 0x9D, which the device never reports).
 constexpr uint32_t kKeyLeftControl = 0x1D;
-constexpr uint32_t kKeyRightControl = 0x9D;
+constexpr uint32_t kKeyRightControl = 107;
 constexpr uint32_t kKeyLeftShift = 0x2A;
 constexpr uint32_t kKeyRightShift = 0x36;
 

@@ -116,6 +116,8 @@ bool RidePetWin::LoadFromScene(PgEventSink* pkOwner)
     if (!kBuild.Begin(*this, "Game\\PetFace.nif", "RidePetWin", pkOwner))
         return false;
     SetEnabled(true);
+    // The window is a drop target: a feed item dropped anywhere on it reaches CanDrop.
+    SetAcceptsDrops(true);
     m_pkPanel03 = kBuild.Image("Panel03", kGameWinTexture);
     if (m_pkPanel03 != nullptr)
         m_pkPanel03->SetEnabled(false);

@@ -206,14 +206,12 @@ void WeaponTitleWin::SetWeapon(const ItemRecord& kRecord)
         {
             bAnyTitle = true;
             const uint16_t usShown = FindWeaponTitleItem(usTitle);
-            if (usShown != kNoItemId)
-            {
-                if (rkRow.pkSlot != nullptr)
-                    rkRow.pkSlot->ShowItem(usShown, static_cast<int32_t>(kTitleItemClass), 0, 1);
-                if (rkRow.pkTitle != nullptr)
-                    rkRow.pkTitle->SetText(
-                        FormatWeaponTitleText(usTitle, kTitles.auiProgress[r], RecordU16(kRecord, 0)).c_str());
-            }
+            if (usShown != kNoItemId && rkRow.pkSlot != nullptr)
+                rkRow.pkSlot->ShowItem(usShown, static_cast<int32_t>(kTitleItemClass), 0, 1);
+            // The title's text needs the monster's row, not its title item (empty without the row).
+            if (rkRow.pkTitle != nullptr)
+                rkRow.pkTitle->SetText(
+                    FormatWeaponTitleText(usTitle, kTitles.auiProgress[r], RecordU16(kRecord, 0)).c_str());
             rkRow.bFilled = m_bDelete;
             bEnabled = m_bDelete && bClearItem;
         }
@@ -279,12 +277,15 @@ bool WeaponTitleWin::DropItem(ItemObject* pkItem, int32_t iKind, uint32_t uiSlot
     {
         if (rkRow.pkSlot == nullptr || !rkRow.pkSlot->IsPointInside(iX, iY))
             continue;
-        if (pkItem->GetItemClass() != kTitleItemClass || uiSlot >= kBagSlots || rkRow.pkButton == nullptr ||
-            !rkRow.pkButton->IsEnabled() || m_bDelete)
+        if (pkItem->GetItemClass() != kTitleItemClass)
         {
             PrintToOwner(kWtwNotTitleKey);
             return false;
         }
+        // A title item is taken only by a row whose button is enabled (in either window); on any
+        // other row it is not taken, and it is no wrong item, so nothing is said.
+        if (uiSlot >= kBagSlots || rkRow.pkButton == nullptr || !rkRow.pkButton->IsEnabled())
+            return false;
         rkRow.pkSlot->ShowItem(pkItem->GetItemId(), static_cast<int32_t>(pkItem->GetItemClass()), 0, 1);
         rkRow.bFilled = true;
         rkRow.uiBagSlot = uiSlot;

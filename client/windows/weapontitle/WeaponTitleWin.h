@@ -72,7 +72,8 @@ public:
     // The target slot and every row emptied; row buttons enabled.
     void Clear();
     // A drop from the bag (kind 0) or the equipment (kind 1): the weapon on the target slot, a title
-    // item on a free row. False (refused, with a system message) for the wrong item.
+    // item on a row whose button is enabled. False (refused, with a system message) for the wrong
+    // item; a title item on a row without an enabled button is not taken, silently.
     bool DropItem(ItemObject* pkItem, int32_t iKind, uint32_t uiSlot, int32_t iX, int32_t iY);
 
     bool CanDrop(UiDrag* pkDrag, int32_t iX, int32_t iY) override;

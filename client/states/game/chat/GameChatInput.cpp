@@ -54,10 +54,10 @@ bool IsBlockListed(const PgWin* pkWin, const uint8_t (&aucName)[16])
     return pkList != nullptr && pkList->IsListed(aucName);
 }
 
-// Engine keyboard codes.
+// Engine keyboard codes (the compact codes of the arrow keys, not their scan codes 0xC8, 0xD0).
 constexpr uint32_t kKeyBackspace = 14;
-constexpr uint32_t kKeyUp = 200;
-constexpr uint32_t kKeyDown = 208;
+constexpr uint32_t kKeyUp = 121;
+constexpr uint32_t kKeyDown = 126;
 constexpr size_t kChatNameLimit = 16;
 
 bool ChatStartsWith(std::string_view kText, std::string_view kWord)

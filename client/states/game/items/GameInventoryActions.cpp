@@ -11,8 +11,9 @@
 
 namespace
 {
+// The keyboard's compact codes of the Control keys (the right one is 107, not its scan code 0x9D).
 constexpr uint32_t kActionKeyLeftCtrl = 0x1D;
-constexpr uint32_t kActionKeyRightCtrl = 0x9D;
+constexpr uint32_t kActionKeyRightCtrl = 107;
 }  // namespace
 
 bool GameItems::IsCtrlHeld() const

@@ -2,14 +2,18 @@
 // installation: the soul-stone list (15/5) fills the stone offers, the upgrade result (12/24)
 // reaches the open upgrade window, the karis result (12/43) clears the karis window's slot on
 // success and its busy flag either way; "opendlg weapontitle" resets the upgrade window.
+#include "client/states/game/crafting/GameCrafting.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "client/windows/npc/crafting/ItemUpgradeWin.h"
 #include "client/windows/npc/crafting/MakeKarisWin.h"
 #include "client/windows/tests/crafting/CraftingTestSupport.h"
+#include "engine/input/NiInputDI8Keyboard.h"
+#include "platform/input/DirectInputKeys.h"
 
 #include <memory>
 
@@ -130,4 +134,28 @@ TEST_F(GameCraftingWindowsTest, TheKarisResultClearsTheSlotOnSuccessAndTheBusyFl
     Send(12, 43, {0x80, 0x16});  // 5760: made
     EXPECT_FALSE(pkWin->IsBusy());
     EXPECT_FALSE(pkWin->GetSlot()->HasItem());
+}
+
+// The soul-stone window's Ctrl test: either Control key, as the keyboard device reports it (its
+// codes of the scan codes), counts as held.
+TEST_F(GameCraftingWindowsTest, EitherControlKeyCountsAsHeldForTheCraftingWindows)
+{
+    class HeldKeys : public NiInputKeyboard
+    {
+    public:
+        HeldKeys() : NiInputKeyboard(nullptr) {}
+        using NiInputKeyboard::KeyDown;
+        using NiInputKeyboard::KeyUp;
+    };
+    NiRefPtr<HeldKeys> spKeyboard(new HeldKeys());
+    UiWindowManager::Get().SetKeyboard(spKeyboard.get());
+    for (uint8_t ucScan : {dinput::DIK_LCONTROL, dinput::DIK_RCONTROL})
+    {
+        const auto uiKey = static_cast<uint32_t>(NiInputDI8Keyboard::KeyCodeFromScanCode(ucScan));
+        EXPECT_FALSE(m_upGame->Crafting().IsCtrlHeld()) << "scan code " << int(ucScan);
+        spKeyboard->KeyDown(uiKey);
+        EXPECT_TRUE(m_upGame->Crafting().IsCtrlHeld()) << "scan code " << int(ucScan);
+        spKeyboard->KeyUp(uiKey);
+    }
+    UiWindowManager::Get().SetKeyboard(nullptr);
 }

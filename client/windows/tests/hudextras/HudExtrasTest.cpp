@@ -303,6 +303,48 @@ TEST_F(HudExtrasTest, OnlyTheMountsFeedFromTheBagIsTaken)
     EXPECT_EQ(kRuns.size(), 1u);
 }
 
+// The window manager hands a drop to the window under the pointer (OnDrop): the feed dropped on
+// the portrait or on the hunger numbers reaches the window's drop test and is used; a refused item
+// is still the window's (it does not fall through to the ground).
+TEST_F(HudExtrasTest, TheFeedDroppedOnTheWindowThroughTheManagersPathIsUsed)
+{
+    std::vector<uint32_t> kRuns;
+    GetShortCutServices().kRunActionCommand = [&](uint32_t uiSource, PgEventSink*) {
+        kRuns.push_back(uiSource);
+        return true;
+    };
+    RidePetWin* pkWin = CreateRidePetWin(&m_kGame);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    pkWin->SetMount(kPony);
+    ItemObjectPtr spCarrot = CreateItemById(kCarrot);
+    ItemObjectPtr spApple = CreateItemById(kApple);
+    ASSERT_TRUE(spCarrot && spApple);
+    auto DropAt = [](PgWin* pkOver, ItemObject* pkItem) {
+        DragSlotIcon kIcon;
+        kIcon.m_iKind = 0;
+        kIcon.m_auiValues[0] = 5;
+        kIcon.m_auiValues[2] = reinterpret_cast<uintptr_t>(pkItem);
+        DragSlotRecord kRecord;
+        kRecord.Start(&kIcon, nullptr);
+        UiRect kRect;
+        pkOver->GetScreenRect(kRect);
+        PgWin* pkWin = pkOver;
+        while (pkWin->GetParentWin() != nullptr)
+            pkWin = pkWin->GetParentWin();
+        const bool bTaken =
+            pkWin->OnDrop(&kRecord, (kRect.m_iLeft + kRect.m_iRight) / 2, (kRect.m_iTop + kRect.m_iBottom) / 2);
+        Ui().SetDrag(nullptr);
+        return bTaken;
+    };
+    EXPECT_TRUE(DropAt(pkWin->GetFace(), spCarrot.get()));
+    EXPECT_TRUE(DropAt(pkWin->GetHungerText(), spCarrot.get()));
+    EXPECT_EQ(kRuns, (std::vector<uint32_t>{5, 5}));
+    EXPECT_TRUE(DropAt(pkWin->GetFace(), spApple.get())) << "refused, yet the window's";
+    EXPECT_EQ(m_kGame.Take(), (std::vector<std::string>{"print wrong feed"}));
+    EXPECT_EQ(kRuns.size(), 2u);
+}
+
 TEST_F(HudExtrasTest, PrisonTimeTextsAndColours)
 {
     struct Case

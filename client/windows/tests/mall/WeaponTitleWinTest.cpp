@@ -2,10 +2,12 @@
 // register and delete request bytes, the refused title item taken out of its row, the maker's
 // name held to 75 characters and the NPC conversation ended on closing.
 #include "client/app/framework/PgFrameWork.h"
+#include "client/data/format/LeveledDataTable.h"
 #include "client/ui/controls/ItemSlotButton.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
+#include "client/windows/items/ItemInfoLines.h"
 #include "client/windows/pattern/DragSlotRecord.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/items/SampleMallScenes.h"
@@ -60,6 +62,7 @@ protected:
         Inventory::Reset();
         ItemInfoTable::Release();
         MobInfoTable::Release();
+        WeaponTitleData.Release();
         hudtest::ReleaseTexts();
         Ui().Release();
         m_kFolder.reset();
@@ -279,6 +282,70 @@ TEST_F(WeaponTitleWinTest, TheDeleteWindowNeedsALicenseAndSendsTheRowsTitle)
     // A granted answer shows the weapon again with sound 3.
     pkWin->RefreshWeapon(pkSword);
     EXPECT_EQ(m_kOwner.m_kSounds, (std::vector<int32_t>{3}));
+}
+
+// Both windows take a title item on a row whose button is enabled; on a row without one it is
+// not taken and nothing is said (it is no wrong item).
+TEST_F(WeaponTitleWinTest, ATitleItemGoesOnlyToARowWhoseButtonIsEnabledInEitherWindow)
+{
+    Place(kInvBag, 11, MakeItem(kTitleLicense));
+    struct Case
+    {
+        const char* pcName;
+        bool bDelete;
+        uint16_t usFirstTitle;
+        std::vector<bool> kEnabled;
+    };
+    const Case akCases[] = {
+        {"register window, a weapon without titles", false, 0xFFFF, {true, false, false}},
+        {"delete window, a weapon with one title and a LicenseClear", true, kTitleWolf, {true, false, false}},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        m_kOwner.m_kPrinted.clear();
+        WeaponTitleWin* pkWin = kCase.bDelete ? static_cast<WeaponTitleWin*>(CreateWeaponTitleDeleteWin(&m_kOwner))
+                                              : CreateWeaponTitleWin(&m_kOwner);
+        ASSERT_NE(pkWin, nullptr);
+        ASSERT_TRUE(Ui().OpenWindow(pkWin));
+        ItemObject* pkSword = Place(kInvBag, 4, MakeItem(kTitleSword, kCase.usFirstTitle));
+        ItemObject* pkTitle = Place(kInvBag, 7, MakeItem(kTitleWolfItem));
+        ASSERT_TRUE(Drop(pkWin, pkWin->GetTargetSlot(), pkSword, WeaponTitleWin::kDragFromBag, 4));
+        ASSERT_EQ(Enabled(pkWin), kCase.kEnabled);
+        EXPECT_FALSE(Drop(pkWin, pkWin->GetRowSlot(1), pkTitle, WeaponTitleWin::kDragFromBag, 7));
+        EXPECT_FALSE(pkWin->IsRowSlotFilled(1));
+        EXPECT_TRUE(Drop(pkWin, pkWin->GetRowSlot(0), pkTitle, WeaponTitleWin::kDragFromBag, 7));
+        EXPECT_TRUE(pkWin->IsRowSlotFilled(0));
+        EXPECT_TRUE(m_kOwner.m_kPrinted.empty()) << "no refusal text for a title item";
+        Ui().CloseWindow(pkWin);
+    }
+}
+
+// A title's row text comes from its monster's row; a monster without a "WTL_" title item still
+// has its title's text (its slot stays empty).
+TEST_F(WeaponTitleWinTest, ATitleWithoutATitleItemStillShowsItsText)
+{
+    DataTableWriter kLevels(1728);
+    kLevels.SetHeaderRowLength(66);
+    for (uint16_t usMob : {kTitleWolf, kTitleBear})
+    {
+        TableRowBuilder kRow;
+        kRow.PutU16(usMob).PutU8(0).PutText("Brave", 16).PutText("Slayer", 16).PutU32(100).PutU16(0).PutZeros(23);
+        kLevels.AddRow(kRow);
+    }
+    const std::string kPath = (m_kFolder->Root() / "WeaponTitleData.qzt").string();
+    ASSERT_TRUE(kLevels.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(WeaponTitleData.Load(kPath.c_str(), 1728, 64));
+    WeaponTitleWin* pkWin = CreateWeaponTitleWin(&m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    ItemObject* pkSword = Place(kInvBag, 4, MakeItem(kTitleSword, kTitleWolf, kTitleBear));
+    ASSERT_TRUE(Drop(pkWin, pkWin->GetTargetSlot(), pkSword, WeaponTitleWin::kDragFromBag, 4));
+    const std::string kBear = FormatWeaponTitleText(kTitleBear, 13, kTitleSword);
+    ASSERT_NE(kBear, "") << "the fixture gives the bear's title a text";
+    EXPECT_EQ(TextOf(pkWin->GetTitleText(0)), FormatWeaponTitleText(kTitleWolf, 12, kTitleSword));
+    EXPECT_EQ(TextOf(pkWin->GetTitleText(1)), kBear) << "no WTL_Bear item";
+    EXPECT_EQ(TextOf(pkWin->GetTitleText(2)), "");
 }
 
 TEST(WeaponTitleRecord, TheMakersNameStopsAtItsTerminatorOr75Characters)
