@@ -415,6 +415,8 @@ const SampleText kScreenTexts2[] = {
     {2525592208u, "Raise a stat for one skill point.\nLowering a bought level takes a reset item.\nConfirm to send."},
     // The inventory's equip refusals.
     {0xA6FD0F42u, "This item cannot be worn with what you hold."}, {0x43B5B3C5u, "Take up a weapon first."},
+    // The use and unequip refusals while the character may not act.
+    {0xC0FDEAD1u, "You cannot use items now."}, {0xBEF92618u, "You cannot take that off now."},
     // The game's box when the character cannot be placed (its map is not in the data).
     {0x7E8C8092u, "The character cannot be placed in this map."},
     {0xE1B0CB2Du, "Type the character's name to delete it."}, {0x26544341u, "Spam filter"}, {0x294D858Cu, "Filter repeated lines"}, {0x6D8EA7D6u, "Show filtered lines"},

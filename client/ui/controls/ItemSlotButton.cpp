@@ -513,6 +513,15 @@ void IconSlotBut::SetCount(int32_t iItemClass, int64_t iValue, uint32_t uiMaximu
     m_pkCountText->SetVisible(bShown && m_bCountEnabled);
 }
 
+void IconSlotBut::SetCountText(const char* pcText)
+{
+    if (m_pkCountText == nullptr)
+        return;
+    m_bCountEnabled = true;
+    m_pkCountText->SetText(pcText != nullptr ? pcText : "");
+    m_pkCountText->SetVisible(true);
+}
+
 void IconSlotBut::SetCountVisible(bool bVisible)
 {
     m_bCountEnabled = bVisible;

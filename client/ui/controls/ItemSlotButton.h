@@ -172,6 +172,9 @@ public:
     // Applies FormatCountText to the count text.
     void SetCount(int32_t iItemClass, int64_t iValue, uint32_t uiMaximum, int64_t iCount);
     void SetCountVisible(bool bVisible);
+    // Sets the text into the count text and shows it (a "0" under the picture of an item the
+    // player does not own).
+    void SetCountText(const char* pcText);
     UiLabel* GetCountText() const { return m_pkCountText; }
 
     // Shows the view fields: grade frame, icon (cell 32 x 32 of its sheet), second icon and

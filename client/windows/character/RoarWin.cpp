@@ -143,8 +143,7 @@ void RoarWin::RefreshSlot()
     const uint32_t uiOwned = Inventory::Get().CountItem(kShoutItemId);
     m_pkSlot->ShowItem(kShoutItemId, 0, 0, uiOwned);
     if (uiOwned == 0)
-        if (UiLabel* pkCount = m_pkSlot->GetCountText())
-            pkCount->SetText("0\n");
+        m_pkSlot->SetCountText("0\n");
 }
 
 void RoarWin::Open(uint32_t uiSlot)

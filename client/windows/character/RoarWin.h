@@ -59,6 +59,8 @@ public:
     uint32_t GetCount() const { return m_uiCount; }
     bool IsCoolingDown() const { return m_bCoolDown; }
     uint32_t GetSlot() const { return m_uiSlot; }
+    // The shout item's slot (its picture and count).
+    IconSlotBut* GetItemSlot() const { return m_pkSlot; }
     EditBoxWin* GetEdit() const { return m_pkEdit; }
     PgWinText* GetCountText() const { return m_pkCountText; }
 

@@ -4,9 +4,11 @@
 // and 12/44, one charged-item take request is in flight at a time, and the academy storage
 // message keeps only the entries it holds that are the academy's own.
 #include "client/app/framework/PgEventNode.h"
+#include "client/characters/guild/GuildTournamentStorage.h"
 #include "client/characters/items/ChargedEffects.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/tests/ItemTestTables.h"
+#include "client/characters/trade/TradeState.h"
 #include "client/data/records/SmallLists.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/PgWinImage.h"
@@ -1024,6 +1026,45 @@ TEST_F(InventoryActionTest, ADropOnABagCellSendsTheRequestOfItsKind)
     }
     EXPECT_EQ(m_pkWin->GetPendingLocation(), 0x2403);
     EXPECT_EQ(m_pkWin->GetPendingTarget(), 0x2405);
+}
+
+// A drop on a bag cell plays the sound of the item the icon carries, found again at its source:
+// the bag, the equipment, the own trade slot and the guild tournament storage alike.
+TEST_F(InventoryActionTest, TheDroppedItemIsFoundAtItsSourceForItsSound)
+{
+    const ItemObjectPtr spBag = inventorywintest::Stack(inventorywintest::kStackItem, 4);
+    const ItemObjectPtr spTrade = inventorywintest::Stack(inventorywintest::kStackItem, 2);
+    const ItemObjectPtr spTournament = inventorywintest::Stack(inventorywintest::kStackItem, 3);
+    Inventory::Get().PlaceItem(kInvBag, spBag.get(), 3);
+    TradeState::Get().SetOwnItem(spTrade.get(), 1, 8);
+    GuildTournamentStorage::Get().SetItem(spTournament.get(), 2);
+    auto Carrying = [](int32_t iKind, uint32_t uiSource, const ItemObject* pkItem, uintptr_t uiFlag = 0) {
+        DragSlotIcon kIcon = InventoryActionTest::Icon(iKind, uiSource, uiFlag);
+        kIcon.m_auiValues[2] = reinterpret_cast<uintptr_t>(pkItem);
+        return kIcon;
+    };
+    struct Case
+    {
+        const char* pcName;
+        DragSlotIcon kIcon;
+        const ItemObject* pkExpected;
+    };
+    const Case akCases[] = {
+        {"bag", Carrying(0, 3, spBag.get()), spBag.get()},
+        {"own trade slot", Carrying(7, 1, spTrade.get()), spTrade.get()},
+        {"tournament storage", Carrying(13, 2, spTournament.get()), spTournament.get()},
+        {"trade slot no longer holding it", Carrying(7, 0, spTrade.get()), nullptr},
+        {"tournament slot holding another item", Carrying(13, 2, spBag.get()), nullptr},
+        {"source flag set", Carrying(7, 1, spTrade.get(), 1), nullptr},
+        {"shop entry", Carrying(5, 1, spBag.get()), nullptr},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        EXPECT_EQ(FindDraggedItemAtSource(k.kIcon), k.pkExpected);
+    }
+    TradeState::Reset();
+    GuildTournamentStorage::Get().Clear();
 }
 
 TEST_F(InventoryActionTest, DimmedAndOffPageCellsRefuseDrops)

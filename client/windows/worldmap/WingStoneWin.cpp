@@ -254,9 +254,7 @@ void WingStoneWin::ShowStoneState()
         else
         {
             m_pkIcon->ShowItem(kNoStoneIconItem, 0, 0, 0);
-            if (UiLabel* pkCount = m_pkIcon->GetCountText())
-                pkCount->SetText("0\n");
-            m_pkIcon->SetCountVisible(true);
+            m_pkIcon->SetCountText("0\n");
         }
     }
     if (m_pkExplanation != nullptr)

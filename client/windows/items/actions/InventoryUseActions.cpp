@@ -47,6 +47,9 @@ constexpr uint32_t kUseBagFullKey = 2443759054u;
 constexpr uint32_t kUseNotEnoughMoneyKey = 1532174080u;
 constexpr uint32_t kUseNotAlongsideText2Key = 2801602370u;
 constexpr uint32_t kUseNoWeaponText2Key = 1135981509u;
+// Printed instead of the use and unequip requests while the main character may not act.
+constexpr uint32_t kUseLockedText2Key = 0xC0FDEAD1u;
+constexpr uint32_t kUnequipLockedText2Key = 0xBEF92618u;
 // Count dialog and confirmation texts.
 constexpr uint32_t kUseSaleCountKey = 1284537471u;
 constexpr uint32_t kUseSaleQuestionKey = 1245915713u;
@@ -214,9 +217,29 @@ bool InventoryWin::PassesEquipChecks(const ItemObject& kItem)
     return true;
 }
 
+bool InventoryWin::RefusedWhileUnableToAct(uint32_t uiText2Key)
+{
+    // A stunned or otherwise held main character neither uses nor moves its equipment.
+    const MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr || pkMain->CanAct())
+        return false;
+    if (m_pkActionOwner != nullptr)
+        m_pkActionOwner->PrintSystemMessage(GetText2ByHash(uiText2Key));
+    return true;
+}
+
 void InventoryWin::SendUseItem(uint32_t uiSlot)
 {
+    if (RefusedWhileUnableToAct(kUseLockedText2Key))
+        return;
     UseSend(kUseItemDepartment, kUseEquipCommand, {{uiSlot, 1}});
+}
+
+void InventoryWin::SendUnequipToBag(uint32_t uiEquipSlot, uint32_t uiBagSlot)
+{
+    if (RefusedWhileUnableToAct(kUnequipLockedText2Key))
+        return;
+    UseSend(kUseItemDepartment, kUseUnequipCommand, {{uiEquipSlot, 1}, {uiBagSlot, 1}});
 }
 
 void InventoryWin::UseBagItem(uint32_t uiSlot)
@@ -453,7 +476,7 @@ void InventoryWin::Unequip(uint32_t uiSlot)
     const int32_t iBagSlot = Inventory::Get().FindFirstEmptyBagSlot();
     if (iBagSlot < 0)
         return;
-    UseSend(kUseItemDepartment, kUseUnequipCommand, {{uiSlot, 1}, {static_cast<uint32_t>(iBagSlot), 1}});
+    SendUnequipToBag(uiSlot, static_cast<uint32_t>(iBagSlot));
 }
 
 void InventoryWin::UnequipUnlessRepairing(uint32_t uiSlot)

@@ -7,8 +7,10 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/sound/SoundManager.h"
+#include "client/characters/guild/GuildTournamentStorage.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/StorageSlots.h"
+#include "client/characters/trade/TradeState.h"
 #include "client/data/catalogue/ActionViewInfoTable.h"
 #include "client/data/text/TextLookup.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -41,7 +43,6 @@ constexpr int32_t kActDragAcademyStorage = 19;
 constexpr uint8_t kActItemDepartment = 12;
 constexpr uint8_t kActSlotPairCommand = 11;
 constexpr uint8_t kActSlotPairCountCommand = 13;
-constexpr uint8_t kActUnequipToBagCommand = 18;
 constexpr uint8_t kActTradeDepartment = 19;
 constexpr uint8_t kActTradeTakeBackCommand = 17;
 // Storage location types.
@@ -82,10 +83,10 @@ void ActSendTakeToBag(const InventoryActionOwner* pkOwner, uint16_t usFrom, uint
     else
         ActSendSlotPair(usFrom, usTo);
 }
+}  // namespace
 
-// The item the icon carries, found again at its source: null when the source no longer holds
-// that very item (the icon's object is then never touched).
-const ItemObject* ActIconItem(const DragSlotIcon& kIcon)
+// The icon's object is never touched unless its source still holds it.
+const ItemObject* FindDraggedItemAtSource(const DragSlotIcon& kIcon)
 {
     const uintptr_t uiObject = kIcon.m_auiValues[2];
     if (uiObject == 0 || kIcon.m_auiValues[1] != 0)
@@ -99,11 +100,12 @@ const ItemObject* ActIconItem(const DragSlotIcon& kIcon)
     case kInvDragCompensation: pkAtSource = Inventory::Get().GetItem(kInvList2, uiSource); break;
     case kActDragNpcStorage: pkAtSource = StorageSlots::Get().GetSlot(uiSource); break;
     case kActDragAcademyStorage: pkAtSource = AcademyStorageSlots::Get().GetSlot(uiSource); break;
+    case kActDragTradeSlot: pkAtSource = TradeState::Get().GetOwnItem(uiSource); break;
+    case kActDragTournamentStorage: pkAtSource = GuildTournamentStorage::Get().GetItem(uiSource); break;
     default: break;
     }
     return reinterpret_cast<uintptr_t>(pkAtSource) == uiObject ? pkAtSource : nullptr;
 }
-}  // namespace
 
 // ---- Lifting and clicks ---------------------------------------------------------------------------
 
@@ -227,7 +229,7 @@ bool InventoryWin::DropOnBagCell(const DragSlotIcon& kIcon, uint32_t uiTarget)
         return false;
     if (kIcon.m_iKind == kActDragShopEntry)
         return BuyFromShopEntry(kIcon);
-    if (const ItemObject* pkItem = ActIconItem(kIcon))
+    if (const ItemObject* pkItem = FindDraggedItemAtSource(kIcon))
         SoundManager::GetInstance().PlayItemSound(pkItem->GetItemId());
     const uint32_t uiSource = static_cast<uint32_t>(kIcon.m_auiValues[0]);
     const uint16_t usTarget = MakeLocation(kInvBag, uiTarget);
@@ -259,8 +261,7 @@ bool InventoryWin::DropOnBagCell(const DragSlotIcon& kIcon, uint32_t uiTarget)
     {
         if (uiSource >= kEquipCells)
             return false;
-        SendInventoryRequest(WindowRequest{kActItemDepartment, kActUnequipToBagCommand,
-                                           {static_cast<uint8_t>(uiSource), static_cast<uint8_t>(uiTarget)}});
+        SendUnequipToBag(uiSource, uiTarget);
         return true;
     }
     case kInvDragCompensation:

@@ -82,6 +82,12 @@ using InventoryRequestSender = void (*)(const WindowRequest& kRequest);
 void SetInventoryRequestSender(InventoryRequestSender pfnSender);
 void SendInventoryRequest(const WindowRequest& kRequest);
 
+// The item a drag onto a bag cell carries, found again at its source (bag, equipment,
+// compensation page, NPC storage, the own trade slot, the guild tournament or academy storage):
+// null when the source flag is set, for other kinds, or when the source no longer holds that very
+// item. A drop plays this item's sound.
+const ItemObject* FindDraggedItemAtSource(const DragSlotIcon& kIcon);
+
 // One item cell: a 32 x 32 icon slot with its slot index, its inventory type (9 bag, 8 equipment;
 // other types are set by their owners and left as set), whether it belongs to the page on show,
 // and whether it is dimmed.
@@ -307,7 +313,11 @@ private:
     void OpenSplitDialog(uint32_t uiSlot, uint32_t uiFlag);
     bool BuyFromShopEntry(const DragSlotIcon& kIcon);
     bool PassesEquipChecks(const ItemObject& kItem);
+    // 12/15 with the bag slot; 12/18 with the equipment and bag slots. Neither is sent while the
+    // main character may not act: its refusal is printed instead.
     void SendUseItem(uint32_t uiSlot);
+    void SendUnequipToBag(uint32_t uiEquipSlot, uint32_t uiBagSlot);
+    bool RefusedWhileUnableToAct(uint32_t uiText2Key);
     void AskSaleConfirmation(uint32_t uiSlot);
     void RaiseText2(uint32_t uiKey);
 };

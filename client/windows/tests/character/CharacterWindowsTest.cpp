@@ -10,6 +10,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/catalogue/SampleDataSet.h"
 #include "client/data/text/TextData.h"
+#include "client/ui/controls/ItemSlotButton.h"
 #include "client/ui/controls/NoticePopupWin.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/ui/text/EditBoxWin.h"
@@ -626,7 +627,14 @@ TEST_F(CharacterWinTest, ShoutLimitsCoolDownAndFilter)
     ASSERT_NE(pkRoar, nullptr);
     ASSERT_NE(pkRoar->GetEdit(), nullptr);
     EXPECT_EQ(std::string(pkRoar->GetEdit()->GetText()), "Unknown Notice") << "the default text without a table";
+    // Without a shout item the slot shows a count of 0 under the item's picture.
+    ASSERT_NE(pkRoar->GetItemSlot(), nullptr);
+    const UiLabel* pkItemCount = pkRoar->GetItemSlot()->GetCountText();
+    ASSERT_NE(pkItemCount, nullptr);
+    EXPECT_STREQ(pkItemCount->GetText(), "0\n");
+    EXPECT_TRUE(pkItemCount->IsVisible());
     Ui().OpenWindow(pkRoar);
+    EXPECT_TRUE(pkItemCount->IsVisible());
     pkRoar->Open(5);
     EXPECT_EQ(m_kOwner.kDims, (std::vector<std::pair<uint32_t, bool>>{{5, true}}));
     SetTestWindowClock(100.0f, 0.1f);

@@ -3,14 +3,17 @@
 // with their refusals; equip and ring drops; unequip into the first free bag slot; the purchase
 // dropped from a shop's list.
 #include "client/app/options/OptionFiles.h"
+#include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ShopItemLists.h"
 #include "client/characters/items/StorageSlots.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/DataFileChecksums.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/data/tests/TableTestFiles.h"
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/items/storage/AcademyStorageSlots.h"
 #include "client/windows/tests/WindowTestSupport.h"
@@ -484,6 +487,48 @@ TEST_F(InventoryUseActionsTest, UnequipGoesToTheFirstFreeBagSlotAndNothingWithAF
     m_pkWin->Unequip(7);
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(m_kOwner.m_iPrinted, 0);
+}
+
+// While the main character may not act (here: held by a state of index 335) neither the equip
+// nor the unequip request goes out; the refusal is printed instead. Once it may act again both go.
+TEST_F(InventoryUseActionsTest, AMainCharacterThatMayNotActNeitherEquipsNorUnequips)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kStates(AbStateTable::kLayoutId);
+    ASSERT_TRUE(kStates.AddRow(TableRowBuilder().PutU16(30).PutText("Held", 32).PutU32(335).PutZeros(210)));
+    ASSERT_TRUE(kStates.WriteFile(kFolder.Path(AbStateTable::kFileName).c_str()));
+    AbStateTable::Release();
+    ASSERT_TRUE(AbStateTable::Load(kFolder.Path(AbStateTable::kFileName).c_str()));
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    ASSERT_TRUE(g_PKMAINCHAR->AddAbStateRecord(30, -1.0f, true));
+    ASSERT_FALSE(g_PKMAINCHAR->CanAct());
+
+    const ItemObjectPtr spArmour = Place(kArmour, 2);
+    const ItemObjectPtr spWorn = UseStack(kArmour, 1);
+    Inventory::Get().PlaceItem(kInvEquipment, spWorn.get(), 7);
+    DragSlotIcon kFromEquipment;
+    kFromEquipment.m_iKind = kInvDragEquipment;
+    kFromEquipment.m_auiValues[0] = 7;
+    InventoryAction kDrop;
+    kDrop.eKind = InventoryAction::Kind::kDropOnBag;
+    kDrop.uiArg = 9;
+    kDrop.pkIcon = &kFromEquipment;
+    auto TryAll = [&]() {
+        RightClick(2);                                     // equip from the bag
+        m_pkWin->OnEvent5(InventoryWin::kCmdUnequip, 7);  // unequip into the first free slot
+        HandOverInventoryAction(*m_pkWin, kDrop);          // the worn item dropped on a bag cell
+    };
+    TryAll();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(m_kOwner.m_iPrinted, 3);
+
+    g_PKMAINCHAR->RemoveAbStateRecord(30, true);
+    ASSERT_TRUE(g_PKMAINCHAR->CanAct());
+    TryAll();
+    EXPECT_EQ(Describe(Sent()), (std::vector<std::string>{"12/15: 2", "12/18: 7 0", "12/18: 7 9"}));
+    EXPECT_EQ(m_kOwner.m_iPrinted, 3);
+    CharMgr::Get().Reset();
+    AbStateTable::Release();
 }
 
 TEST_F(InventoryUseActionsTest, AShopEntryDroppedOnTheBagIsBoughtWhenAffordable)
