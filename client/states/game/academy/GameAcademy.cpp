@@ -111,6 +111,14 @@ void GameItems::ShowAcademyStorage()
     OpenAcademyStorageWin();
 }
 
+void GameItems::EndAcademyStorageRequests()
+{
+    if (auto* pkItems = dynamic_cast<GuildAcademyItemCompensation*>(GetGuildAcademyItemCompensationWin()))
+        pkItems->ClearStorageRequest();
+    if (auto* pkMoney = dynamic_cast<GuildAcademyMoneyCompensation*>(GetGuildAcademyMoneyCompensationWin()))
+        pkMoney->ClearStorageRequest();
+}
+
 void InstallGameAcademy()
 {
     InstallGuildAcademy();

@@ -295,7 +295,8 @@ TEST_F(GameAcademyMenuWiringTest, TheAcademySelectionCountsAsShownOnlyWhileItsWi
 namespace game_academy_menu_wiring_tests
 {
 // The academy storage contents (38/110) that the money compensation table asked for when its
-// answer (38/50) filled it open no storage window; contents asked for otherwise open it.
+// answer (38/50) filled it open no storage window; contents asked for otherwise open it, also
+// after a refused request.
 TEST_F(GameAcademyMenuWiringTest, StorageContentsTheMoneyTableAskedForOpenNoStorageWindow)
 {
     NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
@@ -330,6 +331,17 @@ TEST_F(GameAcademyMenuWiringTest, StorageContentsTheMoneyTableAskedForOpenNoStor
     Packet(110, kContents);
     EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkStorage)) << "contents the table did not ask for";
     UiWindowManager::Get().CloseWindow(pkStorage);
+    // A refused request (6105, 6106) brings no contents: the contents after it open the storage.
+    for (uint8_t ucRefusal : {uint8_t(0xD9), uint8_t(0xDA)})
+    {
+        Packet(50, {0x80, 0x18, 0});
+        ASSERT_TRUE(pkMoney->IsStorageRequested());
+        Packet(110, {ucRefusal, 0x17});
+        EXPECT_FALSE(pkMoney->IsStorageRequested()) << int(ucRefusal);
+        Packet(110, kContents);
+        EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkStorage)) << int(ucRefusal);
+        UiWindowManager::Get().CloseWindow(pkStorage);
+    }
     SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
     SelectTestTexture() = nullptr;
 }
