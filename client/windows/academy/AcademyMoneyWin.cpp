@@ -159,6 +159,7 @@ void GuildAcademyMoneyCompensation::FillFromTable(std::span<const uint8_t> kBody
                 pkBox->SetText(CoinText(aiParts[c]).c_str());
     }
     SendCharRequest(38, 109, nullptr, 0, false);
+    m_bStorageRequested = true;
 }
 
 void GuildAcademyMoneyCompensation::SetEditable(bool bEditable)

@@ -237,8 +237,14 @@ public:
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
     void Update(float fTime) override;
 
-    // The body of 38/50: entries clamped to the body, unknown band codes skipped; then 38/109.
+    // The body of 38/50: entries clamped to the body, unknown band codes skipped; then 38/109,
+    // marked as this window's own request (the storage's money for the table, not the storage
+    // window).
     void FillFromTable(std::span<const uint8_t> kBody);
+    // Set by the table's own storage request; the in-game state clears it when the contents
+    // arrive and then opens no storage window for them.
+    bool IsStorageRequested() const { return m_bStorageRequested; }
+    void ClearStorageRequest() { m_bStorageRequested = false; }
     void SetEditable(bool bEditable);
     void ClearAmounts();
     EditBoxWin* GetAmountBox(int iRow, int iCoin) const;
@@ -252,6 +258,7 @@ private:
     PgWinText* m_pkInfo1 = nullptr;
     PgWinText* m_pkInfo2 = nullptr;
     PgWin* m_pkPayBox = nullptr;
+    bool m_bStorageRequested = false;
 };
 GuildAcademyMoneyCompensation* CreateGuildAcademyMoneyCompensation(PgEventSink* pkOwner);
 

@@ -1,3 +1,4 @@
+#include "client/ui/tests/UiCompositeSupport.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/windows/friends/FriendAddWin.h"
@@ -104,6 +105,30 @@ TEST_F(FriendWindowsTest, TheTargetNameIsShownWithTheCaretAfterIt)
     ASSERT_TRUE(kCut.Remove("TextBox"));
     ASSERT_TRUE(kCut.Save(windowtest::MenuFolder() + "Game/AddFriendList.nif"));
     EXPECT_EQ(CreateFriendAddWin(nullptr, &m_kGame), nullptr);
+}
+
+// Escape takes the in-game state's Escape and closes the add window through the event ring: at
+// the next event pass, not at once; without Escape down nothing happens.
+TEST_F(FriendWindowsTest, EscapeClosesTheAddWindowAtTheNextEventPass)
+{
+    FriendAddWin* pkWin = CreateFriendAddWin(nullptr, &m_kGame);
+    ASSERT_NE(pkWin, nullptr);
+    NiRefPtr<TestKeyboard> spKeyboard(new TestKeyboard());
+    Ui().SetKeyboard(spKeyboard.get());
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    pkWin->Update(0.1f);
+    Ui().ProcessEvents();
+    EXPECT_TRUE(Ui().IsOpen(pkWin));
+    EXPECT_EQ(m_kGame.m_iEscapes, 0);
+    spKeyboard->KeyDown(1);
+    pkWin->Update(0.1f);
+    EXPECT_TRUE(Ui().IsOpen(pkWin)) << "closed by the event ring, not at once";
+    EXPECT_EQ(m_kGame.m_iEscapes, 1);
+    Ui().ProcessEvents();
+    EXPECT_FALSE(Ui().IsOpen(pkWin));
+    EXPECT_EQ(m_kGame.m_iCloses, 0) << "no submission or cancel";
+    spKeyboard->KeyUp(1);
+    Ui().SetKeyboard(nullptr);
 }
 
 TEST_F(FriendWindowsTest, SummonListKeepsFiftyFriendsInOrder)

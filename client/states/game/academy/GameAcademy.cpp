@@ -90,7 +90,7 @@ void LeaveAcademy()
 }  // namespace
 
 // The academy storage contents (38/110): the item compensation window marks its stored items;
-// contents it asked for itself open no storage window.
+// contents that it or the money compensation table asked for themselves open no storage window.
 void GameItems::ShowAcademyStorage()
 {
     if (auto* pkItems = dynamic_cast<GuildAcademyItemCompensation*>(GetGuildAcademyItemCompensationWin()))
@@ -102,7 +102,21 @@ void GameItems::ShowAcademyStorage()
             return;
         }
     }
+    if (auto* pkMoney = dynamic_cast<GuildAcademyMoneyCompensation*>(GetGuildAcademyMoneyCompensationWin());
+        pkMoney != nullptr && pkMoney->IsStorageRequested())
+    {
+        pkMoney->ClearStorageRequest();
+        return;
+    }
     OpenAcademyStorageWin();
+}
+
+void GameItems::EndAcademyStorageRequests()
+{
+    if (auto* pkItems = dynamic_cast<GuildAcademyItemCompensation*>(GetGuildAcademyItemCompensationWin()))
+        pkItems->ClearStorageRequest();
+    if (auto* pkMoney = dynamic_cast<GuildAcademyMoneyCompensation*>(GetGuildAcademyMoneyCompensationWin()))
+        pkMoney->ClearStorageRequest();
 }
 
 void InstallGameAcademy()

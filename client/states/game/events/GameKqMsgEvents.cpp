@@ -84,9 +84,11 @@ int GameEvents::On_NC_ACADEMY_STORAGE_ACK(ByteReader& rkPayload)
             m_rkGame.Items().ShowAcademyStorage();
         break;
     case 6105:
+        m_rkGame.Items().EndAcademyStorageRequests();
         PrintSystemMessage(GetTextByHash(0x55985497));
         break;
     case 6106:
+        m_rkGame.Items().EndAcademyStorageRequests();
         PrintSystemMessage(GetTextByHash(0x7290F5A0));
         break;
     default:

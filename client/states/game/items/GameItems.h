@@ -135,9 +135,12 @@ public:
     // The academy storage opened with the inventory mode 5 (the window made on first use).
     void OpenAcademyStorageWin();
     // The academy storage answer shown (GameAcademy.cpp): the item-compensation window marks its
-    // stored items and, when it asked for the contents itself, nothing opens; else the storage
-    // window opens.
+    // stored items and, when it or the money compensation table asked for the contents itself,
+    // nothing opens; else the storage window opens.
     void ShowAcademyStorage();
+    // A refused storage request (38/110 6105, 6106): no contents follow, so neither compensation
+    // window waits for them any more (the next contents are the player's own asking).
+    void EndAcademyStorageRequests();
 
     // ---- What the item windows share with the state's other owners (forwarded to the state) ---------
     void SendRequest(const WindowRequest& kRequest) override;

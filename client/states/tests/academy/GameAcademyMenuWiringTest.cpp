@@ -294,6 +294,61 @@ TEST_F(GameAcademyMenuWiringTest, TheAcademySelectionCountsAsShownOnlyWhileItsWi
 
 namespace game_academy_menu_wiring_tests
 {
+// The academy storage contents (38/110) that the money compensation table asked for when its
+// answer (38/50) filled it open no storage window; contents asked for otherwise open it, also
+// after a refused request.
+TEST_F(GameAcademyMenuWiringTest, StorageContentsTheMoneyTableAskedForOpenNoStorageWindow)
+{
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
+    SelectTestTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
+    SetUiSceneHooks(nullptr, nullptr, nullptr, &SelectTestTextureOf);
+    ASSERT_TRUE(WriteSampleAcademyScenes(os::ResolvePath(GetProgramDir())));
+    RegisterGameWindow(AcademyWindowClass::kMoneyCompensation, [this](PgEventSink* pkOwner, int32_t) -> PgWin* {
+        PgWin* pkWin = CreateGuildAcademyMoneyCompensation(pkOwner);
+        m_kMade.push_back(pkWin);
+        return pkWin;
+    });
+    // The controller made at entry found the stand-in; made again, it builds the real table.
+    ReleaseGuildAcademyController();
+    CreateGuildAcademyController(m_upGame.get());
+    UpdateEventTree(0.0f);
+    auto* pkMoney = dynamic_cast<GuildAcademyMoneyCompensation*>(GetGuildAcademyMoneyCompensationWin());
+    ASSERT_NE(pkMoney, nullptr);
+    PgWin* pkStorage = GetGuildAcademyStorageWin();
+    ASSERT_NE(pkStorage, nullptr);
+    const auto Packet = [this](int iCommand, const std::vector<uint8_t>& kBody) {
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_upGame->OnPacket(38, iCommand, kReader);
+    };
+    // 38/50 (result 6272, no entries) fills the table, which asks for the storage contents.
+    Packet(50, {0x80, 0x18, 0});
+    ASSERT_TRUE(pkMoney->IsStorageRequested());
+    // The contents: code 6104, money in two words, no entries.
+    const std::vector<uint8_t> kContents = {0xD8, 0x17, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Packet(110, kContents);
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkStorage)) << "the table's own request";
+    EXPECT_FALSE(pkMoney->IsStorageRequested());
+    Packet(110, kContents);
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkStorage)) << "contents the table did not ask for";
+    UiWindowManager::Get().CloseWindow(pkStorage);
+    // A refused request (6105, 6106) brings no contents: the contents after it open the storage.
+    for (uint8_t ucRefusal : {uint8_t(0xD9), uint8_t(0xDA)})
+    {
+        Packet(50, {0x80, 0x18, 0});
+        ASSERT_TRUE(pkMoney->IsStorageRequested());
+        Packet(110, {ucRefusal, 0x17});
+        EXPECT_FALSE(pkMoney->IsStorageRequested()) << int(ucRefusal);
+        Packet(110, kContents);
+        EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkStorage)) << int(ucRefusal);
+        UiWindowManager::Get().CloseWindow(pkStorage);
+    }
+    SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+    SelectTestTexture() = nullptr;
+}
+}  // namespace game_academy_menu_wiring_tests
+
+namespace game_academy_menu_wiring_tests
+{
 // 45/13 tells the state that a character was deleted: the guild window removes the member, and when
 // it carried the academy mark, the mark stops and the academy forgets the name.
 TEST_F(GameAcademyMenuWiringTest, ADeletedMemberCarryingTheAcademyMarkTakesTheMarkAway)

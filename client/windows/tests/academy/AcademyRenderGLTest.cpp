@@ -566,6 +566,7 @@ TEST_F(AcademyRenderTest, MoneyTableFillsKnownBandsAndSendsNinetyThreeBytes)
     EXPECT_STREQ(pkWin->GetAmountBox(9, 3)->GetText(), "7");
     EXPECT_STREQ(pkWin->GetAmountBox(0, 3)->GetText(), "0") << "a row without an entry keeps its text";
     EXPECT_EQ(Sent(38, 109), 1);
+    EXPECT_TRUE(pkWin->IsStorageRequested()) << "the table's own request opens no storage window";
     const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
     EXPECT_GT(Count(kPixels, 20, 2, 320, 18, acrender::Yellow), 20u) << "the title over the bands";
     (void)kBefore;
