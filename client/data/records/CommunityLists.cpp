@@ -80,7 +80,8 @@ bool IsActiveWithinFiveDays(uint32_t uiWord, int64_t iNow)
     kLocal.tm_mon = static_cast<int>(StatusWord::GetMonth(uiWord)) - 1;
     kLocal.tm_mday = static_cast<int>(StatusWord::GetDay(uiWord));
     kLocal.tm_hour = static_cast<int>(StatusWord::GetHour(uiWord)) + 120;
-    kLocal.tm_isdst = 0;
+    // The stamp is local wall time: the clock's own daylight-saving rule applies to it.
+    kLocal.tm_isdst = -1;
     const time_t tUntil = std::mktime(&kLocal);
     return tUntil != static_cast<time_t>(-1) && static_cast<int64_t>(tUntil) > iNow;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -77,6 +78,34 @@ TEST(StatusWordTest, ActiveWithinFiveDays)
     uint32_t uiNow = 0;
     StatusWord::StampNow(uiNow);
     EXPECT_TRUE(IsActiveWithinFiveDays(uiNow));
+}
+
+// The last-seen stamp is local wall time: in summer time 120 hours later is still wall time, so a
+// member seen at 12:00 five days ago is no longer recently active at 12:30.
+TEST(StatusWordTest, ActiveWithinFiveDaysFollowsSummerTime)
+{
+    const char* pcOldZone = std::getenv("TZ");
+    const std::string kOldZone = pcOldZone != nullptr ? pcOldZone : "";
+    ::setenv("TZ", "Europe/Berlin", 1);
+    ::tzset();
+    struct Case
+    {
+        int iSeenDay, iSeenHour;
+        bool bActive;
+    };
+    const Case kCases[] = {{5, 12, false}, {5, 13, true}, {5, 11, false}, {10, 12, true}};
+    const int64_t iNow = LocalTime(2026, 7, 10, 12, 30);
+    for (const Case& k : kCases)
+    {
+        uint32_t uiWord = 0;
+        StatusWord::StampAt(uiWord, LocalTime(2026, 7, k.iSeenDay, k.iSeenHour, 0));
+        EXPECT_EQ(IsActiveWithinFiveDays(uiWord, iNow), k.bActive) << k.iSeenDay << " " << k.iSeenHour;
+    }
+    if (pcOldZone != nullptr)
+        ::setenv("TZ", kOldZone.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
 
 TEST(FriendListTest, HoldsFiftyAndUpdatesEvenWhenFull)
