@@ -86,7 +86,9 @@ TEST(StatusWordTest, ActiveWithinFiveDaysFollowsSummerTime)
 {
     const char* pcOldZone = std::getenv("TZ");
     const std::string kOldZone = pcOldZone != nullptr ? pcOldZone : "";
-    ::setenv("TZ", "Europe/Berlin", 1);
+    // A POSIX rule (central Europe, summer time from the last Sunday of March to the last of
+    // October), so that the test needs no time zone files on the machine.
+    ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
     ::tzset();
     struct Case
     {
