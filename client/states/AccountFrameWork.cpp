@@ -182,7 +182,10 @@ void AccountFrameWork::OnLeave()
     ReleaseScene();
     m_spKeyBindings = nullptr;
     DestroyWindows();
-    ReleaseUiTexture(3);
+    // The login panel's sheet and the world list's two (its parts and the world-name atlas): no
+    // other screen reads them, and a return to this state reads them again.
+    for (const int32_t iSheet : {3, 16, 17})
+        ReleaseUiTexture(iSheet);
     m_bWorldRequestSent = false;
     m_bQuitPending = false;
     m_bEntryAttempt = false;

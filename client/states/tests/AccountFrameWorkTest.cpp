@@ -30,6 +30,7 @@
 #include "platform/os/OsServices.h"
 
 #include <cstring>
+#include <vector>
 
 namespace frontend_tests
 {
@@ -150,6 +151,33 @@ TEST_F(AccountFrameWorkTest, EnteringBuildsTheScreenAndConnects)
     EXPECT_FLOAT_EQ(m_kState.GetCueTime(1), 0.0f);
     EXPECT_TRUE(m_kState.GetFirstLogo()->GetAppCulled());
     EXPECT_FALSE(m_kState.GetSecondLogo()->GetAppCulled());
+}
+
+// The login panel's sheet and the world list's two sheets are this state's alone: leaving lets
+// them go (nothing else holds them), and coming back builds the world list from sheets read again.
+TEST_F(AccountFrameWorkTest, LeavingLetsTheLoginAndWorldListSheetsGo)
+{
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    ASSERT_NE(m_kState.GetWorldWindow(), nullptr);
+    const int32_t aiSheets[] = {3, 16, 17};
+    std::vector<NiRefPtr<NiSourceTexture>> kHeld;
+    for (const int32_t iSheet : aiSheets)
+    {
+        kHeld.emplace_back(GetUiTexture(iSheet));
+        ASSERT_TRUE(kHeld.back()) << iSheet;
+    }
+    m_kState.OnLeave();
+    for (size_t i = 0; i < kHeld.size(); ++i)
+        EXPECT_EQ(kHeld[i]->GetRefCount(), 1u) << "sheet " << aiSheets[i] << " is still held";
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    ASSERT_NE(m_kState.GetWorldWindow(), nullptr);
+    for (size_t i = 0; i < kHeld.size(); ++i)
+    {
+        NiSourceTexture* pkAgain = GetUiTexture(aiSheets[i]);
+        ASSERT_NE(pkAgain, nullptr) << aiSheets[i];
+        EXPECT_NE(pkAgain, kHeld[i].get()) << "sheet " << aiSheets[i] << " read again";
+        EXPECT_EQ(pkAgain->GetWidth(), kHeld[i]->GetWidth());
+    }
 }
 
 TEST_F(AccountFrameWorkTest, ThreeShadowDecalsFollowTheCastersOverTheReceiversUnderShadowNode)

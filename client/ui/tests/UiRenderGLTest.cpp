@@ -1,7 +1,12 @@
 // The interface drawn by the renderer over the OpenGL device, headless: a frame window with a
 // button, each look of the button read back from the presented image, pixel by pixel.
 #include "client/ui/controls/BlindOverlay.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/ui/text/FontManager.h"
 #include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/WinStateImage.h"
+#include "platform/os/File.h"
+#include "platform/os/OsServices.h"
 #include "engine/render/renderer/FrontBufferPixels.h"
 #include "client/ui/window/PgWinFrame.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -225,5 +230,95 @@ TEST(UiRenderGLTest, BlindOverlayDarkensAllButTheMiddleOfTheScreen)
     }
     spRenderer = nullptr;
     NiDX9Renderer::ShutdownDirect3D();
+}
+
+// A 32-bit TGA of 64 x 16, top row first: columns 0-15 red, 16-31 green (opaque), 32-63 clear.
+std::vector<uint8_t> SheetTga()
+{
+    std::vector<uint8_t> kBytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 16, 0, 32, 0x28};
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+        {
+            if (x < 16)
+                kBytes.insert(kBytes.end(), {0, 0, 255, 255});
+            else if (x < 32)
+                kBytes.insert(kBytes.end(), {0, 255, 0, 255});
+            else
+                kBytes.insert(kBytes.end(), {0, 0, 0, 0});
+        }
+    return kBytes;
+}
+
+// The interface sheets leave their only copy with the renderer: a sheet read from its file keeps
+// no pixels once uploaded, its rectangle still draws its pixels, and a hit mask cut from it still
+// answers by the sheet's alpha (the file read again for the mask alone).
+TEST(UiRenderGLTest, AnInterfaceSheetKeepsNoPixelCopyAndStillDrawsAndMasks)
+{
+    const std::string kFolder = os::CreateTempDirectory("uisheet");
+    ASSERT_FALSE(kFolder.empty());
+    os::CreateDirectories((kFolder + "bin\\ResMenu\\Game").c_str());
+    const std::vector<uint8_t> kSheet = SheetTga();
+    ASSERT_TRUE(os::WriteWholeFile((kFolder + "bin\\ResMenu\\Game\\MainInterface.tga").c_str(), kSheet.data(),
+                                   kSheet.size()));
+    os::SetModuleFileNameOverride(kFolder + "bin\\Marova");
+    ResetResourcePathsForTest();
+    ResetFontManagerForTest();
+    SetDirect3DCreateFunction(nullptr);
+    NiDX9Renderer::ShutdownDirect3D();
+    {
+        ImageConverterScope kConverter;
+        NiRefPtr<NiDX9Renderer> spRenderer =
+            NiDX9Renderer::Create(kWidth, kHeight, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+        ASSERT_NE(spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+        UiWindowManager& kUi = UiWindowManager::Get();
+        ASSERT_TRUE(kUi.Init());
+
+        NiSourceTexture* pkSheet = GetUiTexture(4);
+        ASSERT_NE(pkSheet, nullptr);
+        EXPECT_EQ(pkSheet->GetSourcePixelData(), nullptr) << "the sheet kept its pixels";
+        EXPECT_EQ(pkSheet->GetWidth(), 64u);
+        EXPECT_EQ(pkSheet->GetHeight(), 16u);
+
+        // A mask over columns 24-39: opaque on its left half, clear on its right.
+        NiRefPtr<WinStateImage> spMasked = CreateWinStateImageFromTexture(pkSheet, true, 24, 0, 16, 16);
+        ASSERT_TRUE(spMasked);
+        const WinStateRegion* pkRegion = spMasked->GetRegion(0);
+        ASSERT_NE(pkRegion, nullptr);
+        EXPECT_TRUE(pkRegion->HitTest(2, 8));
+        EXPECT_FALSE(pkRegion->HitTest(12, 8));
+        EXPECT_EQ(pkSheet->GetSourcePixelData(), nullptr) << "the mask's copy stayed";
+
+        // The sheet's (0, 0, 32, 16) as a frame at (20, 20): red over x 20-35, green over 36-51.
+        PgWinFrame* pkFrame = CreateWindowOf<PgWinFrame>([&](PgWinFrame& k) {
+            return k.CreateFromTexture(20, 20, pkSheet, false, 0, 0, 32, 16, nullptr, nullptr, "sheet", 0);
+        });
+        ASSERT_NE(pkFrame, nullptr);
+        kUi.OpenWindow(pkFrame);
+        spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+        kUi.Update(0.0f);
+        ASSERT_TRUE(spRenderer->BeginFrame());
+        ASSERT_TRUE(spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+        kUi.Render(spRenderer.get());
+        ASSERT_TRUE(spRenderer->EndUsingRenderTargetGroup());
+        ASSERT_TRUE(spRenderer->EndFrame());
+        ASSERT_TRUE(spRenderer->DisplayFrame());
+        const std::vector<uint32_t> kPixels = ReadImage(spRenderer.get());
+        ASSERT_EQ(kPixels.size(), size_t(kWidth) * kHeight);
+        EXPECT_EQ(kPixels[25 * kWidth + 21], 0xFF0000u);
+        EXPECT_EQ(kPixels[30 * kWidth + 35], 0xFF0000u);
+        EXPECT_EQ(kPixels[25 * kWidth + 36], 0x00FF00u);
+        EXPECT_EQ(kPixels[34 * kWidth + 51], 0x00FF00u);
+        EXPECT_EQ(kPixels[25 * kWidth + 52], 0x000000u);
+        EXPECT_EQ(kPixels[10 * kWidth + 10], 0x000000u);
+
+        kUi.Release();
+        UiWindowManager::DestroyInstance();
+        ResetFontManagerForTest();
+        spRenderer = nullptr;
+    }
+    NiDX9Renderer::ShutdownDirect3D();
+    os::SetModuleFileNameOverride("");
+    ResetResourcePathsForTest();
+    os::RemoveDirectoryTree(kFolder.c_str());
 }
 } // namespace uirendergl

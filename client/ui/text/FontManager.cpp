@@ -368,7 +368,16 @@ NiSourceTexture* GetUiTexture(int32_t iIndex)
     char acPath[kMakePathSize];
     if (FormatBounded(acPath, sizeof(acPath), "%s%s.tga", GetResMenuPath(), kUiTextureNames[iIndex]) < 0)
         return nullptr;
-    kState.m_aspUiTextures[iIndex] = ReadTexture(acPath);
+    // The renderer keeps the sheet's only copy: its pixels go once uploaded. The sheet keeps its
+    // file's name, so that what reads its pixels later (a hit mask, a dragged icon's picture)
+    // reads the file again for that moment.
+    const bool bRelease = NiSourceTexture::GetReleaseAfterUpload();
+    NiSourceTexture::SetReleaseAfterUpload(true);
+    NiRefPtr<NiSourceTexture> spSheet = ReadTexture(acPath);
+    NiSourceTexture::SetReleaseAfterUpload(bRelease);
+    if (spSheet)
+        spSheet->SetFileName(acPath);
+    kState.m_aspUiTextures[iIndex] = spSheet;
     return kState.m_aspUiTextures[iIndex].get();
 }
 

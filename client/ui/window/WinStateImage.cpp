@@ -29,6 +29,11 @@ NiRefPtr<WinStateRegion> RegionFromTexture(NiTexture* pkTexture, bool bMakeMask,
     spRegion->m_uiFullWidth = spRegion->m_uiVisibleWidth = uiW;
     spRegion->m_uiFullHeight = spRegion->m_uiVisibleHeight = uiH;
     NiSourceTexture* pkSource = AsSourceTexture(pkTexture);
+    // A texture whose pixels went to the renderer reads its file again for the mask alone.
+    const bool bReload = bMakeMask && pkSource != nullptr && pkSource->GetSourcePixelData() == nullptr &&
+                         pkSource->GetFileName() != nullptr;
+    if (bReload)
+        pkSource->LoadPixelDataFromFile();
     NiPixelData* pkPixels = pkSource != nullptr ? pkSource->GetSourcePixelData() : nullptr;
     const float fTW = static_cast<float>(pkPixels != nullptr ? pkPixels->GetWidth() : pkTexture->GetWidth());
     const float fTH = static_cast<float>(pkPixels != nullptr ? pkPixels->GetHeight() : pkTexture->GetHeight());
@@ -64,6 +69,8 @@ NiRefPtr<WinStateRegion> RegionFromTexture(NiTexture* pkTexture, bool bMakeMask,
             }
         }
     }
+    if (bReload)
+        pkSource->DestroyAppPixelData();
     return spRegion;
 }
 
@@ -122,6 +129,17 @@ bool WinStateImage::AddState(NiScreenElementsData* pkQuad, uint32_t uiWidth, uin
     m_kQuads.emplace_back(pkQuad);
     m_kRegions.push_back(spRegion);
     m_kAlphas.emplace_back(pkAlpha != nullptr ? NiRefPtr<NiAlphaProperty>(pkAlpha) : NewBlendingAlpha());
+    return true;
+}
+
+bool WinStateImage::AddTextureRectState(NiScreenElementsData* pkQuad, uint32_t uiWidth, uint32_t uiHeight, uint32_t uiX,
+                                        uint32_t uiY, bool bMakeMask)
+{
+    if (pkQuad == nullptr || !m_spTexture)
+        return AddState(pkQuad, uiWidth, uiHeight, uiX, uiY, false);
+    m_kQuads.emplace_back(pkQuad);
+    m_kRegions.push_back(RegionFromTexture(m_spTexture.get(), bMakeMask, uiX, uiY, uiWidth, uiHeight));
+    m_kAlphas.emplace_back(NewBlendingAlpha());
     return true;
 }
 
@@ -337,10 +355,7 @@ void AddTextureState(WinStateImage& kImage, NiTexture* pkTexture, bool bMakeMask
     uint32_t uiTH = 0;
     UiTextureSize(pkTexture, uiTW, uiTH);
     NiRefPtr<NiScreenElementsData> spQuad = CreateScreenQuadData(uiTW, uiTH, uiX, uiY, uiW, uiH);
-    kImage.AddState(spQuad.get(), uiW, uiH, uiX, uiY, true);
-    // A texture rectangle always takes its region from the texture; the mask only when wanted.
-    if (!bMakeMask)
-        kImage.GetRegion(kImage.GetStateCount() - 1)->m_spMask.reset();
+    kImage.AddTextureRectState(spQuad.get(), uiW, uiH, uiX, uiY, bMakeMask);
 }
 }
 

@@ -62,6 +62,12 @@ public:
     bool AddState(NiScreenElementsData* pkQuad, uint32_t uiWidth, uint32_t uiHeight, uint32_t uiMaskX,
                   uint32_t uiMaskY, bool bMakeMask, NiAlphaProperty* pkAlpha = nullptr);
 
+    // Appends a state whose region is the texture rectangle at (x, y, width, height) (its texture
+    // coordinates from the texture's size), with a hit mask from the texture's alpha only when
+    // wanted; without a texture, as AddState without a mask.
+    bool AddTextureRectState(NiScreenElementsData* pkQuad, uint32_t uiWidth, uint32_t uiHeight, uint32_t uiX,
+                             uint32_t uiY, bool bMakeMask);
+
     // Appends a state from the named rectangle geometry of a loaded UI scene and its alpha
     // property (or a blending one); the image's texture is unchanged. False for a null scene, a
     // missing or non-geometry node, or a failed conversion.

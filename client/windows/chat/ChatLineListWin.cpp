@@ -78,10 +78,18 @@ void ChatLineListWin::SetCapacity(int32_t iCapacity)
     m_spCategories = std::make_unique<uint32_t[]>(uiCount);
     m_spLengths = std::make_unique<uint32_t[]>(uiCount);
     m_spTimes = std::make_unique<float[]>(uiCount);
-    m_spTexts = std::make_unique<char[]>(uiCount * kLineBytes);
-    for (size_t i = 0; i < uiCount; ++i)
-        std::memcpy(&m_spTexts[i * kLineBytes], kEmptySlot, sizeof(kEmptySlot));
+    m_spTextPages = std::make_unique<std::unique_ptr<char[]>[]>((uiCount + kPageLines - 1) / kPageLines);
     m_iCapacity = iCapacity;
+}
+
+size_t ChatLineListWin::GetHeldTextBytes() const
+{
+    size_t uiBytes = 0;
+    const size_t uiPages = (static_cast<size_t>(std::max(m_iCapacity, 0)) + kPageLines - 1) / kPageLines;
+    for (size_t p = 0; p < uiPages; ++p)
+        if (m_spTextPages[p])
+            uiBytes += static_cast<size_t>(kPageLines) * kLineBytes;
+    return uiBytes;
 }
 
 void ChatLineListWin::AddLine(uint32_t uiCategory, const char* pcText, uint32_t uiLength)
@@ -89,7 +97,15 @@ void ChatLineListWin::AddLine(uint32_t uiCategory, const char* pcText, uint32_t 
     if (m_iCapacity <= 0 || pcText == nullptr)
         return;
     const auto uiSlot = static_cast<size_t>(m_iWritePos);
-    char* pcBuffer = &m_spTexts[uiSlot * kLineBytes];
+    std::unique_ptr<char[]>& rspPage = m_spTextPages[uiSlot / kPageLines];
+    if (!rspPage)
+    {
+        // A new page: every slot in it still reads as an empty slot.
+        rspPage = std::make_unique<char[]>(static_cast<size_t>(kPageLines) * kLineBytes);
+        for (size_t i = 0; i < kPageLines; ++i)
+            std::memcpy(&rspPage[i * kLineBytes], kEmptySlot, sizeof(kEmptySlot));
+    }
+    char* pcBuffer = &rspPage[(uiSlot % kPageLines) * kLineBytes];
     std::memset(pcBuffer, 0, kLineBytes);
     // Copies at most 255 bytes and never past the text's own end.
     size_t uiCopy = 0;
@@ -146,7 +162,9 @@ const char* ChatLineListWin::GetLineText(int32_t iSlot) const
 {
     if (iSlot < 0 || iSlot >= m_iCapacity)
         return nullptr;
-    return &m_spTexts[static_cast<size_t>(iSlot) * kLineBytes];
+    const auto uiSlot = static_cast<size_t>(iSlot);
+    const std::unique_ptr<char[]>& rspPage = m_spTextPages[uiSlot / kPageLines];
+    return rspPage ? &rspPage[(uiSlot % kPageLines) * kLineBytes] : kEmptySlot;
 }
 
 float ChatLineListWin::GetLineTime(int32_t iSlot) const

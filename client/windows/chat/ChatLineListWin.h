@@ -1,7 +1,8 @@
 #pragma once
 // ChatLineListWin: the scrolling text area of every chat window. It keeps the newest lines in a
 // ring of fixed capacity (each line: its kind, at most 255 bytes of text, its length and the frame
-// time it was stored), lays them out bottom-up into at most 40 text rows every frame (long lines
+// time it was stored; the texts are kept in pages of 64 lines, each made when a line is first
+// stored in it, so that an empty ring of 1,500 lines holds no text bytes), lays them out bottom-up into at most 40 text rows every frame (long lines
 // wrap at the list's width and carry an open colour tag to the next row; a line never shows cut
 // at the top), colours each row by its line's kind, hides one kind on request, and scrolls. A left
 // click on a line that starts with "[NAME]" opens a whisper to the name (when the list was made
@@ -12,6 +13,7 @@
 // full. Main thread only.
 #include "client/ui/window/PgWin.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -60,8 +62,12 @@ public:
     virtual bool CreateList(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, uint32_t uiFont,
                             bool bLeftClickWhisper, PgWin* pkParent);
 
-    // Allocates n slots (each "  ", length 0, time 0, kind 0); nothing for n < 1 or once set.
+    // Allocates n slots (each "  ", length 0, time 0, kind 0); nothing for n < 1 or once set. The
+    // texts' pages are made as lines are stored in them.
     void SetCapacity(int32_t iCapacity);
+    static constexpr uint32_t kPageLines = 64;
+    // The bytes of line text the ring holds (its pages made so far).
+    size_t GetHeldTextBytes() const;
     // Stores one line at the write position (at most 255 bytes of it) and follows the newest line
     // when the view showed the line before it; nothing before SetCapacity.
     void AddLine(uint32_t uiCategory, const char* pcText, uint32_t uiLength);
@@ -147,7 +153,8 @@ private:
     uint32_t m_uiFont = 0;
     std::unique_ptr<uint32_t[]> m_spCategories;
     std::unique_ptr<uint32_t[]> m_spLengths;
-    std::unique_ptr<char[]> m_spTexts;
+    // Page p holds the texts of slots p x kPageLines onwards; null until a line is stored in it.
+    std::unique_ptr<std::unique_ptr<char[]>[]> m_spTextPages;
     std::unique_ptr<float[]> m_spTimes;
     int32_t m_iCapacity = 0;
     int32_t m_aiRowMap[kRowCount];

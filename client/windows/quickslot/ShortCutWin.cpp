@@ -179,8 +179,25 @@ bool ShortCutWin::BuildWindow(PgEventSink* pkOwner, bool bVertical, bool bMain, 
 
     if (FindUiTexture(kBarNumberTexture) == nullptr)
         return false;
-    m_spNumberImages = LoadUiScene(kBarNumberScene);
-    m_spNumberRects = LoadUiScene(kBarNumberScene);
+    // Two roots of the number scene: one gives the images (making an image moves its node's
+    // vertices to the node's own corner, the same for every later image of that node), the other
+    // the nodes' rectangles (read only). Every bar reads the same file the same way, so a bar built
+    // while another lives shares that bar's two roots: the eighteen bars of the game hold one pair
+    // rather than eighteen.
+    for (const ShortCutWin* pkLive : g_kBarLiveBars)
+    {
+        if (pkLive != this && pkLive->m_spNumberImages && pkLive->m_spNumberRects)
+        {
+            m_spNumberImages = pkLive->m_spNumberImages;
+            m_spNumberRects = pkLive->m_spNumberRects;
+            break;
+        }
+    }
+    if (!m_spNumberImages)
+    {
+        m_spNumberImages = LoadUiScene(kBarNumberScene);
+        m_spNumberRects = LoadUiScene(kBarNumberScene);
+    }
     if (!m_spNumberImages || !m_spNumberRects)
         return false;
     int32_t iModX = 0, iModY = 0, iModW = 0, iModH = 0;

@@ -154,6 +154,7 @@ private:
     std::array<PgWinImage*, kSlotCount> m_apkModifier{};
     char m_aacKeyName[kSlotCount][16] = {};
     char m_aacModName[kSlotCount][16] = {};
+    // The number scene's two roots, shared with every other live bar (see BuildWindow).
     NiRefPtr<NiNode> m_spNumberImages;
     NiRefPtr<NiNode> m_spNumberRects;
     bool m_bShown = false;

@@ -154,6 +154,38 @@ TEST_F(ChatListTest, StoredLinesAndCopiesAreCutToTheirBuffers)
     EXPECT_EQ(pkList->GetLineText(-1), nullptr);
 }
 
+// The chat window's rings hold 1,500 lines each: their text pages are made as lines arrive, so an
+// empty ring holds no text, and a slot not yet written reads as an empty slot wherever it lies.
+TEST_F(ChatListTest, TextPagesAreMadeAsLinesArriveAndTheRingStillWraps)
+{
+    constexpr int32_t kCapacity = 1500;
+    const size_t uiPage = static_cast<size_t>(ChatLineListWin::kPageLines) * ChatLineListWin::kLineBytes;
+    ChatLineListWin* pkList = MakeList(kCapacity);
+    EXPECT_EQ(pkList->GetHeldTextBytes(), 0u);
+    EXPECT_STREQ(pkList->GetLineText(0), "  ");
+    EXPECT_STREQ(pkList->GetLineText(kCapacity - 1), "  ");
+
+    pkList->AddText(CHAT_LINE_OWN, "hello");
+    EXPECT_EQ(pkList->GetHeldTextBytes(), uiPage);
+    EXPECT_STREQ(pkList->GetLineText(0), "hello");
+    EXPECT_STREQ(pkList->GetLineText(1), "  ");
+    EXPECT_STREQ(pkList->GetLineText(static_cast<int32_t>(ChatLineListWin::kPageLines)), "  ");
+
+    // The whole ring and two lines more: every page made, the oldest slots overwritten in order.
+    for (int32_t i = 1; i < kCapacity + 2; ++i)
+        pkList->AddText(CHAT_LINE_OWN, ("line " + std::to_string(i)).c_str());
+    const size_t uiPages = (kCapacity + ChatLineListWin::kPageLines - 1) / ChatLineListWin::kPageLines;
+    EXPECT_EQ(pkList->GetHeldTextBytes(), uiPages * uiPage);
+    EXPECT_EQ(pkList->GetStoredCount(), kCapacity);
+    EXPECT_EQ(pkList->GetWritePos(), 2);
+    EXPECT_STREQ(pkList->GetLineText(0), "line 1500");
+    EXPECT_STREQ(pkList->GetLineText(1), "line 1501");
+    EXPECT_STREQ(pkList->GetLineText(2), "line 2");
+    EXPECT_STREQ(pkList->GetLineText(kCapacity - 1), "line 1499");
+    pkList->Update(0.0f);
+    EXPECT_EQ(Rows(pkList), (std::vector<std::string>{"line 1498", "line 1499", "line 1500", "line 1501"}));
+}
+
 TEST_F(ChatListTest, RowsFillBottomUpWithWrappedLines)
 {
     ChatLineListWin* pkList = MakeList(8);

@@ -72,7 +72,13 @@ NiRefPtr<NiTexture> LoadImageTexture(const std::string& kPath)
     kPrefs.m_ePixelLayout = NiTextureFormatPrefs::PIX_DEFAULT;
     kPrefs.m_eAlphaFormat = NiTextureFormatPrefs::ALPHA_DEFAULT;
     kPrefs.m_eMipMapped = NiTextureFormatPrefs::MIP_NO;
-    return NiRefPtr<NiTexture>(NiSourceTexture::CreateFromPixelData(spPixels.get(), kPrefs).get());
+    // The renderer keeps the only copy: nothing reads the minimap's pixels after the upload (the
+    // windows take its size from the texture), and a device reset leaves the texture in place.
+    const bool bRelease = NiSourceTexture::GetReleaseAfterUpload();
+    NiSourceTexture::SetReleaseAfterUpload(true);
+    NiRefPtr<NiTexture> spTexture(NiSourceTexture::CreateFromPixelData(spPixels.get(), kPrefs).get());
+    NiSourceTexture::SetReleaseAfterUpload(bRelease);
+    return spTexture;
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/world/map/WorldMap.h"
+#include "client/world/tests/DeviceTexels.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/texture/ImageConverterBase.h"
@@ -13,6 +14,7 @@
 #include "engine/render/renderer/FrontBufferPixels.h"
 #include "engine/render/images/ImageConverter.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
+#include "engine/render/images/DdsImageWriter.h"
 #include "engine/render/images/TgaImageWriter.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
 
@@ -20,8 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -195,6 +199,32 @@ TEST_F(MiniMapTest, TheLoadingScreenDrawsTheImageAndAtHalfABarOverThreeQuartersO
     EXPECT_EQ(At(98, 90), 0x0000FFu);
     EXPECT_EQ(At(2, 82), 0x0000FFu);
     EXPECT_EQ(At(64, 40), 0x0000FFu);
+    spRenderer = nullptr;
+    NiDX9Renderer::ShutdownDirect3D();
+}
+
+// On the device the minimap's pixels live in the renderer alone: the texture keeps no copy of
+// its own, and the device holds the file's pixels at the file's size.
+TEST_F(MiniMapTest, ALoadedMinimapLeavesItsPixelsWithTheRenderer)
+{
+    d3d9::SetDirect3DCreateFunction(nullptr);
+    NiDX9Renderer::ShutdownDirect3D();
+    NiRefPtr<NiDX9Renderer> spRenderer = NiDX9Renderer::Create(64, 64, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+    ASSERT_NE(spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+    std::vector<uint32_t> kMap(8 * 4);
+    for (uint32_t i = 0; i < kMap.size(); ++i)
+        kMap[i] = 0xFF000000u | (i * 0x070503u);
+    m_kFolder.WriteText("ResMenu/minimap/keep.txt", "x");
+    ASSERT_TRUE(WriteDds32((m_kMenu + "minimap\\Hollow.dds").c_str(), 8, 4, kMap));
+    m_kWorld.SetMapName("Hollowmere");
+    ASSERT_TRUE(m_kWorld.LoadMiniMapTexture());
+    auto* pkMap = dynamic_cast<NiSourceTexture*>(m_kWorld.GetMiniMapTexture());
+    ASSERT_NE(pkMap, nullptr);
+    EXPECT_EQ(pkMap->GetSourcePixelData(), nullptr) << "the minimap kept its pixels";
+    EXPECT_EQ(pkMap->GetWidth(), 8u);
+    EXPECT_EQ(pkMap->GetHeight(), 4u);
+    EXPECT_EQ(worldtest::DeviceTexels(pkMap), kMap);
+    m_kWorld.ReleaseMiniMapTexture();
     spRenderer = nullptr;
     NiDX9Renderer::ShutdownDirect3D();
 }

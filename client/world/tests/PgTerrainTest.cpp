@@ -2,6 +2,7 @@
 #include "client/world/zone/MapFileWriter.h"
 #include "client/world/zone/PgTerrain.h"
 #include "client/world/zone/TerrainNodePool.h"
+#include "client/world/tests/DeviceTexels.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeDynamicData.h"
@@ -12,6 +13,8 @@
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/render/images/ImageConverter.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <gtest/gtest.h>
 
@@ -281,6 +284,37 @@ TEST_F(PgTerrainTest, WithoutATerrainShaderEachBlockDrawsItsLayersBakedIntoOneOp
                 EXPECT_EQ(pucTexel[3], 255);
             }
     }
+}
+
+// On the device a baked texture lives in the renderer alone: it keeps no copy of its pixels, and
+// the device holds the baked texels (the grass, 90 grey, opaque over every block).
+TEST_F(PgTerrainTest, TheBakedTexturesLeaveTheirPixelsWithTheRenderer)
+{
+    d3d9::SetDirect3DCreateFunction(nullptr);
+    NiDX9Renderer::ShutdownDirect3D();
+    NiRefPtr<NiDX9Renderer> spRenderer = NiDX9Renderer::Create(64, 64, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+    ASSERT_NE(spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+    {
+        // A terrain of its own, gone before the renderer.
+        PgTerrain kTerrain;
+        kTerrain.SetBaseFolder((m_kFolder.Path("") + "\\").c_str());
+        m_kFolder.WriteText("t.ini", WriteTerrainDescription(m_kDescription));
+        ASSERT_TRUE(kTerrain.Load(m_kFolder.Path("t.ini").c_str()));
+        ASSERT_EQ(kTerrain.GetBlocks().size(), 4u);
+        for (const TerrainBlock& kBlock : kTerrain.GetBlocks())
+        {
+            ASSERT_TRUE(kBlock.spGroundPart);
+            const auto* pkTexturing =
+                static_cast<const NiTexturingProperty*>(kBlock.spGroundPart->GetProperty(NiProperty::TEXTURING));
+            ASSERT_NE(pkTexturing, nullptr);
+            auto* pkBaked = dynamic_cast<NiSourceTexture*>(pkTexturing->GetBaseTexture());
+            ASSERT_NE(pkBaked, nullptr);
+            EXPECT_EQ(pkBaked->GetSourcePixelData(), nullptr) << "the baked texture kept its pixels";
+            EXPECT_EQ(worldtest::DeviceTexels(pkBaked), std::vector<uint32_t>(16, 0xFF5A5A5Au));
+        }
+    }
+    spRenderer = nullptr;
+    NiDX9Renderer::ShutdownDirect3D();
 }
 
 // A block whose layers cannot be baked keeps its pieces, each blended over the ones before it.

@@ -270,7 +270,12 @@ void PgTerrain::BuildGroundParts()
         NiRefPtr<NiTriShape> spPart(new NiTriShape(usVertices, pkPositions, pkNormals, pkColors, pkTextures, 1, 0,
                                                    uint16_t(kIndices.size() / 3), pusList));
         auto spTexturing = NiRefPtr<NiTexturingProperty>(new NiTexturingProperty());
+        // The renderer keeps the only copy: nothing reads a baked texture's pixels after the
+        // upload, and a device reset leaves the texture in place.
+        const bool bRelease = NiSourceTexture::GetReleaseAfterUpload();
+        NiSourceTexture::SetReleaseAfterUpload(true);
         spTexturing->SetBaseTexture(NiSourceTexture::CreateFromPixelData(spBaked.get(), kGroundPrefs).get());
+        NiSourceTexture::SetReleaseAfterUpload(bRelease);
         spTexturing->SetBaseMapParamA(NiTexturingMap::CLAMP_S_CLAMP_T);
         spTexturing->SetBaseMapParamB(NiTexturingMap::FILTER_BILERP_MIPNEAREST);
         spPart->AttachProperty(spTexturing.get());

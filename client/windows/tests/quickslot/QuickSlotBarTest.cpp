@@ -3,6 +3,10 @@
 // use commands, pick-up and drop with the swap between slots, the items that need a server step,
 // and the availability tints.
 #include "client/characters/items/Inventory.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/window/WinStateImage.h"
+#include "engine/core/screen/NiScreenElements.h"
+#include "engine/core/screen/NiScreenElementsData.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/keymap/KeyMapping.h"
@@ -12,9 +16,38 @@
 #include "client/windows/skills/SkillWindowOwner.h"
 #include "client/windows/tests/quickslot/QuickSlotBarTestSupport.h"
 
+#include <cstring>
 #include <string>
 
 using namespace quickslottest;
+
+namespace
+{
+int g_iNumberSceneLoads = 0;
+
+NiRefPtr<NiNode> CountNumberSceneLoads(const char* pcFile)
+{
+    if (std::strstr(pcFile, "MainNumber.nif") != nullptr)
+        ++g_iNumberSceneLoads;
+    return windowtest::LoadFromMenuFolder(pcFile);
+}
+
+// The size and texture corners of an image's first state.
+std::vector<float> ImageQuad(const PgWinImage* pkImage)
+{
+    std::vector<float> kOut;
+    if (pkImage != nullptr)
+        kOut = {static_cast<float>(pkImage->GetWidth()), static_cast<float>(pkImage->GetHeight())};
+    const NiScreenElements* pkNode = pkImage != nullptr && pkImage->GetView() != nullptr ? pkImage->GetView()->GetNode(0) : nullptr;
+    const auto* pkData = pkNode != nullptr ? static_cast<const NiScreenElementsData*>(pkNode->GetModelData()) : nullptr;
+    if (pkData == nullptr)
+        return kOut;
+    const NiFloatPair* pkUV = pkData->GetTexCoords(0, 0);
+    for (int i = 0; pkUV != nullptr && i < 4; ++i)
+        kOut.insert(kOut.end(), {pkUV[i].x, pkUV[i].y});
+    return kOut;
+}
+}  // namespace
 
 TEST_F(QuickSlotBarTest, TenBarsTakeTheirRolesRecordsAndPages)
 {
@@ -136,6 +169,44 @@ TEST_F(QuickSlotBarTest, KeyLabelsFollowTheKeyMapOnTheFirstTwelveSlotsOfPagesOne
     pkBar->SetPage(4);
     pkBar->UpdateKeyLabels();
     EXPECT_STREQ(pkBar->GetKeyName(0), "SmallNumTrans02");
+}
+
+// The game builds eighteen bars; they read the number scene once between them (two roots) while
+// any of them lives, and every bar's key labels are the same pictures at the same places.
+TEST_F(QuickSlotBarTest, AllLiveBarsShareOneLoadOfTheNumberScene)
+{
+    g_iNumberSceneLoads = 0;
+    SetUiSceneHooks(nullptr, nullptr, &CountNumberSceneLoads, &windowtest::TextureOf);
+    KeyMapRecord& rkKeys = GetKeyMapRecord();
+    SetKeyMapCodes(rkKeys, 48, kKeyModCtrl, 49);       // page 0 slot 0: Ctrl + 1 (the main bars)
+    SetKeyMapCodes(rkKeys, 48 + 12, kKeyModCtrl, 49);  // page 1 slot 0: the same (the first sub-bars)
+    std::vector<ShortCutWin*> kBars = {CreateShortCutWin(&m_kState, false), CreateShortCutSubWin(&m_kState, false, 0),
+                                       CreateShortCutWin(&m_kState, true), CreateShortCutSubWin(&m_kState, true, 0)};
+    for (ShortCutWin* pkBar : kBars)
+        ASSERT_NE(pkBar, nullptr);
+    EXPECT_EQ(g_iNumberSceneLoads, 2) << "one pair of roots for every bar";
+    for (ShortCutWin* pkBar : kBars)
+        pkBar->UpdateKeyLabels();
+    for (ShortCutWin* pkBar : kBars)
+    {
+        EXPECT_STREQ(pkBar->GetKeyName(0), "49");
+        EXPECT_STREQ(pkBar->GetModifierName(0), "CtrlPlus");
+        ASSERT_NE(pkBar->GetKeyImage(0), nullptr);
+        EXPECT_EQ(pkBar->GetKeyImage(0)->GetX() - pkBar->GetFramePart(1, 0)->GetX(),
+                  kBars[0]->GetKeyImage(0)->GetX() - kBars[0]->GetFramePart(1, 0)->GetX());
+        EXPECT_EQ(pkBar->GetKeyImage(0)->GetY() - pkBar->GetFramePart(1, 0)->GetY(),
+                  kBars[0]->GetKeyImage(0)->GetY() - kBars[0]->GetFramePart(1, 0)->GetY());
+        EXPECT_EQ(ImageQuad(pkBar->GetKeyImage(0)).size(), 10u);
+        EXPECT_EQ(ImageQuad(pkBar->GetKeyImage(0)), ImageQuad(kBars[0]->GetKeyImage(0)));
+        EXPECT_EQ(ImageQuad(pkBar->GetModifierImage(0)), ImageQuad(kBars[0]->GetModifierImage(0)));
+        EXPECT_EQ(ImageQuad(pkBar->GetKeyImage(5)), ImageQuad(kBars[0]->GetKeyImage(5))) << "an unbound key";
+    }
+    // With every bar gone nothing holds the scene: the next bar reads it again.
+    for (ShortCutWin* pkBar : ShortCutWin::GetLiveBars())
+        Ui().DestroyWindow(pkBar);
+    ASSERT_NE(CreateShortCutWin(&m_kState, false), nullptr);
+    EXPECT_EQ(g_iNumberSceneLoads, 4);
+    SetUiSceneHooks(nullptr, nullptr, &windowtest::LoadFromMenuFolder, &windowtest::TextureOf);
 }
 
 TEST_F(QuickSlotBarTest, TheLengthHandleShowsTheSavedCountAndStaysBetweenOneAndSeventeenSlots)
