@@ -583,7 +583,10 @@ void GuildAcademySelect::OnEvent5(uintptr_t uiA, uintptr_t)
     const bool bSelected = m_pkList != nullptr && m_pkList->GetSelectedRow() >= 0;
     switch (uiA)
     {
-    case 10: UiWindowManager::Get().CloseWindow(this); return;
+    case 10:
+        HideOwnSharedTooltip(*this);
+        UiWindowManager::Get().CloseWindow(this);
+        return;
     case 11:
     {
         const academy::GuildAcademyData* pkData = GetGuildAcademyData();

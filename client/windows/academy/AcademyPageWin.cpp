@@ -177,6 +177,12 @@ void GuildAcademyWin::OnDestroy()
     m_pkMenu = nullptr;
 }
 
+void GuildAcademyWin::OnBroughtToFront()
+{
+    if (const auto& kBring = GetAcademyWindowHooks().kBringFriendAddToFront)
+        kBring();
+}
+
 void GuildAcademyWin::Print(const char* pcText)
 {
     if (pcText == nullptr)

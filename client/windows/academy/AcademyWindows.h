@@ -59,6 +59,9 @@ struct AcademyWindowHooks
     std::function<void(SlideListWin* pkList, SlideBarWin* pkBar)> kWheelScroll;
     // The academy storage window is shown.
     std::function<bool()> kStorageShown;
+    // The in-game state's friend-add window brought to the front (the academy page takes it
+    // along when it comes to the front).
+    std::function<void()> kBringFriendAddToFront;
 };
 AcademyWindowHooks& GetAcademyWindowHooks();
 
@@ -172,6 +175,8 @@ public:
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
     void Update(float fTime) override {}
     void OnDestroy() override;
+    // The friend-add window comes to the front with the page.
+    void OnBroughtToFront() override;
 
     void Refresh();
     void RebuildMemberList();

@@ -8,6 +8,7 @@
 #include "client/world/effect/SampleEffects.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/world/scene/NsFadeNode.h"
+#include "client/world/screen/ScreenEffectProperties.h"
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"
 #include "engine/animation/controllers/NiAlphaController.h"
@@ -33,6 +34,7 @@
 #include "engine/core/scene/culling/NiCamera.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <tuple>
@@ -903,3 +905,42 @@ TEST_F(WorldMapTest, LayersAttachAndDetach)
     EXPECT_EQ(m_kWorld.GetTooltipLayer()->GetChildCount(), 0u);
 }
 }
+
+namespace worldmaptest
+{
+// A listed settings holder with two numbers, standing in for the screen effects' own.
+class ConfProbe final : public CBaseObject
+{
+public:
+    ConfProbe() { SetHolderName("ConfProbe"); }
+    ~ConfProbe() override { ScreenEffectProperties::GetInstance().Remove(this); }
+    PropertySet& GetPropertySet() override
+    {
+        static PropertySet s_kSet("class ConfProbe", &CBaseObject::BaseSet(), [](PropertySet& rkSet) {
+            rkSet.AddProperty<ConfProbe, float>(
+                "Value", [](ConfProbe& rk) { return rk.fValue; }, [](ConfProbe& rk, float f) { rk.fValue = f; });
+            rkSet.AddProperty<ConfProbe, int32_t>(
+                "Other", [](ConfProbe& rk) { return rk.iOther; }, [](ConfProbe& rk, int32_t i) { rk.iOther = i; });
+        });
+        return s_kSet;
+    }
+    float fValue = 0.0f;
+    int32_t iOther = 0;
+};
+
+// A map reads its own settings file; without one, the program folder's "Default.conf" instead.
+TEST_F(WorldMapTest, AMapWithoutItsOwnSettingsReadsTheDefaultSettings)
+{
+    ConfProbe kProbe;
+    ASSERT_TRUE(ScreenEffectProperties::GetInstance().Add(&kProbe));
+    m_kFolder.WriteText("Default.conf", "[ConfProbe]\nValue=0.25\nOther=7\n");
+    WriteMapFile("Hollowmere", "Hollowmere.conf", "[ConfProbe]\nValue=0.75\n");
+    ASSERT_TRUE(LoadMap("Hollowmere"));
+    EXPECT_FLOAT_EQ(kProbe.fValue, 0.75f) << "the map's own file";
+    EXPECT_EQ(kProbe.iOther, 0) << "the default file is not read beside it";
+    ASSERT_TRUE(std::filesystem::remove(m_kFolder.HostPath("ResMap/field/Ashgate/Ashgate.conf")));
+    ASSERT_TRUE(LoadMap("Ashgate"));
+    EXPECT_FLOAT_EQ(kProbe.fValue, 0.25f) << "no file of its own: the defaults";
+    EXPECT_EQ(kProbe.iOther, 7);
+}
+}  // namespace worldmaptest

@@ -12,6 +12,7 @@
 #include "client/data/text/TextTableFile.h"
 #include "client/guild/academy/GuildAcademyController.h"
 #include "client/guild/academy/GuildAcademyInstall.h"
+#include "client/guild/academy/GuildAcademySelectNode.h"
 #include "client/guild/mode/GuildModeInstall.h"
 #include "client/characters/guild/GuildMgr.h"
 #include "client/windows/guild/npc/GuildNpcMenuWin.h"
@@ -874,4 +875,33 @@ TEST_F(AcademyAnswerWindowsTest, TheMoneyTableOpensItsWindowInMasterModeOnlyWhen
     ASSERT_TRUE(Offer());
     EXPECT_TRUE(Ui().IsOpen(pkWin));
     EXPECT_FALSE(pkWin->GetAmountBox(0, 0)->IsFocusable()) << "opened again for another master";
+}
+
+// The academy list's answer (38/12) through the event-node tree: the select node takes it whatever
+// its code; a refusal (6313) prints its text to the node's owner; a list (6312) with no window
+// built and any other code print nothing.
+TEST_F(GuildAcademyControllerTest, TheSelectNodeTakesTheAcademyListAndReportsARefusal)
+{
+    AcEvents kSelectOwner;
+    GetOrCreateGuildAcademySelectNode(&kSelectOwner);
+    UpdateEventTree(0.0f);
+    struct Release
+    {
+        ~Release() { ReleaseGuildAcademySelectNode(); }
+    } kRelease;
+    for (uint16_t usCode : {uint16_t(6312), uint16_t(7000)})
+    {
+        std::vector<uint8_t> kBody;
+        AcPut16(kBody, usCode);
+        kBody.push_back(1);
+        kBody.resize(11, 0);
+        EXPECT_TRUE(Offer(38, 12, kBody)) << usCode;
+    }
+    EXPECT_TRUE(kSelectOwner.kTexts.empty());
+    std::vector<uint8_t> kRefused;
+    AcPut16(kRefused, 6313);
+    EXPECT_TRUE(Offer(38, 12, kRefused));
+    ASSERT_EQ(kSelectOwner.kTexts.size(), 1u);
+    EXPECT_EQ(kSelectOwner.kTexts[0].rfind("3472414932|", 0), 0u) << kSelectOwner.kTexts[0];
+    EXPECT_TRUE(m_kOwner.kTexts.empty()) << "the controller's owner hears nothing of it";
 }

@@ -146,6 +146,10 @@ void InstallGameAcademy()
         if (s_pkAcademyState != nullptr)
             s_pkAcademyState->Social().PostCommunityTabEvent(static_cast<uint32_t>(iTab));
     };
+    rkWindows.kBringFriendAddToFront = [] {
+        if (s_pkAcademyState != nullptr)
+            s_pkAcademyState->Social().BringFriendAddWinToFront();
+    };
     rkWindows.kWhisper = [](const char* pcName) {
         if (s_pkAcademyState != nullptr)
             s_pkAcademyState->Social().StartWhisper(pcName);

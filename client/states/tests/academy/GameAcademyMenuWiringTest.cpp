@@ -45,6 +45,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <list>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -596,5 +598,45 @@ TEST_F(GameAcademyMenuWiringTest, TheStorageMoneyAnswersOpenTheInventory)
         EXPECT_EQ(UiWindowManager::Get().IsOpen(pkInventory), k.bOpens) << "12/" << k.iCommand << " " << k.usResult;
     }
     m_upGame->GetWindows().m_pkInventoryWin = nullptr;
+}
+}  // namespace game_academy_menu_wiring_tests
+
+namespace game_academy_menu_wiring_tests
+{
+// The academy page coming to the front takes the state's friend-add window along, above itself,
+// through the hook the program installs.
+TEST_F(GameAcademyMenuWiringTest, TheAcademyPageBringsTheFriendAddWindowAlongToTheFront)
+{
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
+    SelectTestTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
+    SetUiSceneHooks(nullptr, nullptr, nullptr, &SelectTestTextureOf);
+    struct Restore
+    {
+        ~Restore()
+        {
+            SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+            SelectTestTexture() = nullptr;
+        }
+    } kRestore;
+    ASSERT_TRUE(WriteSampleAcademyScenes(os::ResolvePath(GetProgramDir())));
+    PgWin* pkAdd = CreatePgWin(0, 0, 20, 20, nullptr, "FriendAddStandIn", 0);
+    m_kMade.push_back(pkAdd);
+    m_upGame->GetWindows().m_pkFriendAddWin = pkAdd;
+    GuildAcademyWin* pkPage = CreateGuildAcademyWin(m_upGame.get());
+    ASSERT_NE(pkPage, nullptr);
+    m_kMade.push_back(pkPage);
+    UiWindowManager& kUi = UiWindowManager::Get();
+    kUi.OpenWindow(pkAdd);
+    kUi.OpenWindow(pkPage);
+    ASSERT_EQ(kUi.GetOpenList().back(), pkPage);
+    PgWin* pkOther = CreatePgWin(0, 0, 20, 20, nullptr, "OtherWindow", 0);
+    m_kMade.push_back(pkOther);
+    kUi.OpenWindow(pkOther);
+    ASSERT_TRUE(kUi.BringToFront(pkPage));
+    const std::list<PgWin*>& kOpen = kUi.GetOpenList();
+    ASSERT_GE(kOpen.size(), 3u);
+    EXPECT_EQ(kOpen.back(), pkAdd) << "the friend-add window above the page";
+    EXPECT_EQ(*std::prev(kOpen.end(), 2), pkPage);
+    m_upGame->GetWindows().m_pkFriendAddWin = nullptr;
 }
 }  // namespace game_academy_menu_wiring_tests

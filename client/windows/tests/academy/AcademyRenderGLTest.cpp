@@ -8,6 +8,7 @@
 #include "client/characters/academy/GuildAcademyData.h"
 #include "client/characters/academy/GuildAcademyMemberList.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/ui/controls/MessageWin.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/ui/scene/UiNifBuilder.h"
 #include "client/ui/text/EditBoxWin.h"
@@ -412,6 +413,69 @@ TEST_F(AcademyRenderTest, SelectionListIsBlueAndJoinAsksThenHandsOver)
     pkWin->OnEvent5(11, 0);
     EXPECT_EQ(pkWin->GetConfirmBox(), nullptr);
     EXPECT_EQ(m_kPrinted.back(), "Level 60");
+}
+
+// Joining: a member is refused before the selection is looked at; the box's second answer sends
+// nothing; its first sends the selected academy's name in 16 bytes (no terminator for a 16-byte
+// name) and marks the join pending. Closing hides the shared tooltip a control of its own shows.
+TEST_F(AcademyRenderTest, SelectionJoinConfirmedSendsTheNameAndCloseHidesItsTooltip)
+{
+    PgWin* pkTip = CreatePgWin(0, 0, 120, 20, nullptr, "SharedTip", 0);
+    ASSERT_NE(pkTip, nullptr);
+    GetUiNifBuilderFactories().kSharedTooltip = [pkTip] { return pkTip; };
+    struct Restore
+    {
+        ~Restore() { GetUiNifBuilderFactories().kSharedTooltip = nullptr; }
+    } kRestore;
+    // A two-button question box.
+    UiSceneWriter kBox;
+    kBox.AddRect("Panel01", 0, 0, 200, 100);
+    for (const char* pcName : {"BtnNor01", "BtnClick01", "BtnOver01"})
+        kBox.AddRect(pcName, 20, 70, 90, 90);
+    for (const char* pcName : {"BtnNor02", "BtnClick02", "BtnOver02"})
+        kBox.AddRect(pcName, 110, 70, 180, 90);
+    ASSERT_TRUE(kBox.Save(windowtest::MenuFolder() + "Game/MessageWin.nif"));
+    GuildAcademySelect* pkWin = CreateGuildAcademySelect(nullptr);
+    Show(pkWin);
+    std::vector<uint8_t> k;
+    acrender::Put16(k, 6312);
+    k.push_back(1);
+    acrender::Put32(k, 0);
+    acrender::Put32(k, 1);
+    acrender::Name(k, "SixteenLettersAB");
+    acrender::Name(k, "Aldo");
+    for (int i = 0; i < 3; ++i)
+        acrender::Put16(k, 1);
+    pkWin->FillFromList(k);
+    ASSERT_EQ(pkWin->GetList()->GetRowCount(), 1u);
+    pkWin->GetList()->SelectRow(0);
+    const auto Ask = [pkWin]() -> MessageWin* {
+        pkWin->OnEvent5(11, 0);
+        return dynamic_cast<MessageWin*>(pkWin->GetConfirmBox());
+    };
+    MessageWin* pkBox = Ask();
+    ASSERT_NE(pkBox, nullptr);
+    pkBox->OnEvent5(1, 0);
+    EXPECT_EQ(Sent(38, 17), 0) << "the second answer joins nothing";
+    EXPECT_FALSE(AcademyJoinPending());
+    pkBox = Ask();
+    ASSERT_NE(pkBox, nullptr);
+    pkBox->OnEvent5(0, 0);
+    ASSERT_EQ(Sent(38, 17), 1);
+    EXPECT_TRUE(m_kSent.back().bWorld);
+    EXPECT_EQ(m_kSent.back().kBody, std::vector<uint8_t>(k.begin() + 11, k.begin() + 27));
+    EXPECT_TRUE(AcademyJoinPending());
+    // A member of an academy is told so and asked nothing.
+    m_kData.SetAcademyMember(true);
+    const size_t uiPrinted = m_kPrinted.size();
+    EXPECT_EQ(Ask(), nullptr);
+    EXPECT_EQ(m_kPrinted.size(), uiPrinted + 1);
+    // The close button hides the tooltip shown for one of its controls.
+    Ui().SetHoveredWindow(pkWin->GetList());
+    pkTip->SetVisible(true);
+    pkWin->OnEvent5(10, 0);
+    EXPECT_FALSE(pkTip->IsVisible());
+    EXPECT_FALSE(Ui().IsOpen(pkWin));
 }
 
 TEST_F(AcademyRenderTest, MenuAndNoticeEditorShowTheirTitles)

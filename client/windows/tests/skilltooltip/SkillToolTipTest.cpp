@@ -99,7 +99,8 @@ protected:
                                      {0x9CB3EDF8, "%dh"},         {0x9CACA8F9, "%s%dm"},     {0x98B2A8EE, "%s%.1fs"},
                                      {0xA3420FF4, "Learned"},     {0xEC4E4539, "Speed"},     {0x535F8C99, "s"},
                                      {0x3B5C363A, "Gathering"},   {0x2F368FAA, "Crafting"},  {0x33A39797, "Production"},
-                                     {0x957C6FFD, "Mastery %d"}});
+                                     {0x957C6FFD, "Mastery %d"},  {0xD1C0E7DA, "Revive"},    {0x2F3A3F32, "Ally"},
+                                     {0x3C968C7F, "Place"}});
         hudtest::LoadTexts(kFolder, {{0xCEF3EEEE, "Set: %s"}}, true);
         ASSERT_TRUE(LoadRows<ActiveSkillTable>(kFolder, "ActiveSkill.qzt",
                                                {ActiveRow(kSlash, "Slash01", 0), ActiveRow(kPlain, "Plain01", 100),
@@ -277,6 +278,47 @@ TEST_F(SkillToolTipTest, TheLearnedWarningRangeDefaultAndMissingRows)
     EXPECT_EQ(kLines.GetCursor(), 0u);
     EXPECT_EQ(kLines.GetLine(0).m_kText, "") << "a missing row leaves the tooltip cleared";
     EXPECT_EQ(ComposeSkillTooltip(kLines, 0xFFFF, true, nullptr, false, nullptr), 0u);
+}
+
+// The target line by the row's target kind: kind 3 names the revival only for "Revival01" itself;
+// a kind without a text (6) gives no target line.
+TEST_F(SkillToolTipTest, TheTargetLineFollowsTheTargetKindAndTheRevivalName)
+{
+    struct Case
+    {
+        uint16_t usId;
+        const char* pcName;
+        uint32_t uiTarget;
+        const char* pcLine;
+    };
+    const Case akCases[] = {{100, "Revival01", 3, "Target: Revive"},
+                            {101, "Revival02", 3, "Target: Ally"},
+                            {102, "Aid01", 7, "Target: Place"},
+                            {103, "Odd01", 6, nullptr}};
+    std::vector<skilltooltiptest::Bytes> kSkills;
+    std::vector<skilltooltiptest::Bytes> kViews;
+    for (const Case& k : akCases)
+    {
+        skilltooltiptest::Bytes kRow = ActiveRow(k.usId, k.pcName, 0);
+        kRow.U32(172, k.uiTarget);
+        kSkills.push_back(kRow);
+        kViews.push_back(ViewRow(k.usId, "-"));
+    }
+    ASSERT_TRUE(LoadRows<ActiveSkillTable>(m_kProgram.Root(), "ActiveSkillTargets.qzt", kSkills));
+    ASSERT_TRUE(LoadRows<ActiveSkillViewTable>(m_kProgram.Root(), "ActiveSkillViewTargets.qzt", kViews));
+    for (const Case& k : akCases)
+    {
+        SkillTooltipLines kLines;
+        ASSERT_GT(ComposeSkillTooltip(kLines, k.usId, false, nullptr, false, nullptr), 0u) << k.pcName;
+        std::vector<std::string> kTargets;
+        for (const std::string& kText : Texts(kLines))
+            if (kText.rfind("Target", 0) == 0)
+                kTargets.push_back(kText);
+        if (k.pcLine == nullptr)
+            EXPECT_TRUE(kTargets.empty()) << k.pcName;
+        else
+            EXPECT_EQ(kTargets, std::vector<std::string>{k.pcLine}) << k.pcName;
+    }
 }
 
 TEST_F(SkillToolTipTest, DurationsSpellHoursMinutesAndSeconds)
