@@ -9,6 +9,7 @@
 #include "client/ui/controls/ItemSlotButton.h"
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/text/TaggedTextWin.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -185,15 +186,17 @@ bool ChargedItemWin::LoadFromScene(PgEventSink* pkOwner)
             if (pkBack == nullptr)
                 continue;
             pkBack->SetEnabled(false);
-            PgWinText* pkText = CreateTextControl(0, 0, static_cast<uint32_t>(pkBack->GetWidth()),
-                                                  static_cast<uint32_t>(pkBack->GetHeight()), FindUiFont(kCiwRowFont),
-                                                  pkBack, nullptr, 0);
+            // A name or period wider than its box shows shortened, the whole text in the shared
+            // text tooltip (the control then takes the pointer).
+            PgWinText* pkText = CreateTaggedTextControl(0, 0, static_cast<uint32_t>(pkBack->GetWidth()),
+                                                        static_cast<uint32_t>(pkBack->GetHeight()),
+                                                        FindUiFont(kCiwRowFont), pkBack, nullptr, 0, 0, true,
+                                                        GetSharedUiTooltip(), 0);
             if (pkText == nullptr)
                 continue;
             pkText->SetColor(1.0f, 1.0f, 1.0f, 1.0f);
             pkText->SetAlign(kText.iAlign);
             pkText->SetText("");
-            pkText->SetEnabled(false);
             *kText.ppkText = pkText;
         }
     }

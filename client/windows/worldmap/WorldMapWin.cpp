@@ -97,16 +97,18 @@ void WorldMapWin::MarkMap(const char (&acName)[12])
 {
     if (!IsMapShownOnWorldMap(acName))
         return;
+    // Without an avatar row the first picture shows where it stands (it is moved only by a row).
     WorldMapAvatarRow kRow;
-    if (!FindWorldMapAvatarRow(acName, kRow))
-        return;
-    PgWinImage* pkShown = m_apkAvatars[kRow.ucPicture == 1 ? 1 : 0];
-    PgWinImage* pkHidden = m_apkAvatars[kRow.ucPicture == 1 ? 0 : 1];
+    const bool bRow = FindWorldMapAvatarRow(acName, kRow);
+    const bool bSecond = bRow && kRow.ucPicture == 1;
+    PgWinImage* pkShown = m_apkAvatars[bSecond ? 1 : 0];
+    PgWinImage* pkHidden = m_apkAvatars[bSecond ? 0 : 1];
     if (pkHidden != nullptr)
         pkHidden->SetVisible(false);
     if (pkShown != nullptr)
     {
-        pkShown->SetPosition(static_cast<int32_t>(kRow.uiX), static_cast<int32_t>(kRow.uiY));
+        if (bRow)
+            pkShown->SetPosition(static_cast<int32_t>(kRow.uiX), static_cast<int32_t>(kRow.uiY));
         pkShown->SetVisible(true);
     }
 }

@@ -402,7 +402,7 @@ void GuildListBase::OnEvent5(uintptr_t uiA, uintptr_t)
     {
         if (m_pkBar != nullptr && m_pkList != nullptr)
         {
-            m_pkBar->SetRange(m_pkList->GetScrollRange());
+            m_pkBar->SetRange(BarSpansAllRows() ? m_pkList->GetRowCount() : m_pkList->GetScrollRange());
             m_pkList->m_uiTopRow = static_cast<uint32_t>(std::max(m_pkBar->m_iPosition, 0));
             m_pkList->RefreshRows();
         }

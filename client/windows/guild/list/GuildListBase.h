@@ -92,6 +92,7 @@ public:
 
     const std::vector<GuildListEntry>& GetEntries() const { return m_kEntries; }
     SlideListWin* GetList() const { return m_pkList; }
+    SlideBarWin* GetSlideBar() const { return m_pkBar; }
     PgWinText* GetCountText() const { return m_pkCount; }
     PgWinText* GetKindLabel() const { return m_pkKindLabel; }
     EditBoxWin* GetSearchBox() const { return m_pkSearchBox; }
@@ -108,6 +109,9 @@ protected:
     // The column whose cells fit their text to the cell ("..." and the whole text as tooltip);
     // none when negative.
     virtual int32_t FitColumn() const { return -1; }
+    // Whether the moved slide bar spans every row (the last row may be scrolled to the top) rather
+    // than the list's scroll range.
+    virtual bool BarSpansAllRows() const { return false; }
 
 private:
     using Compare = std::function<bool(const GuildListEntry&, const GuildListEntry&)>;
@@ -161,5 +165,6 @@ public:
 
 protected:
     bool FillsAfterEachRecord() const override { return true; }
+    bool BarSpansAllRows() const override { return true; }
 };
 GTGuildListWin* CreateGTGuildListWin(PgEventSink* pkOwner);

@@ -245,6 +245,37 @@ TEST_F(GuildListTest, TournamentListFillsAfterEachRecordWithItsOwnCommands)
     EXPECT_EQ(Cells(pkWin->GetList(), 2), (std::vector<std::string>{kOpen + "Ys}olde"}));
 }
 
+// A moved slide bar spans the guild NPC's list up to its scroll range (a full last page) and the
+// tournament's list up to its row count (its last row may stand alone at the top).
+TEST_F(GuildListTest, TheSlideBarSpansTheScrollRangeOrForTheTournamentListEveryRow)
+{
+    GTGuildListWin* pkTournament = CreateGTGuildListWin(nullptr);
+    ASSERT_NE(pkTournament, nullptr);
+    const struct
+    {
+        GuildListBase* pkWin;
+        uintptr_t uiBarCommand;
+        bool bAllRows;
+    } kCases[] = {{m_pkWin, 12, false}, {pkTournament, 1, true}};
+    for (const auto& kCase : kCases)
+    {
+        SCOPED_TRACE(kCase.bAllRows ? "tournament" : "guild NPC");
+        GuildListBase& kWin = *kCase.pkWin;
+        ASSERT_NE(kWin.GetSlideBar(), nullptr);
+        const uint32_t uiRows = kWin.GetList()->GetVisibleRowCount() + 3;
+        for (uint32_t i = 0; i < uiRows; ++i)
+            kWin.AddGuild(Record(("Guild" + std::to_string(i)).c_str(), "M", 0, 1, 1), uiRows);
+        kWin.FillList(false);
+        ASSERT_EQ(kWin.GetList()->GetRowCount(), uiRows);
+        const uint32_t uiScrollRange = kWin.GetList()->GetScrollRange();
+        ASSERT_LT(uiScrollRange, uiRows);
+        kWin.OnEvent5(kCase.uiBarCommand, 0);
+        kWin.GetSlideBar()->SetPos(1000);  // dragged to the end
+        kWin.OnEvent5(kCase.uiBarCommand, 0);
+        EXPECT_EQ(kWin.GetList()->m_uiTopRow, kCase.bAllRows ? uiRows - 1 : uiScrollRange - 1);
+    }
+}
+
 namespace guildlist_tests
 {
 int g_iCloseSounds = 0;

@@ -291,7 +291,8 @@ TEST_F(HudExtrasRenderTest, WorldMapDrawsTheAvatarAtTheMapsPlace)
 }
 
 // The avatar row's byte 20 picks the picture (1: the second, else the first) and only a map whose
-// view row's byte 131 is set is marked; a map without an avatar row marks nothing.
+// view row's byte 131 is set is marked; a map without an avatar row shows the first picture where
+// the scene puts it (a picture is moved only by a row).
 TEST_F(HudExtrasRenderTest, WorldMapPicksTheAvatarByItsRowAndMarksOnlyMapsOnTheWorldMap)
 {
     const struct
@@ -300,7 +301,11 @@ TEST_F(HudExtrasRenderTest, WorldMapPicksTheAvatarByItsRowAndMarksOnlyMapsOnTheW
         const char* pcAvatarMap;
         uint8_t ucPicture;
         int iShown;  // -1: none
-    } kCases[] = {{1, "Hollowmere", 1, 1}, {1, "Hollowmere", 2, 0}, {0, "Hollowmere", 1, -1}, {1, "Eldmoor", 0, -1}};
+        bool bMoved;
+    } kCases[] = {{1, "Hollowmere", 1, 1, true},
+                  {1, "Hollowmere", 2, 0, true},
+                  {0, "Hollowmere", 1, -1, false},
+                  {1, "Eldmoor", 1, 0, false}};
     for (const auto& kCase : kCases)
     {
         SCOPED_TRACE(std::string(kCase.pcAvatarMap) + " " + std::to_string(kCase.ucOnWorldMap) + " " +
@@ -329,13 +334,16 @@ TEST_F(HudExtrasRenderTest, WorldMapPicksTheAvatarByItsRowAndMarksOnlyMapsOnTheW
         ASSERT_NE(pkWin, nullptr);
         ASSERT_NE(pkWin->GetAvatar(0), nullptr);
         ASSERT_NE(pkWin->GetAvatar(1), nullptr);
+        const int32_t iSceneX = pkWin->GetAvatar(0)->GetX();
+        const int32_t iSceneY = pkWin->GetAvatar(0)->GetY();
+        ASSERT_FALSE(iSceneX == 120 && iSceneY == 80);
         ASSERT_TRUE(Ui().OpenWindow(pkWin));
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(pkWin->GetAvatar(i)->IsVisible(), i == kCase.iShown) << "avatar " << i;
         if (kCase.iShown >= 0)
         {
-            EXPECT_EQ(pkWin->GetAvatar(kCase.iShown)->GetX(), 120);
-            EXPECT_EQ(pkWin->GetAvatar(kCase.iShown)->GetY(), 80);
+            EXPECT_EQ(pkWin->GetAvatar(kCase.iShown)->GetX(), kCase.bMoved ? 120 : iSceneX);
+            EXPECT_EQ(pkWin->GetAvatar(kCase.iShown)->GetY(), kCase.bMoved ? 80 : iSceneY);
         }
         Ui().CloseWindow(pkWin);
     }

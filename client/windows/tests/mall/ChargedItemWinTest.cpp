@@ -2,7 +2,9 @@
 // the charged-item slots; four rows a page; the page falls back when the list shrinks; opening
 // starts at page 0; the period texts.
 #include "client/app/framework/PgFrameWork.h"
+#include "client/ui/scene/UiNifBuilder.h"
 #include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/text/UiTextElements.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/mall/ChargedItemWin.h"
@@ -155,6 +157,42 @@ TEST_F(ChargedItemWinTest, TheCloseButtonLiesAboveTheTitleBand)
     Ui().SetPointer(m_pkWin->GetX() + kSampleComItemWidth - 14, m_pkWin->GetY() + 12);
     PgWin::ProcessMouseTree(m_pkWin);
     EXPECT_NE(dynamic_cast<PgWinBut*>(Ui().GetHoveredWindow()), nullptr);
+}
+
+// A display name wider than its box shows shortened, the whole name in the shared text tooltip
+// when the pointer rests on it; a name that fits has no tooltip.
+TEST_F(ChargedItemWinTest, AWideNameIsShortenedWithItsWholeTextInTheTooltip)
+{
+    PgWin* pkTip = CreatePgWin(0, 0, 120, 20, nullptr, "SharedTip", 0);
+    ASSERT_NE(pkTip, nullptr);
+    pkTip->SetVisible(false);
+    GetUiNifBuilderFactories().kSharedTooltip = [pkTip] { return pkTip; };
+    struct Restore
+    {
+        ~Restore() { GetUiNifBuilderFactories().kSharedTooltip = nullptr; }
+    } kRestore;
+    ChargedItemWin* pkWin = CreateChargedItemWin(&m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    PlaceDated(kInvBag, 0, kMallWide, kDate);
+    PlaceDated(kInvBag, 1, kMallRing, kDate);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+
+    const std::string kWhole = "WWWWWWWWWWWWWWWWWWWWWWWWW shown";
+    PgWinText* pkWide = pkWin->GetNameText(0);
+    ASSERT_NE(pkWide, nullptr);
+    EXPECT_EQ(TextOf(pkWide), kWhole) << "the whole name is kept";
+    const std::string kShown = pkWide->GetTextNode()->GetText();
+    EXPECT_LT(kShown.size(), kWhole.size());
+    EXPECT_TRUE(kShown.ends_with("...")) << kShown;
+    EXPECT_EQ(pkWide->GetTooltipWindow(), pkTip);
+    EXPECT_EQ(std::string(pkWide->GetTooltipText() != nullptr ? pkWide->GetTooltipText() : ""), kWhole);
+    EXPECT_EQ(pkWin->GetNameText(1)->GetTooltipWindow(), nullptr) << "a name that fits";
+
+    UiRect kRect;
+    pkWide->GetScreenRect(kRect);
+    Frame((kRect.m_iLeft + kRect.m_iRight) / 2, (kRect.m_iTop + kRect.m_iBottom) / 2, false);
+    EXPECT_EQ(Ui().GetHoveredWindow(), pkWide);
+    EXPECT_TRUE(pkTip->IsVisible()) << "resting on the name shows it whole";
 }
 
 TEST(ChargedItemLookups, NamesFindTheirRowsAndMissingOnesNone)

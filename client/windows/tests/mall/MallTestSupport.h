@@ -20,6 +20,7 @@ namespace malltest
 constexpr uint16_t kMallRing = 500;      // dated (grade 4)
 constexpr uint16_t kMallCharm = 501;     // dated (grade 4)
 constexpr uint16_t kMallPlainId = 502;   // grade 1: never listed
+constexpr uint16_t kMallWide = 503;      // dated (grade 4), a display name wider than its row box
 constexpr uint16_t kMallBoostEffect = 77;
 constexpr uint16_t kMallBoostLook = 600;  // the look the effect is named after
 
@@ -41,7 +42,7 @@ inline void WriteItemTables(const std::filesystem::path& kRoot)
     DataTableWriter kInfo(ItemInfoTable::kLayoutId);
     DataTableWriter kView(ItemViewInfoTable::kLayoutId);
     for (const Item& kItem : {Item{kMallRing, "Ring", 4}, Item{kMallCharm, "Charm", 4}, Item{kMallPlainId, "Stone", 1},
-                              Item{kMallBoostLook, "Boost", 4}})
+                              Item{kMallBoostLook, "Boost", 4}, Item{kMallWide, "WWWWWWWWWWWWWWWWWWWWWWWWW", 4}})
     {
         TableRowBuilder kRow;
         kRow.PutU16(kItem.usId).PutText(kItem.pcName, 32).PutText(kItem.pcName, 64).PutU32(0).PutU32(10);
