@@ -1069,7 +1069,7 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     }
     // The chair's actions (group 1, offered in the menu): sitting and resting. MHEmotion: group,
     // menu marker 0xFF, action, sequence, follow-up sequence, tooltip (32) at 12, icon cell at 44,
-    // icon texture (32) at 45.
+    // icon texture (32) at 45: the action sheet's first two pictures.
     for (const auto& [ucAction, pcTooltip] : {std::pair<uint8_t, const char*>{1, "Sit down"}, {2, "Rest"}})
         kFiles[MHEmotionTable::kFileName].kRows.push_back(TableRowBuilder()
                                                               .PutU16(1)
@@ -1078,8 +1078,8 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                                               .PutU32(0)
                                                               .PutU32(0)
                                                               .PutText(pcTooltip, 32)
-                                                              .PutU8(ucAction)
-                                                              .PutText("ItemIcon", 32));
+                                                              .PutU8(static_cast<uint8_t>(ucAction - 1))
+                                                              .PutText(kSampleActionIconSheet, 32));
     kFiles[MHEmotionTable::kFileName].uiLayoutId = MHEmotionTable::kLayoutId;
     kFiles[MiniHouseFurnitureTable::kFileName].uiLayoutId = MiniHouseFurnitureTable::kLayoutId;
     kFiles[MiniHouseEndureTable::kFileName] = {MiniHouseEndureTable::kLayoutId, {TableRowBuilder().PutU16(1).PutU16(720)}};

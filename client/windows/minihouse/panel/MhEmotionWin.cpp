@@ -6,11 +6,14 @@
 #include "client/windows/minihouse/panel/HousePanelWindows.h"
 
 #include "client/data/text/TextLookup.h"
+#include "client/ui/text/FontManager.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/ui/window/WinStateImage.h"
 #include "client/windows/pattern/GameWindow.h"
+#include "engine/core/screen/NiScreenElementsData.h"
 
 #include <cstdio>
 #include <string>
@@ -37,6 +40,34 @@ void CaptionColour(PgWinText* pkCaption, bool bNormal)
         pkCaption->SetColorBytes(255, 255, 255, 255);
     else
         pkCaption->SetColorBytes(128, 128, 128, 255);
+}
+
+constexpr uint32_t kIconCellPixels = 32;
+constexpr uint32_t kIconLooks = 3;
+
+// The action's icon: cell `uiIndex` of the 32 x 32 cells of its sheet, (sheet width / 32) to a
+// row; the button's first three looks show the cell from its top-left over the button's size.
+void ShowIconCell(PgWinBut* pkButton, NiTexture* pkTexture, uint32_t uiIndex)
+{
+    uint32_t uiW = 0;
+    uint32_t uiH = 0;
+    UiTextureSize(pkTexture, uiW, uiH);
+    WinStateImage* pkImage = pkButton != nullptr && pkButton->GetView() != nullptr ? pkButton->GetView()->GetImage() : nullptr;
+    if (pkImage == nullptr || uiW < kIconCellPixels || uiH == 0)
+        return;
+    const uint32_t uiColumns = uiW / kIconCellPixels;
+    const float fX = static_cast<float>(uiIndex % uiColumns * kIconCellPixels);
+    const float fY = static_cast<float>(uiIndex / uiColumns * kIconCellPixels);
+    const float fW = static_cast<float>(uiW);
+    const float fH = static_cast<float>(uiH);
+    pkButton->SetTexture(pkTexture);
+    for (uint32_t uiLook = 0; uiLook < kIconLooks && uiLook < pkImage->GetStateCount(); ++uiLook)
+        if (NiScreenElementsData* pkQuad = pkImage->GetQuad(uiLook))
+        {
+            pkQuad->SetTextureRect(0, 0, fX / fW, fY / fH, (fX + static_cast<float>(pkButton->GetWidth())) / fW,
+                                   (fY + static_cast<float>(pkButton->GetHeight())) / fH);
+            pkQuad->MarkAsChanged(NiGeometryData::TEXTURE_MASK);
+        }
 }
 
 void Offer(PgWinBut* pkButton, bool bOn)
@@ -130,7 +161,11 @@ bool mhEmotionWin::Refresh()
         const bool bAction = i < m_kInfo.kActions.size();
         Offer(m_apkActions[i], bAction);
         if (bAction && m_apkActions[i] != nullptr)
-            m_apkActions[i]->SetTooltipText(m_kInfo.kActions[i].kTooltip.c_str());
+        {
+            const FurnitureAction& kAction = m_kInfo.kActions[i];
+            ShowIconCell(m_apkActions[i], LoadIconTexture(kAction.kIconTexture.c_str()), kAction.ucIconCell);
+            m_apkActions[i]->SetTooltipText(kAction.kTooltip.c_str());
+        }
     }
     if (m_kInfo.bDiceTable)
     {

@@ -5,6 +5,7 @@
 
 #include "client/data/text/TextLookup.h"
 #include "client/ui/controls/SlideListWin.h"
+#include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
@@ -49,7 +50,11 @@ bool mhPortalListWin::LoadFromScene(PgEventSink* pkOwner, HousePanelOwner* pkGam
     m_pkList = BuildColumnList(kBuild, this, "ColumnBox", {"ColumnBarNor", "ColumnBarClick", "ColumnBarOver"},
                                {"Column01"});
     if (m_pkList != nullptr)
+    {
         m_pkList->m_uiRowCommandId = kPortalCmdRow;
+        // The rows show their entry's date in the game's tooltip window.
+        m_pkList->SetRowTooltipWin(GetSharedUiTooltip());
+    }
     m_pkSlideBar = house_panel::SlideBar(kBuild, this, kPortalCmdSlide);
     m_pkOk = house_panel::Captioned(kBuild, kPortalCmdOk, "OKBtnNor", "OKBTNClick", "OKBtnOver",
                                     GetTextByHash(kPortalOkKey), &m_pkOkText);

@@ -1,18 +1,28 @@
 // The house panel windows built from their sample scenes: the count and endurance texts for any
 // values, the list without the owner, the settings a visitor cannot change, the portal list's
 // entries and requests, the repair window's figures and clock, and the action menu's limit of 15.
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/data/catalogue/SampleIconSheets.h"
 #include "client/ui/controls/SlideListWin.h"
+#include "client/ui/scene/UiNifBuilder.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/tests/UiCompositeSupport.h"
 #include "client/ui/text/EditBoxWin.h"
+#include "client/ui/text/FontManager.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/ui/window/WinStateImage.h"
 #include "client/windows/minihouse/panel/HousePanelWindows.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/pattern/WindowRequest.h"
+#include "client/windows/sample/SampleIcons.h"
 #include "client/windows/sample/minihouse/SampleHousePanelScenes.h"
+#include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
+
+#include "engine/core/screen/NiScreenElementsData.h"
+#include "engine/core/texture/NiSourceTexture.h"
 
 #include <map>
 #include <string>
@@ -261,6 +271,53 @@ TEST_F(HousePanelWindowsTest, PortalListKeepsUnnamedEntriesAndSendsTheChosenOne)
     EXPECT_FALSE(pkWin->GetCancelButton()->IsVisible());
 }
 
+// Each listed row carries its entry's date in the game's tooltip window: an entry without a time
+// says so, two items of one name both show the first entry's (id order), and an unnamed entry
+// ahead of them ends the search with the tooltips left as they were.
+TEST_F(HousePanelWindowsTest, PortalListRowsShowTheirEntrysDateAsTooltip)
+{
+    PgWin* pkTip = CreatePgWin(0, 0, 120, 20, nullptr, "SharedTip", 0);
+    ASSERT_NE(pkTip, nullptr);
+    GetUiNifBuilderFactories().kSharedTooltip = [pkTip] { return pkTip; };
+    ASSERT_TRUE(windowtest::LoadSampleTexts(m_kDir));
+    struct Restore
+    {
+        ~Restore()
+        {
+            GetUiNifBuilderFactories().kSharedTooltip = nullptr;
+            windowtest::ReleaseSampleTexts();
+        }
+    } kRestore;
+    auto* pkWin = CreateGameWindow<mhPortalListWin>(nullptr, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    SlideListWin* pkList = pkWin->GetList();
+    ASSERT_NE(pkList, nullptr);
+    ASSERT_GE(pkList->GetVisibleRowCount(), 3u);
+    constexpr uint32_t kFirst = 1700000000u;
+    constexpr uint32_t kSecond = 1710000000u;
+    m_kOwner.kItems = {{0x0100, "Tower gate"}, {0x0201, "Harbour gate"}, {0x0202, "Harbour gate"}};
+    ASSERT_TRUE(pkWin->AddEntry(0x0100, 0));
+    ASSERT_TRUE(pkWin->AddEntry(0x0201, kFirst));
+    ASSERT_TRUE(pkWin->AddEntry(0x0202, kSecond));
+    ASSERT_NE(mhPortalListWin::TimeTooltip(kFirst), mhPortalListWin::TimeTooltip(0));
+    auto Tip = [&](uint32_t uiSlot) {
+        const ListRowBut* pkRow = pkList->GetRowButton(uiSlot);
+        const char* pc = pkRow != nullptr ? pkRow->GetTooltipText() : nullptr;
+        return std::string(pc != nullptr ? pc : "");
+    };
+    for (uint32_t uiSlot = 0; uiSlot < 3; ++uiSlot)
+        EXPECT_EQ(pkList->GetRowButton(uiSlot)->GetTooltipWindow(), pkTip) << uiSlot;
+    const std::string kExpected[3] = {mhPortalListWin::TimeTooltip(0), mhPortalListWin::TimeTooltip(kFirst),
+                                      mhPortalListWin::TimeTooltip(kFirst)};
+    for (uint32_t uiSlot = 0; uiSlot < 3; ++uiSlot)
+        EXPECT_EQ(Tip(uiSlot), kExpected[uiSlot]) << "row " << uiSlot;
+    // An unnamed entry first in id order: the rows keep the tooltips they had.
+    ASSERT_TRUE(pkWin->AddEntry(0x0050, kSecond));
+    ASSERT_EQ(pkList->GetRowCount(), 3u);
+    for (uint32_t uiSlot = 0; uiSlot < 3; ++uiSlot)
+        EXPECT_EQ(Tip(uiSlot), kExpected[uiSlot]) << "row " << uiSlot;
+}
+
 namespace housepanel_tests
 {
 int g_iEscapeClaims = 0;
@@ -361,6 +418,60 @@ TEST_F(HousePanelWindowsTest, RepairClockAdvancesInWholeMinutes)
     EXPECT_EQ(pkWin->GetServerTime(), tStart + 60);
     pkWin->AdvanceClock(121002);
     EXPECT_EQ(pkWin->GetServerTime(), tStart + 120);
+}
+
+// Each action button shows its row's icon: the cell of the 32 x 32 cells of the named sheet
+// (four to a row on the 128-pixel action sheet), on its first three looks.
+TEST_F(HousePanelWindowsTest, ActionButtonsShowTheirIconCell)
+{
+    ImageConverterScope kConverter;
+    ASSERT_TRUE(WriteSampleIcons(m_kDir));
+    // The icon sheets are read from the program folder's menu resources.
+    os::SetModuleFileNameOverride(os::WithTrailingSeparator(m_kDir) + "Marova");
+    ResetResourcePathsForTest();
+    struct Restore
+    {
+        ~Restore()
+        {
+            ClearIconCache();
+            os::SetModuleFileNameOverride("");
+            ResetResourcePathsForTest();
+        }
+    } kRestore;
+    ClearIconCache();
+    auto* pkWin = CreateGameWindow<mhEmotionWin>(nullptr, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    FurnitureMenuInfo kChair;
+    kChair.kName = "MHChair01";
+    kChair.kActions = {FurnitureAction{1, "Sit down", 5, kSampleActionIconSheet},
+                       FurnitureAction{2, "Rest", 0, kSampleActionIconSheet}};
+    m_kOwner.kPieces[9] = kChair;
+    pkWin->ShowForFurniture(9, false, true);
+    NiSourceTexture* pkSheet = LoadIconTexture(kSampleActionIconSheet);
+    ASSERT_NE(pkSheet, nullptr);
+    ASSERT_EQ(SampleIconSheetSide(kSampleActionIconSheet), 128u);
+    struct Case
+    {
+        uint32_t uiButton;
+        float fLeft, fTop;
+    };
+    for (const Case& k : {Case{0, 32.0f, 32.0f}, Case{1, 0.0f, 0.0f}})
+    {
+        PgWinBut* pkButton = pkWin->GetActionButton(k.uiButton);
+        ASSERT_NE(pkButton, nullptr);
+        WinStateImage* pkImage = pkButton->GetView()->GetImage();
+        EXPECT_EQ(pkImage->GetTexture(), pkSheet) << k.uiButton;
+        ASSERT_GE(pkImage->GetStateCount(), 3u);
+        for (uint32_t uiLook = 0; uiLook < 3; ++uiLook)
+        {
+            const NiFloatPair* pkUV = pkImage->GetQuad(uiLook)->GetTexCoords(0, 0);
+            ASSERT_NE(pkUV, nullptr);
+            EXPECT_FLOAT_EQ(pkUV[0].x, k.fLeft / 128.0f) << k.uiButton << " look " << uiLook;
+            EXPECT_FLOAT_EQ(pkUV[0].y, k.fTop / 128.0f) << k.uiButton << " look " << uiLook;
+            EXPECT_FLOAT_EQ(pkUV[2].x, (k.fLeft + static_cast<float>(pkButton->GetWidth())) / 128.0f) << k.uiButton;
+            EXPECT_FLOAT_EQ(pkUV[2].y, (k.fTop + static_cast<float>(pkButton->GetHeight())) / 128.0f) << k.uiButton;
+        }
+    }
 }
 
 TEST_F(HousePanelWindowsTest, ActionMenuShowsAtMostFifteenActionsAndOwnerOnlyEdits)
