@@ -333,7 +333,8 @@ bool GuildTournamentMode::OnPacket(int iDepartment, int iCommand, const ByteRead
         ByteReader kBody = kReader;
         const int32_t iGuildId = kBody.I32();
         const uint8_t ucValue = kBody.U8();
-        if (kBody.Ok() && iGuildId == m_kInfo.GetGuildId())
+        // Outside a guild the profile of the guild left is no longer the player's to change.
+        if (kBody.Ok() && m_kInfo.IsRunning() && iGuildId == m_kInfo.GetGuildId())
         {
             m_kInfo.Profile()[GuildProfileField::kCreationByte] = ucValue;
             Raise(kEventGuildRefresh);

@@ -963,3 +963,25 @@ TEST_F(GameSkillUseTest, AutoRunIsRefusedWhileTheCharacterCannotMoveAndStopsItWh
     EXPECT_EQ(pkMain->GetMotionMode(), 0);
     EXPECT_EQ(Sent(2), (SkillFrames{SkillReq(8, 18, int32_t(0), int32_t(0)), SkillReq(8, 36)}));
 }
+
+// The server's cool-down correction (18/33) names its time in milliseconds: the skill's cool-down
+// then ends that many milliseconds from now, whether or not one was running; a skill without a
+// table row takes none.
+TEST_F(GameSkillUseTest, TheServersCoolDownCorrectionEndsTheCoolDownItsMillisecondsFromNow)
+{
+    SkillCoolDownList::Get().Clear();
+    const auto Correct = [this](uint16_t usSkill, uint32_t uiMilliseconds) {
+        std::vector<uint8_t> kBody = SkillReq(18, 33, usSkill, uiMilliseconds);
+        ByteReader kReader(kBody.data() + 2, kBody.size() - 2);
+        m_kGame.Quests().On_NC_SKILL_COOLDOWN_CMD(kReader);
+    };
+    Correct(gs::kStrike, 7500);
+    EXPECT_FLOAT_EQ(GetCooldownRemaining(gs::kStrike), 7.5f);
+    EXPECT_FALSE(IsSkillReady(gs::kStrike));
+    Correct(gs::kStrike, 250);
+    EXPECT_FLOAT_EQ(GetCooldownRemaining(gs::kStrike), 0.25f);
+    EXPECT_TRUE(IsSkillReady(gs::kStrike)) << "within the last 0.3 s a skill counts as ready";
+    Correct(999, 5000);
+    EXPECT_EQ(SkillCoolDownList::Get().Find(999), nullptr);
+    SkillCoolDownList::Get().Clear();
+}

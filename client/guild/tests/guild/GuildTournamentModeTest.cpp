@@ -716,3 +716,103 @@ TEST_F(GuildTournamentModeTest, ThePlatesTakeTheWarListsStatusAndTheMatchState)
     EXPECT_EQ(kPlates.kTournamentStatus(9), -1) << "no tournament information";
     EXPECT_EQ(kPlates.kTournamentState(), 0);
 }
+
+// A war's start marks the entry of its key at war with the start's value; the own war's clearing
+// empties the profile's war state and other guild and drops the own entry. Outside a guild both
+// leave the list alone but still tell the board (event 48).
+TEST_F(GuildTournamentModeTest, WarStartsAndTheOwnWarsClearingFollowTheirKeysOnlyInAGuild)
+{
+    auto Start = [](uint32_t uiKey, uint32_t uiValue) {
+        std::vector<uint8_t> kBody = ModeName("Rival");
+        PutU32(kBody, uiKey);
+        PutU32(kBody, uiValue);
+        return kBody;
+    };
+    EnterGuild();
+    std::vector<uint8_t> kList;
+    PutU16(kList, 3137);
+    kList.push_back(1);
+    PutU16(kList, 2);
+    Append(kList, WarEntry(55, "Rival", kOwnGuild, 1));
+    Append(kList, WarEntry(56, "Other", 91, 1));
+    ASSERT_TRUE(Offer(29, 39, kList));
+    GuildTournamentInfo& rkInfo = *GetGuildTournamentInfo();
+    const int iListEvents = m_kOwner.Count(GuildTournamentMode::kEventWarList);
+
+    ASSERT_TRUE(Offer(29, 51, Start(kOwnGuild, 0x01020304u)));
+    EXPECT_TRUE(rkInfo.IsAtWarWith(55));
+    EXPECT_FALSE(rkInfo.IsAtWarWith(56)) << "another key's entry keeps its state";
+    const GuildWarEntry* pkOwn = rkInfo.FindWarKey(static_cast<uint32_t>(kOwnGuild));
+    ASSERT_NE(pkOwn, nullptr);
+    EXPECT_EQ(CommunityDetail::ReadU32(pkOwn->aucBytes.data() + GuildWarEntryField::kStateValue), 0x01020304u);
+    EXPECT_EQ(m_kOwner.Count(GuildTournamentMode::kEventWarList), iListEvents + 1);
+    EXPECT_EQ(m_kOwner.Count(GuildTournamentMode::kEventWarNotice), 1);
+
+    const auto kBefore = rkInfo.GetProfile();
+    ASSERT_NE(kBefore[GuildProfileField::kWarState], 0);
+    ASSERT_TRUE(Offer(29, 53, {}));
+    const auto& kAfter = rkInfo.GetProfile();
+    for (size_t i = 0; i < GuildProfileField::kSize; ++i)
+    {
+        const bool bCleared = i == GuildProfileField::kWarState ||
+                              (i >= GuildProfileField::kWarOtherId && i < GuildProfileField::kWarOtherId + 4);
+        EXPECT_EQ(kAfter[i], bCleared ? 0 : kBefore[i]) << "profile byte " << i;
+    }
+    EXPECT_EQ(rkInfo.FindWarKey(static_cast<uint32_t>(kOwnGuild)), nullptr);
+    EXPECT_EQ(rkInfo.GetWars().size(), 1u);
+    EXPECT_EQ(m_kOwner.Count(GuildTournamentMode::kEventWarList), iListEvents + 2);
+
+    // Out of the guild the list is kept as it is.
+    ASSERT_TRUE(Offer(29, 48, {}));
+    ASSERT_TRUE(Offer(29, 51, Start(91, 9)));
+    ASSERT_TRUE(Offer(29, 53, {}));
+    EXPECT_FALSE(rkInfo.IsAtWarWith(56));
+    EXPECT_EQ(rkInfo.GetWars().size(), 1u);
+    EXPECT_EQ(m_kOwner.Count(GuildTournamentMode::kEventWarList), iListEvents + 4);
+}
+
+// The profile's single fields (29/46 byte 29, 29/47 note byte and time, 29/182 the kind byte of
+// the own guild) change only while the player is in a guild; 29/182 for another guild changes
+// nothing. The guild NPC's menu (15/12) asks the zone for 8/11.
+TEST_F(GuildTournamentModeTest, ProfileFieldsChangeOnlyInTheGuildAndTheNpcMenuAsksTheZone)
+{
+    auto Kind = [](int32_t iGuild, uint8_t ucKind) {
+        std::vector<uint8_t> kBody;
+        PutU32(kBody, static_cast<uint32_t>(iGuild));
+        kBody.push_back(ucKind);
+        return kBody;
+    };
+    std::vector<uint8_t> kNote = ModeName("Elder");
+    kNote.push_back(0x5A);
+    PutU32(kNote, 1700000000u);
+
+    EnterGuild();
+    GuildTournamentInfo& rkInfo = *GetGuildTournamentInfo();
+    const int iRefreshes = m_kOwner.Count(GuildTournamentMode::kEventGuildRefresh);
+    ASSERT_TRUE(Offer(29, 46, {0x21}));
+    EXPECT_EQ(rkInfo.GetProfile()[GuildProfileField::kByte29], 0x21);
+    ASSERT_TRUE(Offer(29, 47, kNote));
+    EXPECT_EQ(rkInfo.GetProfile()[GuildProfileField::kNoteByte], 0x5A);
+    EXPECT_EQ(rkInfo.GetProfileU32(GuildProfileField::kNoteTime), 1700000000u);
+    ASSERT_TRUE(Offer(29, 182, Kind(91, 1)));
+    EXPECT_EQ(m_kOwner.Count(GuildTournamentMode::kEventGuildRefresh), iRefreshes) << "another guild's kind";
+    ASSERT_TRUE(Offer(29, 182, Kind(kOwnGuild, 1)));
+    EXPECT_EQ(rkInfo.GetProfile()[GuildProfileField::kCreationByte], 1);
+    EXPECT_EQ(m_kOwner.Count(GuildTournamentMode::kEventGuildRefresh), iRefreshes + 1);
+
+    ASSERT_TRUE(Offer(29, 48, {}));
+    const auto kLeft = rkInfo.GetProfile();
+    ASSERT_TRUE(Offer(29, 46, {0x22}));
+    kNote[16] = 0x5B;
+    ASSERT_TRUE(Offer(29, 47, kNote));
+    ASSERT_TRUE(Offer(29, 182, Kind(kOwnGuild, 2)));
+    EXPECT_EQ(rkInfo.GetProfile(), kLeft) << "no profile change outside a guild";
+
+    m_kSent.clear();
+    ASSERT_TRUE(Offer(15, 12, {}));
+    ASSERT_EQ(m_kSent.size(), 1u);
+    EXPECT_FALSE(m_kSent[0].bWorld);
+    EXPECT_EQ(m_kSent[0].iDepartment, 8);
+    EXPECT_EQ(m_kSent[0].iCommand, 11);
+    EXPECT_TRUE(m_kSent[0].kBody.empty());
+}

@@ -165,7 +165,10 @@ protected:
                     {2293209589u, "copper"},
                     {3703093454u, "%s took %s"},
                     {805766189u, "%s took %s x %s"},
-                    {3453096765u, "take part?"}});
+                    {3453096765u, "take part?"},
+                    {2211103438u, "entered"},
+                    {1420077985u, "bracket full"},
+                    {2160768469u, "answered already"}});
         WriteTexts("TextData2.qzt", {{3808626493u, "won %s-%s %s:%s"},
                                      {3809096782u, "lost %s-%s %s:%s"},
                                      {2224417229u, "leave?"},
@@ -175,7 +178,16 @@ protected:
                                      {3506437614u, "prize %s"},
                                      {3774742011u, "round %s"},
                                      {2162545615u, "begun"},
-                                     {4093719108u, "%s holds"}});
+                                     {4093719108u, "%s holds"},
+                                     {2629087016u, "masters only"},
+                                     {3342867235u, "skill taken"},
+                                     {3858099207u, "you beat %s"},
+                                     {2426644717u, "%s beat %s"},
+                                     {1329432451u, "%s fell to %s"},
+                                     {3708369735u, "%s met %s"},
+                                     {2441385624u, "%s is out"},
+                                     {341058918u, "%s of %s downed %s"},
+                                     {542672007u, "%s of %s took the flag of %s"}});
         ASSERT_TRUE(TextData::Load(m_kFolder.Path("TextData.qzt").c_str()));
         ASSERT_TRUE(TextData2::Load(m_kFolder.Path("TextData2.qzt").c_str()));
         InstallRecorders();
@@ -603,4 +615,49 @@ TEST_F(GuildTournamentMatchesTest, EachMessageReachesItsOwnerAndWithoutOwnersNot
     Offer(12, 39, GtmBody().U32(5).U32(1).U16(5248).k);
     EXPECT_EQ(GuildTournamentStorage::Get().GetMoney(), (uint64_t{1} << 32) | 5u);
     GuildTournamentStorage::Get().SetMoney(0, 0);
+}
+
+// The answers and announcements that only print or notice: each code its text (or none), the
+// names in the order of their texts, the kill notice coloured for the second match guild.
+TEST_F(GuildTournamentMatchesTest, AnswersAndAnnouncementsPrintTheTextsOfTheirCodes)
+{
+    LoadBracket();
+    Offer(29, 131, GtmBody().U32(kOwnGuild).U32(kRivalGuild).U16(3).U32(kOwnGuild).k);
+    const struct
+    {
+        int iCommand;
+        std::vector<uint8_t> kBody;
+        std::vector<std::string> kTexts;
+        std::vector<std::string> kCalls;
+    } akCases[] = {
+        {123, GtmBody().U32(0).U16(0).U16(7232).k, {"45:entered", "24:entered"}, {}},
+        {123, GtmBody().U32(0).U16(0).U16(3393).k, {"24:DB Get Error"}, {}},
+        {123, GtmBody().U32(0).U16(0).U16(3397).k, {"24:Participation Recording Error"}, {}},
+        {123, GtmBody().U32(0).U16(0).U16(7238).k, {"24:bracket full"}, {}},
+        {123, GtmBody().U32(0).U16(0).U16(3401).k, {"24:masters only"}, {}},
+        {123, GtmBody().U32(0).U16(0).U16(7233).k, {}, {}},
+        {123, GtmBody().U32(0).U16(0).U16(9999).k, {"24:Error : 9999\n"}, {}},
+        {157, GtmBody().U16(5184).k, {}, {}},
+        {157, GtmBody().U16(5188).k, {"24:answered already"}, {}},
+        {157, GtmBody().U16(77).k, {"24:Error : 77\n"}, {}},
+        {173, GtmBody().U16(6720).k, {}, {}},
+        {181, GtmBody().U16(6744).k, {"24:skill taken"}, {}},
+        {222, GtmBody().Name("Me").Name("Bob").U32(0).k, {"24:you beat Bob"}, {}},
+        {222, GtmBody().Name("Ann").Name("Bob").U32(1).k, {"24:Ann beat Bob"}, {}},
+        {222, GtmBody().Name("Ann").Name("Bob").U32(0).k, {"24:Bob fell to Ann"}, {}},
+        {223, GtmBody().Name("Ann").Name("Bob").k, {"24:Bob met Ann"}, {}},
+        {225, GtmBody().Name("Ann").k, {"24:Ann is out"}, {}},
+        {205, GtmBody().Name("Ann").Name("Bob").U32(0).U32(0).k, {}, {}},
+        {205, GtmBody().Name("Ann").Name("Bob").U32(kRivalGuild).U32(0).k, {"45:Ann of Ravenhold downed Bob"}, {"colour 1"}},
+        {205, GtmBody().Name("Ann").Name("Bob").U32(kOwnGuild).U32(1).k, {"45:Ann of Oakshield took the flag of Bob"},
+         {"colour 0"}},
+    };
+    for (const auto& k : akCases)
+    {
+        Reset();
+        Offer(29, k.iCommand, k.kBody);
+        EXPECT_EQ(m_kOwner.kTexts, k.kTexts) << k.iCommand;
+        EXPECT_EQ(m_kCalls, k.kCalls) << k.iCommand;
+        EXPECT_TRUE(m_kSent.empty()) << k.iCommand;
+    }
 }
