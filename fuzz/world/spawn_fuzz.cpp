@@ -68,7 +68,7 @@ void Prepare()
         FUZZ_CHECK(MobInfoTable::Load((kData + MobInfoTable::kFileName).c_str()));
         FUZZ_CHECK(MobViewInfoTable::Load((kData + MobViewInfoTable::kFileName).c_str()));
         FUZZ_CHECK(NPCViewInfoTable::Load((kData + NPCViewInfoTable::kFileName).c_str()));
-        BuildItemNameMap();
+        BuildItemNameIndex();
         GetCharWorldHooks().kRegisterCharSceneNode = [](NiNode*) {};
         GetCharWorldHooks().kUnregisterCharSceneNode = [](NiNode*) {};
         return true;

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <new>
 
-bool ToCharCodes(uint16_t* puiCodes, int32_t& riCount, const char* pcText, int32_t iMaxCodes)
+bool ToCharCodes(uint16_t* puiCodes, int32_t& riCount, const char* pcText, int32_t iMaxBytes, int32_t iMaxCodes)
 {
-    if (puiCodes == nullptr || pcText == nullptr || pcText[0] == '\0' || iMaxCodes <= 0)
+    if (puiCodes == nullptr || pcText == nullptr || pcText[0] == '\0' || iMaxBytes <= 0 || iMaxCodes <= 0)
         return false;
-    const std::string_view kText(pcText);
+    // Only the first iMaxBytes bytes of the text take part.
+    std::string_view kText(pcText);
+    kText = kText.substr(0, static_cast<size_t>(iMaxBytes));
     int32_t iCount = 0;
     for (size_t i = 0; i < kText.size() && iCount < iMaxCodes;)
     {
@@ -51,9 +53,10 @@ bool TextDifference::Compare(const char* pcA, const char* pcB)
 {
     if (m_iSize <= 1)
         return false;
-    // Rows and columns run to n - 1, so each text takes part with at most n - 1 codes.
-    if (!ToCharCodes(m_puiCodesA.get(), m_iLengthA, pcA, m_iSize - 1) ||
-        !ToCharCodes(m_puiCodesB.get(), m_iLengthB, pcB, m_iSize - 1))
+    // The first n bytes of each text; rows and columns run to n - 1, so each text takes part with
+    // at most n - 1 codes.
+    if (!ToCharCodes(m_puiCodesA.get(), m_iLengthA, pcA, m_iSize, m_iSize - 1) ||
+        !ToCharCodes(m_puiCodesB.get(), m_iLengthB, pcB, m_iSize, m_iSize - 1))
         return false;
     for (int32_t i = 0; i <= m_iLengthA; ++i)
         Lcs(i, 0) = 0;

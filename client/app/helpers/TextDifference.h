@@ -1,8 +1,8 @@
 #pragma once
-// Similarity of two chat lines, used against chat flooding: both texts become character codes
-// (a double-byte character is one code) and the longest common subsequence of the codes gives
-// the share of each text the other covers. Sized once with n; each text takes part with at most
-// n - 1 codes (longer texts are cut there). Main thread only.
+// Similarity of two chat lines, used against chat flooding: the first n bytes of both texts
+// become character codes (a double-byte character is one code) and the longest common
+// subsequence of the codes gives the share of each text the other covers. Sized once with n;
+// each text takes part with at most n - 1 codes (longer texts are cut there). Main thread only.
 #include <cstdint>
 #include <memory>
 
@@ -37,6 +37,7 @@ private:
 };
 
 // Character codes of a text: a double-byte lead byte and its follower become one code (the two
-// bytes as a little-endian value), any other byte one code. At most iMaxCodes codes are stored
-// (a pair that would not fit ends the text); false for null arguments or an empty text.
-bool ToCharCodes(uint16_t* puiCodes, int32_t& riCount, const char* pcText, int32_t iMaxCodes);
+// bytes as a little-endian value), any other byte one code. Only the first iMaxBytes bytes are
+// read (a lead byte whose follower lies past the limit is a code of its own) and at most iMaxCodes codes are stored; false for
+// null arguments or an empty text.
+bool ToCharCodes(uint16_t* puiCodes, int32_t& riCount, const char* pcText, int32_t iMaxBytes, int32_t iMaxCodes);

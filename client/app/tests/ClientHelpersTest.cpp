@@ -48,12 +48,24 @@ TEST(TextDifferenceTest, LongLinesAreCutBelowTheTableSize)
     EXPECT_EQ(kDifference.GetLengthA(), 127);
     EXPECT_EQ(kDifference.GetCommonLength(), 127);
     EXPECT_FLOAT_EQ(kDifference.GetSimilarity(), 100.0f);
-    // A pair that would straddle the cut ends the text before it.
     uint16_t auiCodes[3];
     int32_t iCount = 0;
-    ASSERT_TRUE(ToCharCodes(auiCodes, iCount, "ab\xB0\xA1", 3));
+    ASSERT_TRUE(ToCharCodes(auiCodes, iCount, "ab\xB0\xA1", 4, 3));
     EXPECT_EQ(iCount, 3);
     EXPECT_EQ(auiCodes[2], 0xA1B0);
+    // Only the first n bytes take part: 64 double-byte characters fill the 128 bytes of a
+    // 128-table, so two lines that differ only after them are the same line.
+    std::string kPairs;
+    for (int i = 0; i < 64; ++i)
+        kPairs += "\xB0\xA1";
+    ASSERT_TRUE(kDifference.Compare((kPairs + "first tail").c_str(), (kPairs + "another end").c_str()));
+    EXPECT_EQ(kDifference.GetLengthA(), 64);
+    EXPECT_EQ(kDifference.GetLengthB(), 64);
+    EXPECT_FLOAT_EQ(kDifference.GetSimilarity(), 100.0f);
+    // A lead byte whose follower lies past the limit counts alone.
+    ASSERT_TRUE(ToCharCodes(auiCodes, iCount, "a\xB0\xA1", 2, 3));
+    EXPECT_EQ(iCount, 2);
+    EXPECT_EQ(auiCodes[1], 0xB0);
     EXPECT_FALSE(kDifference.Init(0));
     TextDifference kUnsized;
     EXPECT_FALSE(kUnsized.Compare("a", "a"));

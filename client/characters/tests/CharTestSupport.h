@@ -127,7 +127,7 @@ public:
                 return false;
             }
         // NPC looks name their items.
-        BuildItemNameMap();
+        BuildItemNameIndex();
         return true;
     }
 

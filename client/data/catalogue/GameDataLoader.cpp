@@ -153,7 +153,7 @@ bool LoadGameData(const GameDataLoaderHooks& kHooks)
                 return false;
             break;
         case StepKind::ItemNameMap:
-            BuildItemNameMap();
+            BuildItemNameIndex();
             break;
         case StepKind::SkillTables:
             if (!LoadSkillTables())

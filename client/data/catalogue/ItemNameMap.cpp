@@ -8,16 +8,16 @@
 
 namespace
 {
-std::unordered_map<std::string, const uint8_t*>& ItemNames()
+std::unordered_map<std::string, const uint8_t*>& ItemNameIndex()
 {
     static std::unordered_map<std::string, const uint8_t*> s_kNames;
     return s_kNames;
 }
 }  // namespace
 
-void BuildItemNameMap()
+void BuildItemNameIndex()
 {
-    ItemNames().clear();
+    ItemNameIndex().clear();
     const ItemInfoTable* pkTable = ItemInfoTable::GetInstance();
     if (pkTable == nullptr)
         return;
@@ -25,7 +25,7 @@ void BuildItemNameMap()
     {
         ItemInfoRow kRow;
         if (pkTable->ReadRow(i, kRow))
-            ItemNames().emplace(std::string(kRow.m_kName), pkTable->GetRow(i));
+            ItemNameIndex().emplace(std::string(kRow.m_kName), pkTable->GetRow(i));
     }
 }
 
@@ -33,11 +33,11 @@ const uint8_t* FindItemRowByName(const char* pcName)
 {
     if (pcName == nullptr)
         return nullptr;
-    const auto kFound = ItemNames().find(pcName);
-    return kFound != ItemNames().end() ? kFound->second : nullptr;
+    const auto kFound = ItemNameIndex().find(pcName);
+    return kFound != ItemNameIndex().end() ? kFound->second : nullptr;
 }
 
 void ReleaseItemNameMap()
 {
-    ItemNames().clear();
+    ItemNameIndex().clear();
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // Rebuilds the map from the loaded item table (empty without one).
-void BuildItemNameMap();
+void BuildItemNameIndex();
 // The row of the item so named, or null.
 const uint8_t* FindItemRowByName(const char* pcName);
 void ReleaseItemNameMap();

@@ -40,7 +40,7 @@ TEST(ItemNameMapTest, TheFirstRowOfANameStaysAndEmptyNamesAreIndexed)
     }
     ASSERT_TRUE(kWriter.WriteFile(kFolder.Path("ItemInfo.qzt").c_str()));
     ASSERT_TRUE(ItemInfoTable::Load(kFolder.Path("ItemInfo.qzt").c_str()));
-    BuildItemNameMap();
+    BuildItemNameIndex();
     EXPECT_EQ(IdOf(FindItemRowByName("Red Tonic")), 10);
     EXPECT_EQ(IdOf(FindItemRowByName("Blue Tonic")), 11);
     EXPECT_EQ(IdOf(FindItemRowByName("")), 13);
@@ -52,7 +52,7 @@ TEST(ItemNameMapTest, TheFirstRowOfANameStaysAndEmptyNamesAreIndexed)
 
     // Without a table the rebuilt index is empty.
     ItemInfoTable::Release();
-    BuildItemNameMap();
+    BuildItemNameIndex();
     EXPECT_EQ(FindItemRowByName("Red Tonic"), nullptr);
     ReleaseItemNameMap();
 }

@@ -174,7 +174,7 @@ TEST_F(AppearanceListsTest, ItemRowsByInternalName)
     kWriter.AddRow(TableRowBuilder().PutU16(1002).PutTerminatedText("ShortBow"));
     ASSERT_TRUE(kWriter.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
     ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("ItemInfo.qzt").c_str()));
-    BuildItemNameMap();
+    BuildItemNameIndex();
     const uint8_t* pucRow = GetItemIdByName("ShortBow");
     ASSERT_NE(pucRow, nullptr);
     EXPECT_EQ(pucRow[0] | (pucRow[1] << 8), 1002);

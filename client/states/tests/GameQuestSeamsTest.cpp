@@ -477,7 +477,7 @@ TEST_F(GameQuestSeamsTest, TheRewardReportNamesAMiniHouseByTheItemNamedLikeItsRo
     ASSERT_TRUE(kItems.AddRow(TableRowBuilder().PutU16(700).PutText("Cottage", 32).PutText("Forest Cottage", 64).PutZeros(400 - 98)));
     ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
     ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("ItemInfo.qzt").c_str()));
-    BuildItemNameMap();
+    BuildItemNameIndex();
 
     InstallQuestTexts();
     const GameQuestBookHooks& kHooks = GetQuestDatabaseObject().GetBook().GetHooks();

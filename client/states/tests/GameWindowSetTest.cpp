@@ -2959,7 +2959,7 @@ TEST_F(GameStateInstallTest, ChoosingARowOfTheWingPlaceMenuChoosesThatPlaceInThe
     constexpr uint16_t kWing = 2016;
     ItemTableScope kTables({{kWing, 0, 1, "GoddessWing"}});
     ASSERT_TRUE(kTables.Ready());
-    BuildItemNameMap();
+    BuildItemNameIndex();
     struct NamesReleased
     {
         ~NamesReleased()

@@ -155,7 +155,7 @@ protected:
         ASSERT_TRUE(kFullMap.Save(windowtest::MenuFolder() + "Game/MinimapFull.nif"));
         m_kItems.emplace(std::vector<TestItemRow>{{wingtest::kWingItem, 0, 1, "GoddessWing"}, {2002, 0, 10, "WingStone01_1"}});
         ASSERT_TRUE(m_kItems->Ready());
-        BuildItemNameMap();
+        BuildItemNameIndex();
         // Map 1 allows saving, map 2 does not (byte 54).
         DataTableWriter kMaps(MapInfoTable::kLayoutId);
         kMaps.SetScrambled(true);
