@@ -29,10 +29,32 @@ bool NodeRectIn(GameWindowBuild& rkBuild, const char* pcNode, int32_t (&aiRect)[
     return true;
 }
 
+// A click on an input gives it the keyboard focus: nothing else of the window focuses one.
 EditBoxWin* InputAt(const int32_t (&aiRect)[4], uint32_t uiStyle, int32_t iMaxLength, PgWin* pkParent)
 {
     return CreateEditBox(aiRect[0], aiRect[1], static_cast<uint32_t>(std::max(aiRect[2], 0)),
-                         static_cast<uint32_t>(std::max(aiRect[3], 0)), pkParent, uiStyle, iMaxLength, 0, false, 0, false);
+                         static_cast<uint32_t>(std::max(aiRect[3], 0)), pkParent, uiStyle, iMaxLength, 0, false, 0, true);
+}
+
+// The name input as the scene builder makes its edit boxes: the field's image at the node and the
+// box inside it, 2 pixels right, 4 down and 10 pixels wider than the node. Null without the node.
+EditBoxWin* NameInputAt(GameWindowBuild& rkBuild, const char* pcNode, int32_t iMaxLength, PgWin* pkParent)
+{
+    int32_t aiRect[4] = {};
+    if (!NodeRectIn(rkBuild, pcNode, aiRect))
+        return nullptr;
+    rkBuild.Image(pcNode, kGameWinTexture);
+    const int32_t aiBox[4] = {aiRect[0] + 2, aiRect[1] + 4, std::max(aiRect[2], 0) + 10, aiRect[3]};
+    return InputAt(aiBox, kEditStyleSingleLine, iMaxLength, pkParent);
+}
+
+// A disabled input (a report's details shown to read) takes no focus either.
+void SetInputEditable(EditBoxWin* pkInput, bool bEditable)
+{
+    if (pkInput == nullptr)
+        return;
+    pkInput->SetEnabled(bEditable);
+    pkInput->SetFocusLock(bEditable);
 }
 
 // An input over its node's image: the node's place is read before the image takes the node, and
@@ -100,9 +122,7 @@ bool ReportWin::LoadFromScene(PgEventSink* pkOwner, CharacterWindowsOwner* pkGam
     if (GlyphAtlasFont* pkFont6 = FindUiFont(6))
         m_pkProcess->SetFont(pkFont6);
     m_pkProcess->SetVisible(false);
-    int32_t aiName[4] = {};
-    if (NodeRectIn(kBuild, "CharNameInput", aiName))
-        m_pkNameInput = InputAt(aiName, kEditStyleSingleLine, kNameInputChars, this);
+    m_pkNameInput = NameInputAt(kBuild, "CharNameInput", kNameInputChars, this);
     m_pkDetailsInput = InputOverImage(kBuild, "ReportInfoInput", true, kEditStyleMultiLine, kTextInputBytes, this);
     m_pkTypeInput = InputOverImage(kBuild, "ReportTypeInput", false, kEditStyleMultiLine, kTextInputBytes, this);
     m_pkOk = kBuild.ButtonFromNodes(kOkCommand, {"OkNor", "OkClick", "OkOver"});
@@ -143,8 +163,7 @@ void ReportWin::ShowAccepted(uint32_t uiNumber)
         m_pkNameCaption->SetText(GetTextByHash(kNumberCaptionKey));
     SetProcessText(GetTextByHash(kAcceptedKey));
     SetOkLabel(GetTextByHash(kWithdrawLabelKey));
-    if (m_pkDetailsInput != nullptr)
-        m_pkDetailsInput->SetEnabled(false);
+    SetInputEditable(m_pkDetailsInput, false);
 }
 
 void ReportWin::ShowRefused()
@@ -181,8 +200,7 @@ void ReportWin::ShowForm(uint16_t usCode, uint32_t uiNumber, uint8_t ucStatus, c
             SetProcessText(GetTextByHash(kDoneKey));
         }
         SetInfoText(pcDetails);
-        if (m_pkDetailsInput != nullptr)
-            m_pkDetailsInput->SetEnabled(false);
+        SetInputEditable(m_pkDetailsInput, false);
         if (!rkUi.IsOpen(this))
             rkUi.OpenWindow(this);
     }
@@ -192,8 +210,7 @@ void ReportWin::ShowForm(uint16_t usCode, uint32_t uiNumber, uint8_t ucStatus, c
         if (!rkUi.IsOpen(this))
             rkUi.OpenWindow(this);
         SetOkLabel(GetTextByHash(kOkLabelKey));
-        if (m_pkDetailsInput != nullptr)
-            m_pkDetailsInput->SetEnabled(true);
+        SetInputEditable(m_pkDetailsInput, true);
         if (m_pkNameCaption != nullptr)
             m_pkNameCaption->SetText(GetTextByHash(kNameCaptionKey));
     }

@@ -506,6 +506,50 @@ TEST_F(CharacterWinTest, AReportIsCheckedNameTypeDetailsAndAShownReportIsWithdra
     EXPECT_EQ(pkWin->GetMode(), 1);
 }
 
+// The player types a report: a click on each input gives it the keyboard focus. The name input
+// stands on its field's image, inside it as the scene builder places edit boxes; the details of a
+// report shown to read take no focus.
+TEST_F(CharacterWinTest, AClickOnAReportInputGivesItTheFocus)
+{
+    ReportWin* pkWin = CreateReportWin(&m_kOwner, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    Ui().OpenWindow(pkWin);
+    pkWin->SetMode(0);
+    auto ClickOn = [this](EditBoxWin* pkInput) {
+        UiRect kRect;
+        pkInput->GetScreenRect(kRect);
+        Click((kRect.m_iLeft + kRect.m_iRight) / 2, (kRect.m_iTop + kRect.m_iBottom) / 2);
+        for (int i = 0; i < 4; ++i)
+            Ui().ProcessEvents();
+    };
+    for (EditBoxWin* pkInput : {pkWin->GetNameInput(), pkWin->GetTypeInput(), pkWin->GetDetailsInput()})
+    {
+        ASSERT_NE(pkInput, nullptr);
+        ClickOn(pkInput);
+        EXPECT_TRUE(pkInput->IsFocused());
+    }
+    // "CharNameInput" spans (104, 32) - (286, 48) of the window.
+    EditBoxWin* pkName = pkWin->GetNameInput();
+    EXPECT_EQ(pkName->GetX(), 106);
+    EXPECT_EQ(pkName->GetY(), 36);
+    EXPECT_EQ(pkName->GetWidth(), 192);
+    bool bFieldImage = false;
+    uint32_t uiIndex = 0;
+    while (PgWin* pkChild = pkWin->NextChildWin(uiIndex))
+        if (auto* pkImage = dynamic_cast<PgWinImage*>(pkChild))
+            bFieldImage = bFieldImage || (pkImage->GetX() == 104 && pkImage->GetY() == 32);
+    EXPECT_TRUE(bFieldImage);
+
+    pkWin->ShowAccepted(7);
+    EXPECT_FALSE(pkWin->GetDetailsInput()->IsFocused());
+    ClickOn(pkWin->GetDetailsInput());
+    EXPECT_FALSE(pkWin->GetDetailsInput()->IsFocused());
+    pkWin->ShowForm(ReportWin::kCodeEmptyForm, 0, 0, "");
+    ClickOn(pkWin->GetDetailsInput());
+    EXPECT_TRUE(pkWin->GetDetailsInput()->IsFocused());
+    pkWin->GetDetailsInput()->KillFocus(true);
+}
+
 // ---- Revival menu ---------------------------------------------------------------------------------
 
 // The report window's details input and the shout window's item slot stand on their node's own
