@@ -753,6 +753,26 @@ TEST_F(CharacterWinTest, ShoutLimitsCoolDownAndFilter)
     ClearTestWindowClock();
 }
 
+// The player types the shout: a click on the text box gives it the keyboard focus.
+TEST_F(CharacterWinTest, AClickOnTheShoutTextGivesItTheFocus)
+{
+    RoarWin* pkWin = CreateRoarWin(&m_kOwner, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    Ui().OpenWindow(pkWin);
+    pkWin->Open(3);
+    EditBoxWin* pkEdit = pkWin->GetEdit();
+    ASSERT_NE(pkEdit, nullptr);
+    EXPECT_FALSE(pkEdit->IsFocused());
+    UiRect kRect;
+    pkEdit->GetScreenRect(kRect);
+    Click((kRect.m_iLeft + kRect.m_iRight) / 2, (kRect.m_iTop + kRect.m_iBottom) / 2);
+    for (int i = 0; i < 4; ++i)
+        Ui().ProcessEvents();
+    EXPECT_TRUE(pkEdit->IsFocused());
+    EXPECT_TRUE(m_kOwner.kRequests.empty()) << "the click sends no shout";
+    pkEdit->KillFocus(true);
+}
+
 TEST(RoarRequestTest, TheLengthByteAlwaysHoldsTheText)
 {
     // A text longer than the length byte can count is cut on a character boundary.
