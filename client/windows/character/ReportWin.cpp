@@ -5,6 +5,7 @@
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/text/EditBoxWin.h"
+#include "client/ui/text/UiTextElements.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -18,6 +19,7 @@
 namespace
 {
 constexpr uint32_t kInfoBox = 1;
+constexpr int32_t kExplanationLineSpacing = 5;
 
 // The node's rectangle in the window; false without the node.
 bool NodeRectIn(GameWindowBuild& rkBuild, const char* pcNode, int32_t (&aiRect)[4])
@@ -110,7 +112,14 @@ bool ReportWin::LoadFromScene(PgEventSink* pkOwner, CharacterWindowsOwner* pkGam
         m_pkTitle->SetColorBytes(255, 255, 0, 255);
     }
     m_pkNameCaption = kBuild.TextAtNode("CharName", GetTextByHash(kNameCaptionKey), 0);
-    PgWinText* pkExplanation = kBuild.TextAtNode("ReportText", GetTextByHash(kExplanationKey), 1);
+    // The explanation runs over several lines, 5 pixels apart.
+    PgWinText* pkExplanation = kBuild.TextAtNode("ReportText", "", 1);
+    if (pkExplanation != nullptr)
+    {
+        if (UiTextElements* pkNode = pkExplanation->GetTextNode())
+            pkNode->SetLineSpacing(kExplanationLineSpacing);
+        pkExplanation->SetText(GetTextByHash(kExplanationKey));
+    }
     PgWinText* pkTypeCaption = kBuild.TextAtNode("ReportType", GetTextByHash(kTypeCaptionKey), 0);
     PgWinText* pkDetailsCaption = kBuild.TextAtNode("ReportInfo", GetTextByHash(kDetailsCaptionKey), 0);
     m_pkProcess = kBuild.TextAtNode("ReportProcess", "", 0);

@@ -10,10 +10,12 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/catalogue/SampleDataSet.h"
 #include "client/data/text/TextData.h"
+#include "client/data/text/TextLookup.h"
 #include "client/ui/controls/ItemSlotButton.h"
 #include "client/ui/controls/NoticePopupWin.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/ui/text/EditBoxWin.h"
+#include "client/ui/text/UiTextElements.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
@@ -548,6 +550,22 @@ TEST_F(CharacterWinTest, AClickOnAReportInputGivesItTheFocus)
     ClickOn(pkWin->GetDetailsInput());
     EXPECT_TRUE(pkWin->GetDetailsInput()->IsFocused());
     pkWin->GetDetailsInput()->KillFocus(true);
+}
+
+// The report window's explanation ("ReportText" at (14, 54)) sets its lines 5 pixels apart.
+TEST_F(CharacterWinTest, TheReportExplanationSpacesItsLines)
+{
+    ReportWin* pkWin = CreateReportWin(&m_kOwner, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    PgWinText* pkExplanation = nullptr;
+    uint32_t uiIndex = 0;
+    while (PgWin* pkChild = pkWin->NextChildWin(uiIndex))
+        if (auto* pkText = dynamic_cast<PgWinText*>(pkChild); pkText && pkText->GetX() == 14 && pkText->GetY() == 54)
+            pkExplanation = pkText;
+    ASSERT_NE(pkExplanation, nullptr);
+    ASSERT_NE(pkExplanation->GetTextNode(), nullptr);
+    EXPECT_EQ(pkExplanation->GetTextNode()->GetLineSpacing(), 5);
+    EXPECT_EQ(TextOf(pkExplanation), GetTextByHash(ReportWin::kExplanationKey));
 }
 
 // ---- Revival menu ---------------------------------------------------------------------------------
