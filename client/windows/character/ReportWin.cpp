@@ -5,6 +5,7 @@
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/text/EditBoxWin.h"
+#include "client/ui/text/UiTextElements.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -18,6 +19,7 @@
 namespace
 {
 constexpr uint32_t kInfoBox = 1;
+constexpr int32_t kExplanationLineSpacing = 5;
 
 // The node's rectangle in the window; false without the node.
 bool NodeRectIn(GameWindowBuild& rkBuild, const char* pcNode, int32_t (&aiRect)[4])
@@ -29,10 +31,32 @@ bool NodeRectIn(GameWindowBuild& rkBuild, const char* pcNode, int32_t (&aiRect)[
     return true;
 }
 
+// A click on an input gives it the keyboard focus: nothing else of the window focuses one.
 EditBoxWin* InputAt(const int32_t (&aiRect)[4], uint32_t uiStyle, int32_t iMaxLength, PgWin* pkParent)
 {
     return CreateEditBox(aiRect[0], aiRect[1], static_cast<uint32_t>(std::max(aiRect[2], 0)),
-                         static_cast<uint32_t>(std::max(aiRect[3], 0)), pkParent, uiStyle, iMaxLength, 0, false, 0, false);
+                         static_cast<uint32_t>(std::max(aiRect[3], 0)), pkParent, uiStyle, iMaxLength, 0, false, 0, true);
+}
+
+// The name input as the scene builder makes its edit boxes: the field's image at the node and the
+// box inside it, 2 pixels right, 4 down and 10 pixels wider than the node. Null without the node.
+EditBoxWin* NameInputAt(GameWindowBuild& rkBuild, const char* pcNode, int32_t iMaxLength, PgWin* pkParent)
+{
+    int32_t aiRect[4] = {};
+    if (!NodeRectIn(rkBuild, pcNode, aiRect))
+        return nullptr;
+    rkBuild.Image(pcNode, kGameWinTexture);
+    const int32_t aiBox[4] = {aiRect[0] + 2, aiRect[1] + 4, std::max(aiRect[2], 0) + 10, aiRect[3]};
+    return InputAt(aiBox, kEditStyleSingleLine, iMaxLength, pkParent);
+}
+
+// A disabled input (a report's details shown to read) takes no focus either.
+void SetInputEditable(EditBoxWin* pkInput, bool bEditable)
+{
+    if (pkInput == nullptr)
+        return;
+    pkInput->SetEnabled(bEditable);
+    pkInput->SetFocusLock(bEditable);
 }
 
 // An input over its node's image: the node's place is read before the image takes the node, and
@@ -88,7 +112,14 @@ bool ReportWin::LoadFromScene(PgEventSink* pkOwner, CharacterWindowsOwner* pkGam
         m_pkTitle->SetColorBytes(255, 255, 0, 255);
     }
     m_pkNameCaption = kBuild.TextAtNode("CharName", GetTextByHash(kNameCaptionKey), 0);
-    PgWinText* pkExplanation = kBuild.TextAtNode("ReportText", GetTextByHash(kExplanationKey), 1);
+    // The explanation runs over several lines, 5 pixels apart.
+    PgWinText* pkExplanation = kBuild.TextAtNode("ReportText", "", 1);
+    if (pkExplanation != nullptr)
+    {
+        if (UiTextElements* pkNode = pkExplanation->GetTextNode())
+            pkNode->SetLineSpacing(kExplanationLineSpacing);
+        pkExplanation->SetText(GetTextByHash(kExplanationKey));
+    }
     PgWinText* pkTypeCaption = kBuild.TextAtNode("ReportType", GetTextByHash(kTypeCaptionKey), 0);
     PgWinText* pkDetailsCaption = kBuild.TextAtNode("ReportInfo", GetTextByHash(kDetailsCaptionKey), 0);
     m_pkProcess = kBuild.TextAtNode("ReportProcess", "", 0);
@@ -100,9 +131,7 @@ bool ReportWin::LoadFromScene(PgEventSink* pkOwner, CharacterWindowsOwner* pkGam
     if (GlyphAtlasFont* pkFont6 = FindUiFont(6))
         m_pkProcess->SetFont(pkFont6);
     m_pkProcess->SetVisible(false);
-    int32_t aiName[4] = {};
-    if (NodeRectIn(kBuild, "CharNameInput", aiName))
-        m_pkNameInput = InputAt(aiName, kEditStyleSingleLine, kNameInputChars, this);
+    m_pkNameInput = NameInputAt(kBuild, "CharNameInput", kNameInputChars, this);
     m_pkDetailsInput = InputOverImage(kBuild, "ReportInfoInput", true, kEditStyleMultiLine, kTextInputBytes, this);
     m_pkTypeInput = InputOverImage(kBuild, "ReportTypeInput", false, kEditStyleMultiLine, kTextInputBytes, this);
     m_pkOk = kBuild.ButtonFromNodes(kOkCommand, {"OkNor", "OkClick", "OkOver"});
@@ -143,8 +172,7 @@ void ReportWin::ShowAccepted(uint32_t uiNumber)
         m_pkNameCaption->SetText(GetTextByHash(kNumberCaptionKey));
     SetProcessText(GetTextByHash(kAcceptedKey));
     SetOkLabel(GetTextByHash(kWithdrawLabelKey));
-    if (m_pkDetailsInput != nullptr)
-        m_pkDetailsInput->SetEnabled(false);
+    SetInputEditable(m_pkDetailsInput, false);
 }
 
 void ReportWin::ShowRefused()
@@ -181,8 +209,7 @@ void ReportWin::ShowForm(uint16_t usCode, uint32_t uiNumber, uint8_t ucStatus, c
             SetProcessText(GetTextByHash(kDoneKey));
         }
         SetInfoText(pcDetails);
-        if (m_pkDetailsInput != nullptr)
-            m_pkDetailsInput->SetEnabled(false);
+        SetInputEditable(m_pkDetailsInput, false);
         if (!rkUi.IsOpen(this))
             rkUi.OpenWindow(this);
     }
@@ -192,8 +219,7 @@ void ReportWin::ShowForm(uint16_t usCode, uint32_t uiNumber, uint8_t ucStatus, c
         if (!rkUi.IsOpen(this))
             rkUi.OpenWindow(this);
         SetOkLabel(GetTextByHash(kOkLabelKey));
-        if (m_pkDetailsInput != nullptr)
-            m_pkDetailsInput->SetEnabled(true);
+        SetInputEditable(m_pkDetailsInput, true);
         if (m_pkNameCaption != nullptr)
             m_pkNameCaption->SetText(GetTextByHash(kNameCaptionKey));
     }

@@ -117,8 +117,10 @@ bool RoarWin::LoadFromScene(PgEventSink* pkOwner, CharacterWindowsOwner* pkGame)
     }
     if (!GetNodeScreenRect(kBuild.GetScene(), "TestBox", iX, iY, iW, iH))
         return false;
+    // A click on the box gives it the keyboard focus: nothing else focuses it while the window is
+    // open, and the player must be able to type the shout.
     m_pkEdit = CreateEditBox(iX - kBuild.GetOriginX(), iY - kBuild.GetOriginY() - 2, static_cast<uint32_t>(std::max(iW, 0)),
-                             static_cast<uint32_t>(std::max(iH, 0)), this, kEditStyleMultiLine, kEditChars, 0, false, 0, false);
+                             static_cast<uint32_t>(std::max(iH, 0)), this, kEditStyleMultiLine, kEditChars, 0, false, 0, true);
     if (m_pkEdit == nullptr)
         return false;
     m_pkEdit->SetImeNativeMode(1);

@@ -10,10 +10,12 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/catalogue/SampleDataSet.h"
 #include "client/data/text/TextData.h"
+#include "client/data/text/TextLookup.h"
 #include "client/ui/controls/ItemSlotButton.h"
 #include "client/ui/controls/NoticePopupWin.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/ui/text/EditBoxWin.h"
+#include "client/ui/text/UiTextElements.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
@@ -506,6 +508,66 @@ TEST_F(CharacterWinTest, AReportIsCheckedNameTypeDetailsAndAShownReportIsWithdra
     EXPECT_EQ(pkWin->GetMode(), 1);
 }
 
+// The player types a report: a click on each input gives it the keyboard focus. The name input
+// stands on its field's image, inside it as the scene builder places edit boxes; the details of a
+// report shown to read take no focus.
+TEST_F(CharacterWinTest, AClickOnAReportInputGivesItTheFocus)
+{
+    ReportWin* pkWin = CreateReportWin(&m_kOwner, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    Ui().OpenWindow(pkWin);
+    pkWin->SetMode(0);
+    auto ClickOn = [this](EditBoxWin* pkInput) {
+        UiRect kRect;
+        pkInput->GetScreenRect(kRect);
+        Click((kRect.m_iLeft + kRect.m_iRight) / 2, (kRect.m_iTop + kRect.m_iBottom) / 2);
+        for (int i = 0; i < 4; ++i)
+            Ui().ProcessEvents();
+    };
+    for (EditBoxWin* pkInput : {pkWin->GetNameInput(), pkWin->GetTypeInput(), pkWin->GetDetailsInput()})
+    {
+        ASSERT_NE(pkInput, nullptr);
+        ClickOn(pkInput);
+        EXPECT_TRUE(pkInput->IsFocused());
+    }
+    // "CharNameInput" spans (104, 32) - (286, 48) of the window.
+    EditBoxWin* pkName = pkWin->GetNameInput();
+    EXPECT_EQ(pkName->GetX(), 106);
+    EXPECT_EQ(pkName->GetY(), 36);
+    EXPECT_EQ(pkName->GetWidth(), 192);
+    bool bFieldImage = false;
+    uint32_t uiIndex = 0;
+    while (PgWin* pkChild = pkWin->NextChildWin(uiIndex))
+        if (auto* pkImage = dynamic_cast<PgWinImage*>(pkChild))
+            bFieldImage = bFieldImage || (pkImage->GetX() == 104 && pkImage->GetY() == 32);
+    EXPECT_TRUE(bFieldImage);
+
+    pkWin->ShowAccepted(7);
+    EXPECT_FALSE(pkWin->GetDetailsInput()->IsFocused());
+    ClickOn(pkWin->GetDetailsInput());
+    EXPECT_FALSE(pkWin->GetDetailsInput()->IsFocused());
+    pkWin->ShowForm(ReportWin::kCodeEmptyForm, 0, 0, "");
+    ClickOn(pkWin->GetDetailsInput());
+    EXPECT_TRUE(pkWin->GetDetailsInput()->IsFocused());
+    pkWin->GetDetailsInput()->KillFocus(true);
+}
+
+// The report window's explanation ("ReportText" at (14, 54)) sets its lines 5 pixels apart.
+TEST_F(CharacterWinTest, TheReportExplanationSpacesItsLines)
+{
+    ReportWin* pkWin = CreateReportWin(&m_kOwner, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    PgWinText* pkExplanation = nullptr;
+    uint32_t uiIndex = 0;
+    while (PgWin* pkChild = pkWin->NextChildWin(uiIndex))
+        if (auto* pkText = dynamic_cast<PgWinText*>(pkChild); pkText && pkText->GetX() == 14 && pkText->GetY() == 54)
+            pkExplanation = pkText;
+    ASSERT_NE(pkExplanation, nullptr);
+    ASSERT_NE(pkExplanation->GetTextNode(), nullptr);
+    EXPECT_EQ(pkExplanation->GetTextNode()->GetLineSpacing(), 5);
+    EXPECT_EQ(TextOf(pkExplanation), GetTextByHash(ReportWin::kExplanationKey));
+}
+
 // ---- Revival menu ---------------------------------------------------------------------------------
 
 // The report window's details input and the shout window's item slot stand on their node's own
@@ -707,6 +769,26 @@ TEST_F(CharacterWinTest, ShoutLimitsCoolDownAndFilter)
     pkRoar->OnEvent5(RoarWin::kCancelCommand, 0);
     EXPECT_EQ(m_kOwner.kDims.back(), (std::pair<uint32_t, bool>{9, false}));
     ClearTestWindowClock();
+}
+
+// The player types the shout: a click on the text box gives it the keyboard focus.
+TEST_F(CharacterWinTest, AClickOnTheShoutTextGivesItTheFocus)
+{
+    RoarWin* pkWin = CreateRoarWin(&m_kOwner, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    Ui().OpenWindow(pkWin);
+    pkWin->Open(3);
+    EditBoxWin* pkEdit = pkWin->GetEdit();
+    ASSERT_NE(pkEdit, nullptr);
+    EXPECT_FALSE(pkEdit->IsFocused());
+    UiRect kRect;
+    pkEdit->GetScreenRect(kRect);
+    Click((kRect.m_iLeft + kRect.m_iRight) / 2, (kRect.m_iTop + kRect.m_iBottom) / 2);
+    for (int i = 0; i < 4; ++i)
+        Ui().ProcessEvents();
+    EXPECT_TRUE(pkEdit->IsFocused());
+    EXPECT_TRUE(m_kOwner.kRequests.empty()) << "the click sends no shout";
+    pkEdit->KillFocus(true);
 }
 
 TEST(RoarRequestTest, TheLengthByteAlwaysHoldsTheText)
