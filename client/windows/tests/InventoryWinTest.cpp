@@ -19,6 +19,7 @@
 #include "client/windows/items/tooltips/ItemToolTipWin.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/data/text/TextLookup.h"
+#include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/screen/NiCursor.h"
@@ -271,6 +272,37 @@ TEST_F(InventoryWinTest, PagesTwoAndThreeStayLockedUntilExtraPagesAreActive)
             EXPECT_EQ(m_pkWin->GetPageLockedImage(p)->IsVisible(), kCase.kLocked[p]) << kCase.pcWhat << " page " << p;
     }
     ClearChargedEffects();
+}
+
+// Each page tab names its page: the page on show (pages 0-1 and 2-3 have their own texts), an
+// unlocked page not on show, and a locked page.
+TEST_F(InventoryWinTest, TabTooltipsNameTheShownOpenAndLockedPages)
+{
+    hudtest::LoadTexts(m_kDir, {{927110286u, "SHOWN"},
+                                {676560778u, "XSHOWN"},
+                                {3673745733u, "OPEN"},
+                                {3605658160u, "XOPEN"},
+                                {3656728652u, "LOCKED"}});
+    auto Tips = [this] {
+        Step();
+        std::vector<std::string> kOut;
+        for (uint32_t p = 0; p < InventoryWin::kPageCount; ++p)
+        {
+            const InvTabButton* pkTab = m_pkWin->GetPageTab(p);
+            kOut.emplace_back(pkTab != nullptr && pkTab->GetTooltipText() != nullptr ? pkTab->GetTooltipText() : "-");
+        }
+        return kOut;
+    };
+    using Texts = std::vector<std::string>;
+    ClearChargedEffects();
+    EXPECT_EQ(Tips(), (Texts{"SHOWN", "OPEN", "LOCKED", "LOCKED"}));
+    m_pkWin->OnEvent5(InventoryWin::kCmdPage0 + 1, 0);
+    EXPECT_EQ(Tips(), (Texts{"OPEN", "SHOWN", "LOCKED", "LOCKED"}));
+    AddChargedEffect({1, 4, 0, 0});  // two extra pages
+    m_pkWin->OnEvent5(InventoryWin::kCmdPage0 + 3, 0);
+    EXPECT_EQ(Tips(), (Texts{"OPEN", "OPEN", "XOPEN", "XSHOWN"}));
+    ClearChargedEffects();
+    hudtest::ReleaseTexts();
 }
 
 TEST_F(InventoryWinTest, DimmingIsIdempotentAndUndimmingRestoresWhite)

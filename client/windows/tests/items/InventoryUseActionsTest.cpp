@@ -19,6 +19,7 @@
 #include "client/windows/tests/WindowTestSupport.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -487,6 +488,50 @@ TEST_F(InventoryUseActionsTest, UnequipGoesToTheFirstFreeBagSlotAndNothingWithAF
     m_pkWin->Unequip(7);
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(m_kOwner.m_iPrinted, 0);
+}
+
+// The worn item's right click (command 6) leaves it on while an item is on the cursor or a repair
+// kit chooses its item, and the bag use, equipment click and unequip (commands 4-6) are ignored
+// while the main character is in life state 5 (its private store); otherwise it goes to the bag.
+TEST_F(InventoryUseActionsTest, TheWornItemsRightClickIsIgnoredWhileHoldingAnItemRepairingOrInLifeState5)
+{
+    const ItemObjectPtr spWorn = UseStack(kArmour, 1);
+    Inventory::Get().PlaceItem(kInvEquipment, spWorn.get(), 7);
+    const ItemObjectPtr spArmour = Place(kArmour, 2);
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    DragSlotRecord kDrag;
+    DragSlotIcon kIcon;
+    struct Case
+    {
+        const char* pcWhat;
+        std::function<void()> kSetUp;
+        std::vector<std::string> kSent;
+    };
+    const Case kCases[] = {
+        {"nothing held", [] {}, {"12/18: 7 0"}},
+        {"an item on the cursor", [&] { kDrag.Start(&kIcon, nullptr); }, {}},
+        {"a repair kit choosing", [] { InventoryMode = 6; }, {}},
+        {"life state 5", [] { g_PKMAINCHAR->SetActMode(5); }, {}},
+    };
+    for (const Case& kCase : kCases)
+    {
+        Sent().clear();
+        kCase.kSetUp();
+        m_pkWin->OnEvent5(InventoryWin::kCmdUnequip, 7);
+        EXPECT_EQ(Describe(Sent()), kCase.kSent) << kCase.pcWhat;
+        Ui().SetDrag(nullptr);
+        InventoryMode = 0;
+        g_PKMAINCHAR->SetActMode(1);
+    }
+    // In life state 5 the bag item's right click does not equip it either; out of it, it does.
+    Sent().clear();
+    g_PKMAINCHAR->SetActMode(5);
+    RightClick(2);
+    EXPECT_TRUE(Sent().empty());
+    g_PKMAINCHAR->SetActMode(1);
+    RightClick(2);
+    EXPECT_EQ(Describe(Sent()), (std::vector<std::string>{"12/15: 2"}));
+    CharMgr::Get().Reset();
 }
 
 // While the main character may not act (here: held by a state of index 335) neither the equip
