@@ -762,6 +762,8 @@ TEST_F(FrontEndRoadTest, RefusedZoneLoginNamesTheDataFileOnlyForAKnownIndex)
         Frame();
         ASSERT_FALSE(pkSelection->kSeen.empty());
         EXPECT_EQ(pkSelection->kSeen.back()[0], kCase.uiMessage);
+        // The refusal's code travels with the message.
+        EXPECT_EQ(pkSelection->kSeen.back()[1], static_cast<uintptr_t>(kCase.kPayload[0] | kCase.kPayload[1] << 8));
         EXPECT_FALSE(IsActive(kZoneLoginNetFrameWork));
     }
 }
