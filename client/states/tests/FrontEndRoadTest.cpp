@@ -10,6 +10,10 @@
 #include "client/characters/GameQuestBook.h"
 #include "client/data/catalogue/DataFileChecksums.h"
 #include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/data/text/TextData.h"
+#include "client/data/text/TextData2.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/data/text/TextLookup.h"
@@ -23,6 +27,7 @@
 #include "client/states/select/CharNameInputWin.h"
 #include "client/states/select/CharSelectMenuWin.h"
 #include "client/states/select/CharSelectScreen.h"
+#include "client/states/select/CharSelectUi.h"
 #include "client/states/select/CharSelectWindows.h"
 #include "client/states/tests/CharSelectScreenSupport.h"
 #include "client/states/tests/StatesSampleSets.h"
@@ -483,6 +488,179 @@ TEST_F(FrontEndRoadTest, DeletionAndRenameFlows)
     EXPECT_EQ(PgFrameWorkManager::Instance().GetPendingCommandCount(), uiCommands);
 }
 
+// The selection's boxes say which refusal came: a deletion refused for a guild member or
+// otherwise, a taken name; a lost world connection says whether the account was logged in
+// elsewhere, and answering that box ends the program.
+TEST_F(FrontEndRoadTest, SelectionBoxesNameTheRefusalAndALostWorldConnectionEndsTheProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(UseSelectionScreen());
+    Use<CharSelectFrameWork>(kCharSelectFrameWork);
+    Register();
+    SetAvatars({AvatarRecordBytes(0, "Keeper"), AvatarRecordBytes(1, "Second")});
+    // Each box's own text, so that a box with another one shows.
+    TableTestFolder kFolder;
+    const auto WriteTexts = [&kFolder](const char* pcFile, std::initializer_list<std::pair<uint32_t, const char*>> kRows) {
+        DataTableWriter kTable(TextTableFile::kLayoutId);
+        for (const auto& [uiKey, pcText] : kRows)
+            kTable.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
+        return kTable.WriteFile(kFolder.Path(pcFile).c_str());
+    };
+    ASSERT_TRUE(WriteTexts("TextData.qzt", {{CharSelectFrameWork::kTextDeleteRefusedGuild, "Leave the guild first"},
+                                            {CharSelectFrameWork::kTextDeleteRefused, "Cannot delete"},
+                                            {CharSelectFrameWork::kTextRenameTaken, "Name taken"},
+                                            {CharSelectFrameWork::kTextRenameRefused8401, "Rename refused 8401"},
+                                            {CharSelectFrameWork::kTextDuplicateLogin, "Logged in elsewhere"},
+                                            {CharSelectFrameWork::kTextWorldLost, "World connection lost"}}));
+    ASSERT_TRUE(WriteTexts("TextData2.qzt", {{CharSelectFrameWork::kText2RenameDone, "Renamed"},
+                                             {CharSelectFrameWork::kText2RenameRefused8391, "Rename refused 8391"}}));
+    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(TextData2::Load(kFolder.Path("TextData2.qzt").c_str()));
+    struct TextRelease
+    {
+        ~TextRelease()
+        {
+            TextData::Release();
+            TextData2::Release();
+        }
+    } kTextRelease;
+    const auto FrontText = [] {
+        const auto kBoxes = OpenBoxes();
+        return kBoxes.empty() ? std::string("(none)") : std::string(kBoxes.front()->GetLine(0)->GetText());
+    };
+    const auto Text = [](uint32_t uiKey) { return std::string(GetTextByHash(uiKey)); };
+
+    for (const bool bElsewhere : {false, true})
+    {
+        SCOPED_TRACE(bElsewhere ? "logged in elsewhere" : "connection lost");
+        LoopbackPeer kPeer;
+        ASSERT_TRUE(statessets::ConnectWorldSession(kPeer, 0x0303));
+        PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
+        auto* pkState = State<CharSelectFrameWork>(kCharSelectFrameWork);
+        ASSERT_NE(pkState, nullptr);
+        ASSERT_TRUE(pkState->IsActive());
+        PgFrameWorkManager::Instance().Init();
+
+        // 5/10: code 199 has its own text, every other code the general one.
+        ASSERT_NE(Text(CharSelectFrameWork::kTextDeleteRefusedGuild), Text(CharSelectFrameWork::kTextDeleteRefused));
+        const struct
+        {
+            uint16_t usCode;
+            uint32_t uiKey;
+        } kDeleteCases[] = {{199, CharSelectFrameWork::kTextDeleteRefusedGuild},
+                            {200, CharSelectFrameWork::kTextDeleteRefused},
+                            {0, CharSelectFrameWork::kTextDeleteRefused}};
+        for (const auto& kCase : kDeleteCases)
+        {
+            pkState->SetDeleteSlot(1);
+            Packet(pkState, 5, 10, {static_cast<uint8_t>(kCase.usCode), static_cast<uint8_t>(kCase.usCode >> 8)});
+            EXPECT_EQ(FrontText(), Text(kCase.uiKey)) << kCase.usCode;
+            EXPECT_EQ(pkState->GetSelectedSlot(), -1);
+        }
+
+        // 5/16 result 209: the name is taken.
+        std::vector<uint8_t> kRename(19, 0);
+        kRename[0] = 1;
+        std::memcpy(kRename.data() + 1, "Taken", 5);
+        kRename[17] = 209;
+        Packet(pkState, 5, 16, kRename);
+        EXPECT_EQ(FrontText(), Text(CharSelectFrameWork::kTextRenameTaken));
+
+        // 45/12: each forced-rename result has its own text (two of them from the second table).
+        const std::string kDone = GetText2ByHash(CharSelectFrameWork::kText2RenameDone);
+        const std::string k8391 = GetText2ByHash(CharSelectFrameWork::kText2RenameRefused8391);
+        const std::string k8401 = Text(CharSelectFrameWork::kTextRenameRefused8401);
+        ASSERT_TRUE(kDone != k8391 && kDone != k8401 && k8391 != k8401);
+        const std::pair<uint16_t, std::string> kForced[] = {{8391, k8391}, {8401, k8401}, {8384, kDone}};
+        for (const auto& [usResult, kWant] : kForced)
+        {
+            std::vector<uint8_t> kAnswer = {static_cast<uint8_t>(usResult), static_cast<uint8_t>(usResult >> 8), 1};
+            kAnswer.resize(19, 0);
+            std::memcpy(kAnswer.data() + 3, "Second", 6);
+            Packet(pkState, 45, 12, kAnswer);
+            EXPECT_EQ(FrontText(), kWant) << usResult;
+        }
+
+        // The world manager closes the connection, after 3/23 code 1667 (logged in elsewhere) or not.
+        ASSERT_NE(Text(CharSelectFrameWork::kTextDuplicateLogin), Text(CharSelectFrameWork::kTextWorldLost));
+        LoginServerInfo::Instance().SetDisconnectNotice(false);
+        if (bElsewhere)
+        {
+            Packet(pkState, 3, 23, {0x83, 0x06});
+            EXPECT_TRUE(LoginServerInfo::Instance().IsDisconnectNotice());
+        }
+        kPeer.CloseConnection();
+        const std::string kLost =
+            Text(bElsewhere ? CharSelectFrameWork::kTextDuplicateLogin : CharSelectFrameWork::kTextWorldLost);
+        ASSERT_TRUE(FramesUntil([&] { return FrontText() == kLost; })) << FrontText();
+        EXPECT_FALSE(LoginServerInfo::Instance().IsDisconnectNotice()) << "the notice is used by that box";
+        EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
+        OpenBoxes().front()->TakeResult(MessageWin::RESULT_FIRST);
+        Frame();
+        Frame();
+        EXPECT_TRUE(PgFrameWorkManager::Instance().IsQuitRequested());
+
+        // Out of the selection for the next round; its boxes go.
+        pkState->LeaveSelf();
+        Frame();
+        for (MessageWin* pkBox : OpenBoxes())
+            UiWindowManager::Get().DestroyWindow(pkBox);
+    }
+}
+
+// The selection's own messages: 9, 10 and 12 go back to the account login with every session
+// disconnected, 18 goes back without touching them, 15 goes on to loading, 17 cancels a deletion.
+TEST_F(FrontEndRoadTest, SelectionMessagesLeadBackToTheLoginOnToLoadingOrCancelADeletion)
+{
+    ASSERT_NO_FATAL_FAILURE(UseSelectionScreen());
+    Use<ProbeFrameWork<0>>(kAccountFrameWork);
+    Use<ProbeFrameWork<5>>(kLoadingFrameWork);
+    Use<CharSelectFrameWork>(kCharSelectFrameWork);
+    Register();
+    SetAvatars({AvatarRecordBytes(0, "Keeper"), AvatarRecordBytes(1, "Second")});
+    const struct
+    {
+        uintptr_t uiMessage;
+        int iNext;
+        bool bDisconnected;
+    } kCases[] = {
+        {CharSelectFrameWork::MSG_BACK_9, kAccountFrameWork, true},
+        {CharSelectFrameWork::MSG_BACK_10, kAccountFrameWork, true},
+        {CharSelectFrameWork::MSG_BACK_12, kAccountFrameWork, true},
+        {CharSelectFrameWork::MSG_TO_ACCOUNT, kAccountFrameWork, false},
+        {CharSelectFrameWork::MSG_TO_GAME, kLoadingFrameWork, false},
+    };
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+    for (const auto& kCase : kCases)
+    {
+        SCOPED_TRACE(kCase.uiMessage);
+        LoopbackPeer kPeer;
+        ASSERT_TRUE(statessets::ConnectWorldSession(kPeer, 0x0505));
+        kManager.StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
+        auto* pkState = State<CharSelectFrameWork>(kCharSelectFrameWork);
+        ASSERT_TRUE(pkState->IsActive());
+        pkState->OnFrameWorkMessage(kCase.uiMessage, 0, 0);
+        Frame();
+        EXPECT_FALSE(IsActive(kCharSelectFrameWork));
+        EXPECT_TRUE(IsActive(kCase.iNext));
+        EXPECT_EQ(NetworkManager::Instance().GetWorldSession()->IsConnected(), !kCase.bDisconnected);
+        NetworkManager::Instance().GetWorldSession()->Disconnect();
+        State<PgFrameWork>(kCase.iNext)->LeaveSelf();
+        Frame();
+        ASSERT_TRUE(kManager.GetActiveList().empty());
+    }
+
+    // A deletion being confirmed is cancelled: nothing pending, no slot, the menu takes input.
+    kManager.StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
+    auto* pkState = State<CharSelectFrameWork>(kCharSelectFrameWork);
+    pkState->SetDeleteSlot(1);
+    ApplyCharSelectUi(pkState, CharSelectUi::kMenuButtonsDisabled, -1);
+    ASSERT_FALSE(StartTakesInput(pkState));
+    pkState->OnFrameWorkMessage(CharSelectFrameWork::MSG_DELETE_CANCELLED, 0, 0);
+    EXPECT_FALSE(pkState->IsDeletePending());
+    EXPECT_EQ(pkState->GetSelectedSlot(), -1);
+    EXPECT_TRUE(StartTakesInput(pkState));
+}
+
 TEST_F(FrontEndRoadTest, ZoneLoginSendsItsDigestsAsksForTheSettingsAndCompletes)
 {
     LoopbackPeer kZonePeer;
@@ -584,6 +762,8 @@ TEST_F(FrontEndRoadTest, RefusedZoneLoginNamesTheDataFileOnlyForAKnownIndex)
         Frame();
         ASSERT_FALSE(pkSelection->kSeen.empty());
         EXPECT_EQ(pkSelection->kSeen.back()[0], kCase.uiMessage);
+        // The refusal's code travels with the message.
+        EXPECT_EQ(pkSelection->kSeen.back()[1], static_cast<uintptr_t>(kCase.kPayload[0] | kCase.kPayload[1] << 8));
         EXPECT_FALSE(IsActive(kZoneLoginNetFrameWork));
     }
 }
