@@ -65,7 +65,7 @@ protected:
         hudtest::LoadTexts(m_kFolder->Root(), {{3813689665u, "Party matching"}, {1319409301u, "Name"},
                                                {3856777433u, "Recruiting"}, {2173534121u, "Register"},
                                                {1954837413u, "Withdraw"}, {845449094u, "Whisper"},
-                                               {893229738u, "Invite"}, {3589140203u, "%s invites you."},
+                                               {893229738u, "Invite to party"}, {3589140203u, "%s invites you."},
                                                {3891326439u, "Accept"}, {3925143022u, "Refuse"}});
     }
     void TearDown() override
@@ -102,8 +102,16 @@ TEST_F(PartyMatchRenderTest, ThePageShowsItsTitleHeadersRowsAndButtons)
     EXPECT_GT(White(kEmpty, 108, 24, 312, 38), 0u) << "the text header";
     // (Glyphs reach a few pixels below their line: the header's into the list's top.)
     EXPECT_EQ(White(kEmpty, 8, 44, 312, 232), 0u) << "no rows before a list";
+    // Each label stands whole inside its button: ink in the middle, none in the few columns at
+    // either edge (a label wider than its button is cut there, as "nvite to party" was).
     for (int32_t i = 0; i < 4; ++i)
-        EXPECT_GT(White(kEmpty, 8 + 76 * i, 294, 80 + 76 * i, 314), 0u) << "label of button " << i + 1;
+    {
+        const int32_t iX0 = static_cast<int32_t>(kSampleMatchButtons[i][0]);
+        const int32_t iX1 = static_cast<int32_t>(kSampleMatchButtons[i][2]);
+        EXPECT_GT(White(kEmpty, iX0 + 4, 294, iX1 - 4, 314), 0u) << "label of button " << i + 1;
+        EXPECT_EQ(White(kEmpty, iX0, 294, iX0 + 4, 314), 0u) << "left edge of button " << i + 1;
+        EXPECT_EQ(White(kEmpty, iX1 - 4, 294, iX1, 314), 0u) << "right edge of button " << i + 1;
+    }
 
     pkWin->ClearEntries();
     pkWin->SetPageInfo(0, 1, 0);
