@@ -2,7 +2,7 @@
 (bag cell 15, tools/sampleserver/ZoneInventory.h; its icon a white scroll on crimson) used by a
 right click in the inventory asks in a two-button box whose first button opens the guild tendency
 window (300 x 200 in the screen's middle, its yellow title over (10-290, 2-18)); its second radio
-box (160-180, 110-130) and its confirm button (40-130, 160-184) send 29/180 {15, 0}; the zone
+box (12-32, 80-100, labelled by the line right of it) and its confirm button (40-130, 160-184) send 29/180 {15, 0}; the zone
 takes the scroll (12/1, the cell emptied) and answers 29/181 {6744}; the window closes.
 
 Screen places follow the sample data set on the bed's 1024 x 768 screen
@@ -27,7 +27,7 @@ def _placed(width, height, fx, fy):
 
 TENDENCY = _placed(300, 200, 0.5, 0.5)
 TENDENCY_TITLE = (TENDENCY[0] + 10, TENDENCY[1] + 2, 270, 16)
-SECOND_RADIO = (TENDENCY[0] + 170, TENDENCY[1] + 120)
+SECOND_RADIO = (TENDENCY[0] + 22, TENDENCY[1] + 90)
 CONFIRM = (TENDENCY[0] + 85, TENDENCY[1] + 172)
 
 

@@ -43,7 +43,8 @@ const SampleTournamentText kGuildWarTexts2[] = {
     {2499206866u, "Guild Tournament"},
     // The guild-tendency box of a tendency item.
     {0x2A3B081Cu, "Guild Tendency"}, {0xDAD2CFCFu, "Choose your guild's tendency."},
-    {0x354C4285u, "Peaceful guilds cannot be challenged."}, {0x9497CCD3u, "Warlike guilds fight other warlike guilds."},
+    // The second and third lines label the first and the second radio box.
+    {0x354C4285u, "Peaceful: cannot be challenged."}, {0x9497CCD3u, "Warlike: fights warlike guilds."},
     // The zone's yes to the change (29/181 6744).
     {3342867235u, "The guild's tendency has changed."},
 };

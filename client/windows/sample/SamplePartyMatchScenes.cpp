@@ -36,8 +36,8 @@ void AddPartyMatchSceneNodes(UiSceneWriter& kW)
     for (int i = 0; i < 4; ++i)
     {
         std::snprintf(acStem, sizeof(acStem), "Btn%02d", i + 1);
-        const float fLeft = 8.0f + 76.0f * static_cast<float>(i);
-        kW.AddStates(acStem, kMatchActionStates, 4, fLeft, 294, fLeft + 72, 314);
+        kW.AddStates(acStem, kMatchActionStates, 4, kSampleMatchButtons[i][0], kSampleMatchButtons[i][1],
+                     kSampleMatchButtons[i][2], kSampleMatchButtons[i][3]);
     }
     AddCommunityTabRow(kW, kMatchButtonStates, 8);
 }

@@ -8,6 +8,11 @@
 
 class UiSceneWriter;
 
+// The four action buttons (register, withdraw, whisper, invite) in window coordinates: the invite
+// button is wider, so that its label "Invite to party" fits whole.
+constexpr float kSampleMatchButtons[4][4] = {
+    {8, 294, 72, 314}, {76, 294, 140, 314}, {144, 294, 208, 314}, {212, 294, 312, 314}};
+
 void AddPartyMatchSceneNodes(UiSceneWriter& kW);
 // Writes the scene under "ResMenu/Game" of the program folder; false on a write error.
 bool WriteSamplePartyMatchScenes(const std::string& kProgramFolder);

@@ -97,11 +97,12 @@ void AddGuildTendencySceneNodes(UiSceneWriter& kW)
     kW.AddRect("Frame", 0, 0, kSampleTendencySize[0], kSampleTendencySize[1]);
     kW.AddRect("Theme", 0, 0, kSampleTendencySize[0], 20);
     kW.AddRect("WinTitle", 10, 2, 290, 18);
-    kW.AddRect("Panel01", 4, 22, 296, 100);
-    kW.AddRect("Panel02", 4, 102, 296, 196);
-    kW.AddRect("Text01", 10, 28, 290, 46);
-    kW.AddRect("Text02", 10, 50, 290, 68);
-    kW.AddRect("Text03", 10, 72, 290, 90);
+    kW.AddRect("Panel01", 4, 22, 296, 106);
+    kW.AddRect("Panel02", 4, 108, 296, 196);
+    const char* const apcLines[3] = {"Text01", "Text02", "Text03"};
+    for (int i = 0; i < 3; ++i)
+        kW.AddRect(apcLines[i], kSampleTendencyLines[i][0], kSampleTendencyLines[i][1], kSampleTendencyLines[i][2],
+                   kSampleTendencyLines[i][3]);
     const char* const apcRadio[2] = {"RadioBox01", "RadioBox02"};
     for (int i = 0; i < 2; ++i)
         kW.AddRect(apcRadio[i], kSampleTendencyRadio[i][0], kSampleTendencyRadio[i][1], kSampleTendencyRadio[i][2],

@@ -20,9 +20,12 @@ constexpr float kSampleDeclareRect[4] = {380, 386, 500, 410};
 constexpr float kSampleGuildMenuSize[2] = {200, 240};
 constexpr float kSampleGuildMenuButtonTop = 30;
 constexpr float kSampleGuildMenuButtonStep = 30;
-// The tendency box: 300 x 200; the radio boxes and the confirm and cancel buttons.
+// The tendency box: 300 x 200; the explanation lines "Text01"-"Text03", the radio boxes and the
+// confirm and cancel buttons. The first line heads the box; the second and third lines, the two
+// choices' texts, stand right of the first and the second radio box, as their labels.
 constexpr float kSampleTendencySize[2] = {300, 200};
-constexpr float kSampleTendencyRadio[2][4] = {{30, 110, 50, 130}, {160, 110, 180, 130}};
+constexpr float kSampleTendencyLines[3][4] = {{10, 28, 290, 46}, {38, 55, 290, 73}, {38, 81, 290, 99}};
+constexpr float kSampleTendencyRadio[2][4] = {{12, 54, 32, 74}, {12, 80, 32, 100}};
 constexpr float kSampleTendencyButtons[2][4] = {{40, 160, 130, 184}, {170, 160, 260, 184}};
 
 // The tournament schedule ("Game\GuildTornament.nif", frame node "Panel01", 600 x 420): slot n of

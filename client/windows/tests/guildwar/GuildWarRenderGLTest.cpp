@@ -140,6 +140,22 @@ TEST_F(GuildWarRenderTest, TendencyBoxMarksTheChosenRadioBox)
     EXPECT_GT(Count(kAfter, afTitle, gwrender::Yellow), 10u) << "the yellow title";
 }
 
+TEST_F(GuildWarRenderTest, TendencyBoxLabelsEachRadioBoxWithItsChoiceLine)
+{
+    GuildCombatPropensityChangeWin* pkBox = OpenGuildCombatPropensityChangeWin("Guild Tendency");
+    ASSERT_NE(pkBox, nullptr);
+    pkBox->SetTexts("Choose your guild's tendency.", "Peaceful: cannot be challenged.", "Warlike: fights warlike guilds.");
+    pkBox->SetPosition(gwrender::kLeft, gwrender::kTop);
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    // On each radio box's row, right of the box, its choice text.
+    for (int i = 0; i < 2; ++i)
+    {
+        const float afBeside[4] = {kSampleTendencyRadio[i][2] + 2, kSampleTendencyRadio[i][1],
+                                   kSampleTendencySize[0] - 10, kSampleTendencyRadio[i][3]};
+        EXPECT_GT(Count(kPixels, afBeside, gwrender::Bright), 20u) << "the label of radio box " << i + 1;
+    }
+}
+
 TEST_F(GuildWarRenderTest, ScheduleDrawsTheWinnerInYellowAndTheLoserInGrey)
 {
     GuildTournamentScheduleWin* pkWin = CreateGuildTournamentScheduleWin(nullptr);

@@ -56,6 +56,9 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
+        // Labels in the game's font 0 height (14), so that a label too wide for its button shows.
+        windowtest::Font() = MakeTestFont(14);
+        ASSERT_TRUE(windowtest::Font());
         StartRenderer(kWidth, kHeight);
         UiSceneWriter kWriter;
         AddPartyMatchSceneNodes(kWriter);
@@ -65,7 +68,7 @@ protected:
         hudtest::LoadTexts(m_kFolder->Root(), {{3813689665u, "Party matching"}, {1319409301u, "Name"},
                                                {3856777433u, "Recruiting"}, {2173534121u, "Register"},
                                                {1954837413u, "Withdraw"}, {845449094u, "Whisper"},
-                                               {893229738u, "Invite"}, {3589140203u, "%s invites you."},
+                                               {893229738u, "Invite to party"}, {3589140203u, "%s invites you."},
                                                {3891326439u, "Accept"}, {3925143022u, "Refuse"}});
     }
     void TearDown() override
@@ -102,8 +105,17 @@ TEST_F(PartyMatchRenderTest, ThePageShowsItsTitleHeadersRowsAndButtons)
     EXPECT_GT(White(kEmpty, 108, 24, 312, 38), 0u) << "the text header";
     // (Glyphs reach a few pixels below their line: the header's into the list's top.)
     EXPECT_EQ(White(kEmpty, 8, 44, 312, 232), 0u) << "no rows before a list";
+    // Each label stands whole inside its button with room to spare: ink in the middle, none in the
+    // six columns at either edge (the game's font runs wider than this one; a label that fills its
+    // button there is cut, as "nvite to party" was).
     for (int32_t i = 0; i < 4; ++i)
-        EXPECT_GT(White(kEmpty, 8 + 76 * i, 294, 80 + 76 * i, 314), 0u) << "label of button " << i + 1;
+    {
+        const int32_t iX0 = static_cast<int32_t>(kSampleMatchButtons[i][0]);
+        const int32_t iX1 = static_cast<int32_t>(kSampleMatchButtons[i][2]);
+        EXPECT_GT(White(kEmpty, iX0 + 6, 294, iX1 - 6, 314), 0u) << "label of button " << i + 1;
+        EXPECT_EQ(White(kEmpty, iX0, 294, iX0 + 6, 314), 0u) << "left edge of button " << i + 1;
+        EXPECT_EQ(White(kEmpty, iX1 - 6, 294, iX1, 314), 0u) << "right edge of button " << i + 1;
+    }
 
     pkWin->ClearEntries();
     pkWin->SetPageInfo(0, 1, 0);
