@@ -334,8 +334,8 @@ const SampleWeddingText kMessageTexts[] = {
     {0xA68A81BFu, "Your new look is ready!"},
 
     // Hair shop gender rows
-    {0x42527D6Fu, "Female"},
-    {0x9A937C7Du, "Male"},
+    {0x42527D6Fu, "Male"},
+    {0x9A937C7Du, "Female"},
 
     // Character rename box
     {0xFAC40730u, "The name must be at least 4 characters."},

@@ -586,8 +586,8 @@ void HairShopWin::FillStyleList(uint32_t uiTab)
                 AddRow(FaceName(static_cast<uint32_t>(iEntry)), static_cast<uint32_t>(iEntry));
         break;
     case TOPIC_GENDER:
-        AddRow(GetTextByHash(kTextFemaleRow), 1);
-        AddRow(GetTextByHash(kTextMaleRow), 0);
+        AddRow(GetTextByHash(kTextMaleRow), 1);
+        AddRow(GetTextByHash(kTextFemaleRow), 0);
         break;
     default: break;
     }

@@ -144,8 +144,9 @@ public:
     static constexpr uint32_t kColorButtonCount = 25;
     static constexpr uint32_t kTabCount = 3;
     static constexpr uint32_t kClickFilterMs = 500;
-    static constexpr uint32_t kTextFemaleRow = 0x42527D6Fu;
-    static constexpr uint32_t kTextMaleRow = 0x9A937C7Du;
+    // The gender rows: the male row carries bit 1, the female row bit 0.
+    static constexpr uint32_t kTextMaleRow = 0x42527D6Fu;
+    static constexpr uint32_t kTextFemaleRow = 0x9A937C7Du;
 
     ~HairShopWin() override;
     bool Build(CHairShopFrameWork* pkOwner);

@@ -436,6 +436,21 @@ TEST_F(MapLoadPumpLinkTest, AMoveTakesTheTargetMapsModeAndSightRangeFromItsRow)
     CharMgr::Get().Reset();
 }
 
+// A move within the held map takes that map's mini-map picture again: the full map may have
+// loaded another map's picture into the world meanwhile, which the mini map takes after the move.
+TEST_F(MapLoadPumpLinkTest, AMoveWithinTheHeldMapTakesItsOwnMiniMapPictureAgain)
+{
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    ASSERT_TRUE(PrepareLinkMap(false, 2, kDropX, kDropY));
+    WorldMap::Get().GetMiniMapTextureOf("Hollowmere");
+    NiRefPtr<NiTexture> spOther(WorldMap::Get().GetMiniMapTexture());
+    ASSERT_NE(spOther, nullptr);
+    ASSERT_TRUE(PrepareLinkMap(false, 2, kDropX, kDropY));
+    EXPECT_NE(WorldMap::Get().GetMiniMapTexture(), spOther.get()) << "the other map's picture stayed";
+    CharMgr::Get().Reset();
+}
+
 // Reloading the map the world holds forgets every registered character node, on a move and on
 // the game's entry: a node left registered would be put back in the layer by the next frame.
 TEST_F(MapLoadPumpLinkTest, ReloadingTheHeldMapForgetsTheRegisteredCharacterNodes)

@@ -15,6 +15,8 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/SampleMessageTexts.h"
+#include "client/data/text/TextLookup.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
@@ -874,6 +876,18 @@ TEST_F(HairShopGLTest, TopicsGradeTabsAndStyleRowsReachTheState)
     ASSERT_EQ(pkList->GetRowCount(), 2u);
     EXPECT_EQ(Rows()[0].second, 1u);
     EXPECT_EQ(Rows()[1].second, 0u);
+    // The sample texts name each row by the gender its bit gives (1 male, 0 female).
+    auto SampleText = [](uint32_t uiKey) -> std::string {
+        for (const SampleWeddingText& kText : GetSampleMessageTexts())
+            if (kText.uiKey == uiKey)
+                return kText.pcText;
+        return {};
+    };
+    EXPECT_EQ(Rows()[0].first, GetTextByHash(HairShopWin::kTextMaleRow));
+    EXPECT_EQ(Rows()[1].first, GetTextByHash(HairShopWin::kTextFemaleRow));
+    EXPECT_EQ(SampleText(0x42527D6Fu), "Male");  // the game's key of the row that carries bit 1
+    EXPECT_EQ(SampleText(HairShopWin::kTextMaleRow), "Male");
+    EXPECT_EQ(SampleText(HairShopWin::kTextFemaleRow), "Female");
     Click(HairShopWin::CMD_GRADE_TAB2);
     EXPECT_EQ(pkList->GetRowCount(), 2u);
     ASSERT_TRUE(pkList->SelectRow(1));

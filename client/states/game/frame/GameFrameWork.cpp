@@ -618,6 +618,10 @@ bool PrepareLinkMap(bool bNewZone, uint16_t usMapIndex, uint32_t uiX, uint32_t u
     {
         kWorld.Load(true);
         kWorld.ClearCharSceneNodes();
+        // A move within the map takes the map's own picture again: the full map may have left
+        // another map's picture in the world.
+        if (!bNewZone)
+            LoadMapMiniMapPicture(FindMapViewRowByName(acName));
     }
     else
     {
