@@ -6,6 +6,10 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/tests/ItemTestTables.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/data/tests/TableTestFiles.h"
 #include "client/windows/action/ActionWin.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
@@ -593,6 +597,33 @@ TEST_F(GameWalkTest, ABlockedWalkDestinationMovesToTheFirstFreeCellWithinTwentyC
     m_kGame.Action().WalkToCharacter(pkGoal, 0.0f, 0);
     EXPECT_NEAR(pkMain->GetMoveTarget().x, 300.0f, 1e-3f);
     EXPECT_FALSE(pkMain->IsMoving());
+}
+
+// Held by an abnormal state of kind 358, the walk of activity 1 waits: the character does not set
+// off (the server hears of no walk) and the activity stays for the next frame; once the state is
+// gone the walk starts and the activity ends.
+TEST_F(GameWalkTest, AWalkWaitsInPlaceWhileTheCharacterIsHeldByState358)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kStates(AbStateTable::kLayoutId);
+    ASSERT_TRUE(kStates.AddRow(TableRowBuilder().PutU16(31).PutText("Held", 32).PutU32(358).PutZeros(210)));
+    ASSERT_TRUE(kStates.WriteFile(kFolder.Path(AbStateTable::kFileName).c_str()));
+    AbStateTable::Release();
+    ASSERT_TRUE(AbStateTable::Load(kFolder.Path(AbStateTable::kFileName).c_str()));
+    MainChar* pkMain = g_PKMAINCHAR;
+    ASSERT_TRUE(pkMain->AddAbStateRecord(31, -1.0f, true));
+    ASSERT_TRUE(pkMain->FirstAbStateIsOfKind(358));
+    pkMain->RequestMoveTo(NiPoint3(200.0f, 0.0f, 0.0f));
+    pkMain->SetActivity(1);
+    ASSERT_EQ(pkMain->GetActivity(), 1);
+    m_kGame.Action().UpdateAction(1.0f);
+    EXPECT_FALSE(pkMain->IsMoving()) << "held in place, the character does not walk";
+    EXPECT_EQ(pkMain->GetActivity(), 1) << "the walk is tried again next frame";
+    pkMain->RemoveAbStateRecord(31, true);
+    m_kGame.Action().UpdateAction(2.0f);
+    EXPECT_TRUE(pkMain->IsMoving());
+    EXPECT_EQ(pkMain->GetActivity(), 0);
+    AbStateTable::Release();
 }
 
 // The premium page reads its slots from the premium inventory (list 15, 42 slots) that the

@@ -84,7 +84,7 @@ void TitleWithText(GameWindowBuild& kBuild, const char* pcNode, uint32_t uiTextK
 }
 
 // The tab pair of a page: a command button on "TabNNOff" (texture 19, tooltip in the shared
-// tooltip) and the image "TabNNOn", shown when the tab is the page's own.
+// tooltip) and the image "TabNNOn", shown (with the same tooltip) when the tab is the page's own.
 void PageTab(GameWindowBuild& kBuild, const char* pcOff, const char* pcOn, uintptr_t uiCommand, bool bCurrent,
              uint32_t uiTooltipKey)
 {
@@ -100,6 +100,12 @@ void PageTab(GameWindowBuild& kBuild, const char* pcOff, const char* pcOn, uintp
     {
         pkOn->SetEnabled(bCurrent);
         pkOn->SetVisible(bCurrent);
+        // The shown page's tab picture lies over its button and takes the pointer: it names the page.
+        if (bCurrent)
+        {
+            pkOn->SetTooltipText(GetText2ByHash(uiTooltipKey));
+            pkOn->SetTooltipWindow(GetSharedUiTooltip());
+        }
     }
 }
 

@@ -294,3 +294,35 @@ TEST_F(ActionWinTest, PagesSwapAtOneScreenPosition)
     kUi.DestroyWindow(m_pkWin);
     EXPECT_FALSE(kUi.IsAlive(pkPremium));
 }
+
+// The tab of the page shown is its "On" picture, which lies over the tab button: the pointer on it
+// shows that page's name (second text table), on both pages.
+TEST_F(ActionWinTest, ThePointerOnTheShownPagesTabShowsThatPagesName)
+{
+    // The page names are read when the pages are built.
+    hudtest::LoadTexts(m_kProgram.Root(), {{0x27538081u, "Actions"}, {0x275F7897u, "Premium"}}, true);
+    UiWindowManager& kUi = UiWindowManager::Get();
+    ActionWin* pkWin = CreateActionWin(nullptr, &m_kGame);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(kUi.OpenWindow(pkWin));
+    pkWin->SetPosition(30, 40);
+    auto TooltipAt = [&kUi](PgWin* pkPage, int32_t iX, int32_t iY) {
+        kUi.SetPointer(pkPage->GetX() + iX, pkPage->GetY() + iY);
+        kUi.SetHoveredWindow(nullptr);
+        PgWin::ProcessMouseTree(pkPage);
+        const PgWin* pkHovered = kUi.GetHoveredWindow();
+        return pkHovered != nullptr && pkHovered->GetTooltipText() != nullptr ? std::string(pkHovered->GetTooltipText())
+                                                                               : std::string();
+    };
+    // The action page: its own tab (the first) and the premium tab.
+    EXPECT_EQ(TooltipAt(pkWin, 30, 30), "Actions");
+    EXPECT_EQ(TooltipAt(pkWin, 88, 30), "Premium");
+    pkWin->OnEvent5(6, 0);
+    PremiumActionWin* pkPremium = pkWin->GetPremiumPage();
+    ASSERT_NE(pkPremium, nullptr);
+    ASSERT_TRUE(pkPremium->IsVisible());
+    EXPECT_EQ(TooltipAt(pkPremium, 30, 30), "Actions");
+    EXPECT_EQ(TooltipAt(pkPremium, 88, 30), "Premium");
+    kUi.DestroyWindow(pkWin);
+    hudtest::ReleaseTexts();
+}

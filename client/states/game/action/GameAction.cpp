@@ -353,6 +353,11 @@ void GameAction::RunActivity(float fFrameTime)
         BroadcastGatherEvents(pkMain, true);
         const NiPoint3 kFrom = pkMain->GetPosition();
         const NiPoint3 kTo = pkMain->GetMoveTarget();
+        // Held in place, the walk waits: the activity stays and is tried again next frame. The
+        // character must not set off, since the server hears of no walk while it is held.
+        constexpr uint32_t kStateHeldInPlace = 358;
+        if (pkMain->FirstAbStateIsOfKind(kStateHeldInPlace))
+            return;
         if (!pkMain->MoveToPointChecked(kTo, fFrameTime + 0.01f, false, Char::kNoDirection, 1))
         {
             pkMain->ClearActivity();
@@ -360,9 +365,6 @@ void GameAction::RunActivity(float fFrameTime)
             pkMain->AdvanceBody(fFrameTime + 0.01f);
             return;
         }
-        constexpr uint32_t kStateHeldInPlace = 358;
-        if (pkMain->FirstAbStateIsOfKind(kStateHeldInPlace))
-            return;
         if (pkMain->GetRunMode() != 0)
             m_rkGame.SendRequest(BuildDept8Cmd25(kFrom.x, kFrom.y, kTo.x, kTo.y));
         else

@@ -12,6 +12,9 @@
 #include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "client/windows/tournament/TournamentWindows.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
 #include "platform/os/ByteReader.h"
 
 #include <cstring>
@@ -428,4 +431,40 @@ TEST_F(TournamentWindowsTest, FlagOfSideOneStandsAboveSideZero)
     EXPECT_EQ(pkZero->GetX(), pkOne->GetX());
     EXPECT_LT(pkOne->GetY(), pkZero->GetY());
     EXPECT_EQ(pkTwo->GetY(), pkOne->GetY());
+}
+
+namespace gtwin_tests
+{
+// A texture list that holds one UI texture only: the one a case offers.
+uint32_t s_uiOfferedTexture = 0;
+NiTexture* OfferedTextureOf(uint32_t uiIndex)
+{
+    static NiRefPtr<NiSourceTexture> s_spTexture;
+    if (!s_spTexture)
+    {
+        NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
+        s_spTexture = NiSourceTexture::CreateFromPixelData(spPixels.get());
+    }
+    return uiIndex == s_uiOfferedTexture ? s_spTexture.get() : nullptr;
+}
+}  // namespace gtwin_tests
+
+TEST_F(TournamentWindowsTest, EachSideLoadsOnlyWithItsOwnFlagPicture)
+{
+    // Side 0 shows UI texture 23, every other side texture 24; without its picture the load fails.
+    struct Case
+    {
+        int32_t iSide;
+        uint32_t uiOffered;
+        bool bLoads;
+    };
+    const Case akCases[] = {{0, 23, true}, {0, 24, false}, {1, 24, true}, {1, 23, false}, {2, 24, true}, {2, 23, false}};
+    for (const Case& c : akCases)
+    {
+        s_uiOfferedTexture = c.uiOffered;
+        SetUiSceneHooks(nullptr, nullptr, &windowtest::LoadFromMenuFolder, &OfferedTextureOf);
+        GTIFlagWin* pkFlag = CreateGTIFlagWin(nullptr, c.iSide);
+        SetUiSceneHooks(nullptr, nullptr, &windowtest::LoadFromMenuFolder, &windowtest::TextureOf);
+        EXPECT_EQ(pkFlag != nullptr, c.bLoads) << "side " << c.iSide << " with texture " << c.uiOffered;
+    }
 }
