@@ -6,8 +6,8 @@ of the NPC service, 8/11, once) and opens the academy menu in its place (seven b
 under the six); the menu's item compensation button asks the world
 for the table (38/53, answered with 38/54: a "Red Tonic" for level 20), the window opens with the
 tonic's icon in the level 20 slot and asks the zone for the academy storage (38/109, answered with
-38/110 holding tonics, so the slot stays lit). Its send button sends the table (38/61 {1, level 20,
-the tonic, counted 5} on the zone session, answered 38/62 with the stored box). Its give button asks in a two-button box whose first
+38/110 holding tonics, so the slot stays lit). The tonic's count box, clicked, takes the 4 typed
+over its 5; the send button sends the table (38/61 {1, level 20, the tonic, counted 4} on the zone session, answered 38/62 with the stored box). Its give button asks in a two-button box whose first
 button sends 38/69 (no body) to the world; the answer 38/70 (6552) empties the slots.
 
 Then the academy storage: the item compensation window's close button and the academy menu's "Back"
@@ -71,6 +71,8 @@ def _slot(index):
 
 
 TONIC_SLOT = _slot(10)
+# The middle of the level 20 slot's count box (right of the slot, in the cell's lower half).
+TONIC_COUNT = (GIFT[0] + 8 + 4 * 88 + 60, GIFT[1] + 84 + 1 * 42 + 28)
 EMPTY_SLOT = _slot(11)
 GIFT_TITLE = (GIFT[0] + 20, GIFT[1] + 2, 504, 16)
 SEND_BUTTON = (GIFT[0] + 58, GIFT[1] + 479)
@@ -130,12 +132,18 @@ def academy_compensation_steps(bed, zone="zone#1"):
     bed.wait(lambda: _slot_differs(bed) >= 40, "the tonic's icon in the level 20 slot")
     bed.step("academy-item-compensation")
 
-    # The master sends the table: the tonic counted 5 for level 20 (38/61 on the zone session, the
+    # The master changes the tonic's count: a click on its count box gives it the keyboard, the 5
+    # of the table is erased and 4 typed.
+    bed.click(*TONIC_COUNT)
+    bed.press("End")
+    bed.press("BackSpace")
+    bed.type_text("4")
+    # The master sends the table: the tonic counted 4 for level 20 (38/61 on the zone session, the
     # game's current one); the answer 38/62 (6408) shows the stored box, whose button closes it.
     box = world.QUESTION_BOX
     before = bed.x.grab(box)
     bed.click(*SEND_BUTTON)
-    bed.wait_server(zone + r" <- 38/61 academy item table of 1 20:1003x5$", "the table sent (38/61, one 16-byte entry)")
+    bed.wait_server(zone + r" <- 38/61 academy item table of 1 20:1003x4$", "the table sent (38/61, one 16-byte entry)")
     bed.wait_server(zone + r" -> 38/62 academy item table stored$", "the table stored (38/62)")
     bed.x.move(900, 700)
     bed.wait(lambda: world.changed_points(before, bed.x.grab(box), box) >= 200, "the stored box")

@@ -251,10 +251,12 @@ bool GuildAcademyItemCompensation::LoadFromScene(PgEventSink* pkOwner)
         int32_t iX = 0, iY = 0, iW = 0, iH = 0;
         if (!GetNodeScreenRect(kBuild.GetScene(), acNode, iX, iY, iW, iH))
             continue;
+        // A click gives an editable count box the keyboard focus (a count filled from the table is
+        // focused by nothing else); a read-only box refuses it.
         EditBoxWin* pkBox = CreateEditBox(iX - kBuild.GetOriginX() + 2, iY - kBuild.GetOriginY() + 4,
                                           static_cast<uint32_t>(std::max(iW - 2, 0)),
                                           static_cast<uint32_t>(std::max(iH - 4, 0)), this, kEditStyleDigits, 3, 1,
-                                          false, 0, false);
+                                          false, 0, true);
         if (pkBox != nullptr)
             pkBox->SetFocusLock(false);
         m_apkCounts[n] = pkBox;

@@ -103,10 +103,12 @@ bool GuildAcademyMoneyCompensation::LoadFromScene(PgEventSink* pkOwner)
             if (!GetNodeScreenRect(kBuild.GetScene(), acNode, iX, iY, iW, iH))
                 continue;
             kBuild.Image(acNode, kGameWinTexture);
+            // A click gives an editable box the keyboard focus (nothing else focuses one); a
+            // read-only box refuses it.
             EditBoxWin* pkBox = CreateEditBox(iX - kBuild.GetOriginX() + 2, iY - kBuild.GetOriginY() + 4,
                                               static_cast<uint32_t>(std::max(iW - 2, 0)),
                                               static_cast<uint32_t>(std::max(iH - 4, 0)), this, kEditStyleDigits, 3, 1,
-                                              false, 0, false);
+                                              false, 0, true);
             if (pkBox != nullptr)
             {
                 pkBox->SetText("0");

@@ -170,10 +170,12 @@ bool GuildListBase::LoadFromScene(PgEventSink* pkOwner)
     if (pkSearchPlace != nullptr && GetNodeScreenRect(pkScene, "WinTitle", iTitleX, iTitleY, iTitleW, iTitleH))
     {
         const int32_t iW = pkSearchPlace->GetWidth();
+        // A click on the box gives it the keyboard focus: nothing else focuses it before the
+        // first search, and the player must be able to type the name searched for.
         m_pkSearchBox = CreateEditBox(pkSearchPlace->GetX(), pkSearchPlace->GetY() + 2,
                                       static_cast<uint32_t>(std::max(std::min(iTitleW, iW), 1)),
                                       static_cast<uint32_t>(std::max(iTitleH, 1)), this, kEditStyleSingleLine,
-                                      kGlSearchMax, kGlKeyEnter, false, 0, false);
+                                      kGlSearchMax, kGlKeyEnter, false, 0, true);
         if (m_pkSearchBox != nullptr)
             m_pkSearchBox->SetImeNativeMode(1);
     }

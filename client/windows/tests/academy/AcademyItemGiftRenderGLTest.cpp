@@ -199,6 +199,29 @@ TEST_F(AcademyItemGiftTest, FillSkipsLevelsOutsideTenToSixtyUnknownItemsAndEntri
     EXPECT_EQ(Sent(38, 109), 3);
 }
 
+// The master changes a count the table gave: a click on the editable count box gives it the
+// keyboard focus (nothing else focuses it after a fill); a read-only count refuses the click.
+TEST_F(AcademyItemGiftTest, AClickOnAnEditableCountGivesItTheFocus)
+{
+    BecomeMaster();
+    ASSERT_TRUE(Ui().OpenWindow(m_pkWin));
+    m_pkWin->SetPosition(acgift::kLeft, acgift::kTop);
+    m_pkWin->Fill(acgift::Table(2, {{25, acgift::kTonic, 1, 3, 8}, {26, acgift::kTonic, 1, 2, 0}}));
+    auto ClickOn = [this](EditBoxWin* pkBox) {
+        UiRect kRect;
+        pkBox->GetScreenRect(kRect);
+        Click((kRect.m_iLeft + kRect.m_iRight) / 2, (kRect.m_iTop + kRect.m_iBottom) / 2);
+        for (int i = 0; i < 4; ++i)
+            Ui().ProcessEvents();
+    };
+    ASSERT_NE(m_pkWin->GetCountBox(16), nullptr);
+    ClickOn(m_pkWin->GetCountBox(16));
+    EXPECT_FALSE(m_pkWin->GetCountBox(16)->IsFocused()) << "a single item's count is read-only";
+    ClickOn(m_pkWin->GetCountBox(15));
+    EXPECT_TRUE(m_pkWin->GetCountBox(15)->IsFocused());
+    m_pkWin->GetCountBox(15)->KillFocus(true);
+}
+
 TEST_F(AcademyItemGiftTest, StoredItemsStayLitOthersAreDimmedAndReadOnly)
 {
     BecomeMaster();

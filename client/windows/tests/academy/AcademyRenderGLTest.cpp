@@ -663,6 +663,32 @@ TEST_F(AcademyRenderTest, MoneyTableFillsKnownBandsAndSendsNinetyThreeBytes)
     EXPECT_EQ(iThird, 120000000);
 }
 
+// The master types the amounts: a click on an editable box gives it the keyboard focus (nothing
+// else focuses one); while the boxes are read-only a click leaves the focus where it was.
+TEST_F(AcademyRenderTest, AClickOnAnEditableAmountGivesItTheFocus)
+{
+    GuildAcademyMoneyCompensation* pkWin = CreateGuildAcademyMoneyCompensation(nullptr);
+    Show(pkWin);
+    EditBoxWin* pkBox = pkWin->GetAmountBox(1, 2);
+    ASSERT_NE(pkBox, nullptr);
+    auto ClickOnBox = [&] {
+        UiRect kRect;
+        pkBox->GetScreenRect(kRect);
+        Click((kRect.m_iLeft + kRect.m_iRight) / 2, (kRect.m_iTop + kRect.m_iBottom) / 2);
+        for (int i = 0; i < 4; ++i)
+            Ui().ProcessEvents();
+    };
+    ClickOnBox();
+    EXPECT_FALSE(pkBox->IsFocused()) << "read-only as built";
+    pkWin->SetEditable(true);
+    ClickOnBox();
+    EXPECT_TRUE(pkBox->IsFocused());
+    pkWin->SetEditable(false);
+    EXPECT_FALSE(pkBox->IsFocused());
+    ClickOnBox();
+    EXPECT_FALSE(pkBox->IsFocused());
+}
+
 namespace acrender
 {
 // The first button under the window whose hover shows the given tooltip (a community tab).

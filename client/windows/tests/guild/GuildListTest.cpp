@@ -320,6 +320,29 @@ TEST_F(GuildListTest, TheTotalAndTheSearchBoxLieOnTheirImages)
     EXPECT_EQ(m_pkWin->GetSearchBox()->GetHeight(), 16);
 }
 
+// The player types the name searched for: a click on the search box gives it the keyboard focus
+// (nothing else focuses it before the first search), in both guild lists.
+TEST_F(GuildListTest, AClickOnTheSearchBoxGivesItTheFocus)
+{
+    GTGuildListWin* pkTournament = CreateGTGuildListWin(nullptr);
+    ASSERT_NE(pkTournament, nullptr);
+    for (GuildListBase* pkWin : {static_cast<GuildListBase*>(m_pkWin), static_cast<GuildListBase*>(pkTournament)})
+    {
+        EditBoxWin* pkBox = pkWin->GetSearchBox();
+        ASSERT_NE(pkBox, nullptr);
+        UiWindowManager::Get().OpenWindow(pkWin);
+        EXPECT_FALSE(pkBox->IsFocused());
+        UiRect kRect;
+        pkBox->GetScreenRect(kRect);
+        Click((kRect.m_iLeft + kRect.m_iRight) / 2, (kRect.m_iTop + kRect.m_iBottom) / 2);
+        for (int i = 0; i < 4; ++i)
+            Ui().ProcessEvents();
+        EXPECT_TRUE(pkBox->IsFocused());
+        pkBox->KillFocus(true);
+        UiWindowManager::Get().CloseWindow(pkWin);
+    }
+}
+
 // Only the master's column fits a long name to its cell ("..." and the whole name as tooltip).
 TEST_F(GuildListTest, OnlyTheMasterColumnFitsItsTextToTheCell)
 {
