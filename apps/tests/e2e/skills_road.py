@@ -243,7 +243,7 @@ MEND_KEY = "3"
 CAST_BAR_RECT = (SCREEN_W // 2 - 100, int(SCREEN_H * 0.8) - 12, 200, 24)
 # The own figure in the middle of the screen (the camera follows it), from below its overhead bars
 # to its feet; the mending raises both arms while it is cast, and its light (the sample effect
-# "Eff_Mend", an emissive square round the figure, drawn pale cyan, fading in a second) shows there
+# "Eff_Mend", an emissive square round the figure, drawn pale cyan, fading in two seconds) shows there
 # when the cast ends.
 FIGURE_RECT = (SCREEN_W // 2 - 40, 290, 80, 130)
 MEND_LIGHT = (221, 255, 255)

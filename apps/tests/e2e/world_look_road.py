@@ -47,24 +47,41 @@ def camera_above_ground(bed):
     press, release = _scaled(bed, (700, 360, 0, 0))[:2], _scaled(bed, (700, 120, 0, 0))[:2]
     bed.drag(press, release, button=3, moves=12)
     bed.settle(seconds=0.5)
-    after = bed.x.grab()
-    bed.step("camera-dragged-up", after)
-    _looks_up_at_the_character(bed, after, "after an upward right-drag")
+    bed.step("camera-dragged-up", _looks_up_at_the_character(bed, "after an upward right-drag"))
     # A second drag the same way keeps it there (the turn's limit, not the first drag's size).
     bed.drag(press, release, button=3, moves=12)
     bed.settle(seconds=0.5)
-    again = bed.x.grab()
-    bed.step("camera-dragged-up-again", again)
-    _looks_up_at_the_character(bed, again, "after a second upward right-drag")
+    bed.step("camera-dragged-up-again", _looks_up_at_the_character(bed, "after a second upward right-drag"))
 
 
-def _looks_up_at_the_character(bed, shot, what):
-    ground = _share(shot, _scaled(bed, VIEW_BOTTOM), world._is_ground)
-    sky = _share(shot, _scaled(bed, VIEW_TOP), world._is_sky)
-    tunic = _share(shot, _scaled(bed, VIEW_MIDDLE), _is_tunic, step=4)
-    if ground < 0.6 or sky < 0.5 or tunic < 0.03:
+def _look_up_shares(bed, shot):
+    return (_share(shot, _scaled(bed, VIEW_BOTTOM), world._is_ground),
+            _share(shot, _scaled(bed, VIEW_TOP), world._is_sky),
+            _share(shot, _scaled(bed, VIEW_MIDDLE), _is_tunic, step=4))
+
+
+def _looks_up(shares):
+    ground, sky, tunic = shares
+    return ground >= 0.6 and sky >= 0.5 and tunic >= 0.03
+
+
+def _looks_up_at_the_character(bed, what):
+    """Waits, as a person does, for the camera to come to rest after the drag (it eases towards the
+    turned place over a few frames, longer when frames are slow), then reads the picture."""
+    seen = [None, None]
+
+    def looks_up():
+        seen[0] = bed.x.grab()
+        seen[1] = _look_up_shares(bed, seen[0])
+        return _looks_up(seen[1])
+
+    try:
+        bed.wait(looks_up, what, timeout=8)
+    except BedFailure:
+        ground, sky, tunic = seen[1]
         raise BedFailure("%s: ground %.2f at the bottom, sky %.2f at the top, tunic %.2f in the middle: the "
                          "camera is not above the ground behind the character" % (what, ground, sky, tunic))
+    return seen[0]
 
 
 # The summons' flash at the rider ("Pet_St01", the sample effect): an upright pale green quad

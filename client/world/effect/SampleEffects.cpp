@@ -250,7 +250,8 @@ NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
     else if (kName == "Eff_Mend")
     {
         // A pale cyan light round the character's body (placed at its chest), seen from both sides
-        // and fading in a second (a colour neither the grass nor the figures have): two upright
+        // and fading in two seconds, long enough to be seen on a slow machine (a colour neither the
+        // grass nor the figures have): two upright
         // squares crossed at the middle, so that it shows from every side however it is turned.
         auto* pkVertices = new NiPoint3[8]{NiPoint3(-16, 0, -16), NiPoint3(16, 0, -16), NiPoint3(16, 0, 16),
                                            NiPoint3(-16, 0, 16),  NiPoint3(0, -16, -16), NiPoint3(0, 16, -16),
@@ -258,7 +259,7 @@ NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
         auto* pusList = new uint16_t[24]{0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 4, 6, 5, 4, 7, 6};
         NiRefPtr<NiTriShape> spLight(new NiTriShape(8, pkVertices, nullptr, nullptr, nullptr, 0, 0, 8, pusList));
         spLight->SetName("Light");
-        AddFade(spLight.get(), 1.0f);
+        AddFade(spLight.get(), 2.0f);
         static_cast<NiMaterialProperty*>(spLight->GetProperty(NiProperty::MATERIAL))->SetEmittance(kSampleMendLight);
         spRoot->AttachChild(spLight.get());
     }
