@@ -31,6 +31,11 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgCursor.h"
+#include "client/ui/window/PgWinSizableFrame.h"
+#include "client/windows/chat/ChatPanelWin.h"
+#include "client/windows/hud/StatusbuffWin.h"
+#include "client/states/tests/StatesSampleSets.h"
+#include "platform/os/OsServices.h"
 #include "client/world/map/WorldMap.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/ui/controls/PopupMenu.h"
@@ -421,6 +426,75 @@ TEST_F(GameMouseTargetTest, TheCursorShowsWhatLiesUnderIt)
     Frame(false);
     m_spKeyboard->KeyUp(1);
     EXPECT_EQ(GameMouseState::Get().iRepairMode, GameMouseState::kRepairCancelled);
+}
+
+TEST_F(GameMouseTargetTest, TheChatAndBuffWindowsResizeBandsShowTheSideAndCornerCursors)
+{
+    // The windows built from the sample scenes.
+    m_upGame->Interface().ClearGameWindows();
+    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    ASSERT_TRUE(statessets::CopySampleHudScenes(os::ResolvePath(GetProgramDir())));
+    RegisterBuiltGameWindows();
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+    GameWindows& w = m_upGame->GetWindows();
+    auto* pkChat = dynamic_cast<ChatPanelWin*>(w.m_pkChatDisplayWin);
+    auto* pkBuffs = dynamic_cast<StatusbuffWin*>(w.m_pkStatusbuffWin);
+    ASSERT_NE(pkChat, nullptr);
+    ASSERT_NE(pkBuffs, nullptr);
+    UiWindowManager::Get().OpenWindow(pkChat);
+    UiWindowManager::Get().OpenWindow(pkBuffs);
+    pkChat->SetVisible(true);
+    pkBuffs->SetVisible(true);
+    struct Case
+    {
+        const char* pcWhat;
+        PgWinSizableFrame* pkFrame;
+        int32_t iDX;  // from the frame's left border (-1: its right one)
+        int32_t iDY;  // from its top border (-1: its bottom one)
+        int32_t iCursor;
+    } akCases[] = {
+        {"chat panel, left side", pkChat->GetBackground(), 0, 20, 2},
+        {"chat panel, bottom side", pkChat->GetBackground(), 30, -1, 2},
+        {"chat panel, top left corner", pkChat->GetBackground(), 0, 0, 3},
+        {"buff box, right side", pkBuffs->GetResizeBox(), -1, 15, 2},
+        {"buff box, bottom right corner", pkBuffs->GetResizeBox(), -1, -1, 3},
+    };
+    pkBuffs->GetResizeBox()->SetVisible(true);
+    pkBuffs->GetResizeBox()->SetSize(120, 60);
+    for (const Case& k : akCases)
+    {
+        ASSERT_NE(k.pkFrame, nullptr) << k.pcWhat;
+        ASSERT_TRUE(k.pkFrame->IsVisible()) << k.pcWhat;
+        int32_t iX = 0;
+        int32_t iY = 0;
+        k.pkFrame->GetScreenPosition(iX, iY);
+        UiWindowManager::Get().SetPointer(k.iDX < 0 ? iX + k.pkFrame->GetWidth() : iX + k.iDX,
+                                          k.iDY < 0 ? iY + k.pkFrame->GetHeight() : iY + k.iDY);
+        SetCursorKind(9);
+        Frame(false);
+        EXPECT_EQ(GetCursorKind(), k.iCursor) << k.pcWhat;
+    }
+    // Inside the chat panel, off its bands, the window's own cursor stays.
+    int32_t iX = 0;
+    int32_t iY = 0;
+    pkChat->GetBackground()->GetScreenPosition(iX, iY);
+    UiWindowManager::Get().SetPointer(iX + pkChat->GetBackground()->GetWidth() / 2,
+                                      iY + pkChat->GetBackground()->GetHeight() / 2);
+    SetCursorKind(9);
+    Frame(false);
+    EXPECT_EQ(GetCursorKind(), 9);
+    // A hidden resize box, or one of a closed window, offers no band.
+    pkBuffs->GetResizeBox()->GetScreenPosition(iX, iY);
+    pkBuffs->GetResizeBox()->SetVisible(false);
+    UiWindowManager::Get().SetPointer(iX, iY);
+    SetCursorKind(9);
+    Frame(false);
+    EXPECT_NE(GetCursorKind(), 3) << "the box's corner is hidden (the chat panel's band may lie there)";
+    UiWindowManager::Get().CloseWindow(pkChat);
+    SetCursorKind(9);
+    Frame(false);
+    EXPECT_NE(GetCursorKind(), 2);
+    EXPECT_NE(GetCursorKind(), 3);
 }
 
 TEST_F(GameMouseTargetTest, TargetsAreToldToTheServerAndClearedOnce)

@@ -160,29 +160,54 @@ bool PgWinSizableFrame::HitTest(int32_t iX, int32_t iY)
            iY < iSY + GetHeight() + kEdgeBand;
 }
 
-bool PgWinSizableFrame::HitTestEdges()
+namespace
 {
-    const UiWindowManager& kM = UiWindowManager::Get();
-    const int32_t iPX = kM.GetPointerX();
-    const int32_t iPY = kM.GetPointerY();
-    int32_t iX = 0;
-    int32_t iY = 0;
-    GetScreenPosition(iX, iY);
-    const int32_t iW = GetWidth();
-    const int32_t iH = GetHeight();
-    const int32_t b = kEdgeBand;
+struct EdgeHits
+{
+    bool bLeft = false;
+    bool bTop = false;
+    bool bRight = false;
+    bool bBottom = false;
+};
+
+// The four bands of width 2 x band centred on the borders under the pointer; left wins over
+// right, top over bottom.
+EdgeHits EdgesAt(int32_t iPX, int32_t iPY, int32_t iX, int32_t iY, int32_t iW, int32_t iH, int32_t b)
+{
     auto Inside = [&](int32_t iL, int32_t iT, int32_t iR, int32_t iB) {
         return iPX >= iL && iPX < iR && iPY >= iT && iPY < iB;
     };
-    m_bOnLeft = Inside(iX - b, iY - b, iX + b, iY + iH + b);
-    m_bOnTop = Inside(iX - b, iY - b, iX + iW + b, iY + b);
-    m_bOnRight = Inside(iX + iW - b, iY - b, iX + iW + b, iY + iH + b);
-    m_bOnBottom = Inside(iX - b, iY + iH - b, iX + iW + b, iY + iH + b);
-    if (m_bOnLeft)
-        m_bOnRight = false;
-    if (m_bOnTop)
-        m_bOnBottom = false;
+    EdgeHits kHits;
+    kHits.bLeft = Inside(iX - b, iY - b, iX + b, iY + iH + b);
+    kHits.bTop = Inside(iX - b, iY - b, iX + iW + b, iY + b);
+    kHits.bRight = !kHits.bLeft && Inside(iX + iW - b, iY - b, iX + iW + b, iY + iH + b);
+    kHits.bBottom = !kHits.bTop && Inside(iX - b, iY + iH - b, iX + iW + b, iY + iH + b);
+    return kHits;
+}
+}  // namespace
+
+bool PgWinSizableFrame::HitTestEdges()
+{
+    const UiWindowManager& kM = UiWindowManager::Get();
+    int32_t iX = 0;
+    int32_t iY = 0;
+    GetScreenPosition(iX, iY);
+    const EdgeHits kHits = EdgesAt(kM.GetPointerX(), kM.GetPointerY(), iX, iY, GetWidth(), GetHeight(), kEdgeBand);
+    m_bOnLeft = kHits.bLeft;
+    m_bOnTop = kHits.bTop;
+    m_bOnRight = kHits.bRight;
+    m_bOnBottom = kHits.bBottom;
     return m_bOnLeft || m_bOnTop || m_bOnRight || m_bOnBottom;
+}
+
+int32_t PgWinSizableFrame::EdgesUnderPointer() const
+{
+    const UiWindowManager& kM = UiWindowManager::Get();
+    int32_t iX = 0;
+    int32_t iY = 0;
+    GetScreenPosition(iX, iY);
+    const EdgeHits kHits = EdgesAt(kM.GetPointerX(), kM.GetPointerY(), iX, iY, GetWidth(), GetHeight(), kEdgeBand);
+    return (kHits.bLeft || kHits.bRight ? 1 : 0) + (kHits.bTop || kHits.bBottom ? 1 : 0);
 }
 
 void PgWinSizableFrame::ProcessMouse(bool& rbHovered)

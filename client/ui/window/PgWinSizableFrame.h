@@ -47,6 +47,9 @@ public:
     // Sets the four edge flags from the pointer and answers whether any is set (left wins over
     // right, top over bottom).
     bool HitTestEdges();
+    // How many border bands the pointer is on by the same rule (0 none, 1 a side, 2 a corner);
+    // the edge flags a resize goes by are left as they are.
+    int32_t EdgesUnderPointer() const;
 
     uint32_t GetCornerWidth() const { return m_uiCornerWidth; }
     uint32_t GetCornerHeight() const { return m_uiCornerHeight; }

@@ -20,6 +20,8 @@
 #include "client/ui/window/PgCursor.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
+#include "client/windows/hud/StatusbuffWin.h"
+#include "client/ui/window/PgWinSizableFrame.h"
 #include "client/world/scene/ScenePick.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
@@ -43,6 +45,9 @@ constexpr int32_t kCursorAttack = 1;
 constexpr int32_t kCursorPickUp = 2;
 constexpr int32_t kCursorPickUpHeld = 3;
 constexpr int32_t kCursorGroundSkill = 5;
+// A resize band: a side, a corner.
+constexpr int32_t kCursorResizeSide = 2;
+constexpr int32_t kCursorResizeCorner = 3;
 constexpr int32_t kCursorNoAction = 6;
 constexpr int32_t kCursorNpc = 7;
 constexpr int32_t kCursorNpcOther = 8;
@@ -118,6 +123,27 @@ int32_t PickCharacterUnderPointer(GameFrameWork*, Char*& rpkChar, uint16_t& rusI
     }
     kPick.Release();
     return rpkChar != nullptr ? 1 : 0;
+}
+
+// The border bands of the chat window's panel or a buff window's resize box the pointer is on
+// (0 none, 1 a side, 2 a corner); only shown frames count.
+int32_t ResizeEdgesUnderPointer(const GameWindows& rkWindows)
+{
+    const UiWindowManager& kUi = UiWindowManager::Get();
+    auto EdgesOf = [&kUi](const PgWin* pkOwner, const PgWinSizableFrame* pkFrame) {
+        return pkOwner != nullptr && pkFrame != nullptr && kUi.IsOpen(pkOwner) && pkOwner->IsVisible() &&
+                       pkFrame->IsVisible()
+                   ? pkFrame->EdgesUnderPointer()
+                   : 0;
+    };
+    if (const auto* pkChat = dynamic_cast<const ChatPanelWin*>(rkWindows.m_pkChatDisplayWin))
+        if (const int32_t iEdges = EdgesOf(pkChat, pkChat->GetBackground()); iEdges != 0)
+            return iEdges;
+    for (const PgWin* pkWin : {rkWindows.m_pkStatusbuffWin, rkWindows.m_pkStatusbuffWin2})
+        if (const auto* pkBuffs = dynamic_cast<const StatusbuffWin*>(pkWin))
+            if (const int32_t iEdges = EdgesOf(pkBuffs, pkBuffs->GetResizeBox()); iEdges != 0)
+                return iEdges;
+    return 0;
 }
 
 void MousePutCursorAt(int32_t iX, int32_t iY)
@@ -332,6 +358,8 @@ void GameAction::UpdateGameLogic(float)
                kUi.IsOpen(m_rkGame.GetWindows().m_pkMHItemInventoryWin) &&
                m_rkGame.GetWindows().m_pkMHItemInventoryWin->IsVisible()))
         SetCursorKind(kCursorHouseRepair);  // the house's repair mode keeps its cursor
+    else if (const int32_t iEdges = ResizeEdgesUnderPointer(m_rkGame.GetWindows()); iEdges != 0)
+        SetCursorKind(iEdges == 1 ? kCursorResizeSide : kCursorResizeCorner);
     else if (!kUi.IsPointerOverUi())
         SetCursorKind(kCursorNormal);
     UpdateCursorMobTooltip(pkTooltipMob);
