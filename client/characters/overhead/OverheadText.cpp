@@ -454,26 +454,8 @@ std::vector<uint32_t> OverheadText::GetAtlasPixels(OverheadFamily eFamily) const
 
 std::vector<uint32_t> OverheadText::ReadDeviceAtlas(const NiSourceTexture* pkAtlas)
 {
-    // The whole level as a rectangle: read back for this call alone, no copy kept.
-    auto* pkData = pkAtlas != nullptr ? dynamic_cast<NiDX9BaseTextureData*>(pkAtlas->GetRendererData()) : nullptr;
-    d3d9::IDirect3DBaseTexture9* pkBase = pkData != nullptr ? pkData->GetD3DTexture() : nullptr;
-    if (pkBase == nullptr || pkBase->GetType() != d3d9::D3DRTYPE_TEXTURE)
-        return {};
-    auto* pkTexture = static_cast<d3d9::IDirect3DTexture9*>(pkBase);
-    d3d9::D3DSURFACE_DESC kDesc{};
-    if (pkTexture->GetLevelDesc(0, &kDesc) != d3d9::D3D_OK || kDesc.Format != d3d9::D3DFMT_A8R8G8B8)
-        return {};
-    d3d9::RECT kRect{0, 0, static_cast<int32_t>(kDesc.Width), static_cast<int32_t>(kDesc.Height)};
-    d3d9::D3DLOCKED_RECT kLocked{};
-    if (pkTexture->LockRect(0, &kLocked, &kRect, d3d9::D3DLOCK_READONLY) != d3d9::D3D_OK)
-        return {};
-    std::vector<uint32_t> kOut(static_cast<size_t>(kDesc.Width) * kDesc.Height);
-    for (uint32_t y = 0; y < kDesc.Height; ++y)
-        std::memcpy(kOut.data() + static_cast<size_t>(y) * kDesc.Width,
-                    static_cast<const uint8_t*>(kLocked.pBits) + static_cast<ptrdiff_t>(y) * kLocked.Pitch,
-                    static_cast<size_t>(kDesc.Width) * 4);
-    pkTexture->UnlockRect(0);
-    return kOut;
+    // Read back for this call alone, no copy kept.
+    return ReadDeviceTexelsARGB(pkAtlas);
 }
 
 bool OverheadText::IsHoverNearer(const OverheadElement& kElement, int32_t iX, int32_t iY,

@@ -78,13 +78,7 @@ protected:
         WindowTest::SetUp();
         ASSERT_TRUE(m_kTables.Ready());
         // The toolkit's question box: its panel and two buttons.
-        UiSceneWriter kBox;
-        kBox.AddRect("Panel01", 0, 0, 200, 100);
-        for (const char* pcName : {"BtnNor01", "BtnClick01", "BtnOver01"})
-            kBox.AddRect(pcName, 20, 70, 90, 90);
-        for (const char* pcName : {"BtnNor02", "BtnClick02", "BtnOver02"})
-            kBox.AddRect(pcName, 110, 70, 180, 90);
-        ASSERT_TRUE(kBox.Save(windowtest::MenuFolder() + "Game/MessageWin.nif"));
+        ASSERT_TRUE(windowtest::WriteQuestionBoxScene());
         // The texts this window and the watcher print, as the sample data set words them.
         hudtest::LoadTexts(m_kDir, {{0xD4D93C40u, "No repair here."}});
         hudtest::LoadTexts(m_kDir,

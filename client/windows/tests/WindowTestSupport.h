@@ -49,6 +49,19 @@ inline std::string& MenuFolder()
     return s_kFolder;
 }
 
+// The toolkit's two-button question box ("Game/MessageWin.nif" in the menu folder): its panel
+// (200 x 100) and two buttons (20-90 and 110-180 across, 70-90 down); false when not written.
+inline bool WriteQuestionBoxScene()
+{
+    UiSceneWriter kBox;
+    kBox.AddRect("Panel01", 0, 0, 200, 100);
+    for (const char* pcName : {"BtnNor01", "BtnClick01", "BtnOver01"})
+        kBox.AddRect(pcName, 20, 70, 90, 90);
+    for (const char* pcName : {"BtnNor02", "BtnClick02", "BtnOver02"})
+        kBox.AddRect(pcName, 110, 70, 180, 90);
+    return kBox.Save(MenuFolder() + "Game/MessageWin.nif");
+}
+
 inline NiRefPtr<NiNode> LoadFromMenuFolder(const char* pcFile)
 {
     std::string kName(pcFile);

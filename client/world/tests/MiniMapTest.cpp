@@ -6,7 +6,7 @@
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/world/map/WorldMap.h"
-#include "client/world/tests/DeviceTexels.h"
+#include "engine/render/targets/NiDX9BaseTextureData.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/texture/ImageConverterBase.h"
@@ -223,7 +223,7 @@ TEST_F(MiniMapTest, ALoadedMinimapLeavesItsPixelsWithTheRenderer)
     EXPECT_EQ(pkMap->GetSourcePixelData(), nullptr) << "the minimap kept its pixels";
     EXPECT_EQ(pkMap->GetWidth(), 8u);
     EXPECT_EQ(pkMap->GetHeight(), 4u);
-    EXPECT_EQ(worldtest::DeviceTexels(pkMap), kMap);
+    EXPECT_EQ(ReadDeviceTexelsARGB(pkMap), kMap);
     m_kWorld.ReleaseMiniMapTexture();
     spRenderer = nullptr;
     NiDX9Renderer::ShutdownDirect3D();

@@ -2,7 +2,7 @@
 #include "client/world/zone/MapFileWriter.h"
 #include "client/world/zone/PgTerrain.h"
 #include "client/world/zone/TerrainNodePool.h"
-#include "client/world/tests/DeviceTexels.h"
+#include "engine/render/targets/NiDX9BaseTextureData.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeDynamicData.h"
@@ -310,7 +310,7 @@ TEST_F(PgTerrainTest, TheBakedTexturesLeaveTheirPixelsWithTheRenderer)
             auto* pkBaked = dynamic_cast<NiSourceTexture*>(pkTexturing->GetBaseTexture());
             ASSERT_NE(pkBaked, nullptr);
             EXPECT_EQ(pkBaked->GetSourcePixelData(), nullptr) << "the baked texture kept its pixels";
-            EXPECT_EQ(worldtest::DeviceTexels(pkBaked), std::vector<uint32_t>(16, 0xFF5A5A5Au));
+            EXPECT_EQ(ReadDeviceTexelsARGB(pkBaked), std::vector<uint32_t>(16, 0xFF5A5A5Au));
         }
     }
     spRenderer = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/gfx/d3d/Direct3D9.h"
 
 #include <cstdint>
+#include <vector>
 
 class NiDX9DynamicTextureData;
 class NiDX9RenderedTextureData;
@@ -55,3 +56,7 @@ protected:
     uint32_t m_uiHeight = 0;
     uint32_t m_uiLevels = 0;
 };
+
+// Level 0 of a texture as the device holds it, read back for this call alone (no copy is kept):
+// 0xAARRGGBB values, rows top first; empty when the texture has no 32-bit device level to read.
+std::vector<uint32_t> ReadDeviceTexelsARGB(const NiTexture* pkTexture);

@@ -76,13 +76,7 @@ protected:
     {
         WindowTest::SetUp();
         ASSERT_TRUE(WriteSampleAcademyItemScenes(m_kDir));
-        UiSceneWriter kBox;
-        kBox.AddRect("Panel01", 0, 0, 200, 100);
-        for (const char* pcName : {"BtnNor01", "BtnClick01", "BtnOver01"})
-            kBox.AddRect(pcName, 20, 70, 90, 90);
-        for (const char* pcName : {"BtnNor02", "BtnClick02", "BtnOver02"})
-            kBox.AddRect(pcName, 110, 70, 180, 90);
-        ASSERT_TRUE(kBox.Save(windowtest::MenuFolder() + "Game/MessageWin.nif"));
+        ASSERT_TRUE(windowtest::WriteQuestionBoxScene());
         hudtest::LoadTexts(m_kDir, {{3322281765u, "Item compensation"}, {409888371u, "not master"},
                                     {3312325678u, "give refused"}, {2425656516u, "give now?"},
                                     {3118942252u, "%s stacks to %s"}, {493639808u, "wrong source"},

@@ -428,13 +428,7 @@ TEST_F(AcademyRenderTest, SelectionJoinConfirmedSendsTheNameAndCloseHidesItsTool
         ~Restore() { GetUiNifBuilderFactories().kSharedTooltip = nullptr; }
     } kRestore;
     // A two-button question box.
-    UiSceneWriter kBox;
-    kBox.AddRect("Panel01", 0, 0, 200, 100);
-    for (const char* pcName : {"BtnNor01", "BtnClick01", "BtnOver01"})
-        kBox.AddRect(pcName, 20, 70, 90, 90);
-    for (const char* pcName : {"BtnNor02", "BtnClick02", "BtnOver02"})
-        kBox.AddRect(pcName, 110, 70, 180, 90);
-    ASSERT_TRUE(kBox.Save(windowtest::MenuFolder() + "Game/MessageWin.nif"));
+    ASSERT_TRUE(windowtest::WriteQuestionBoxScene());
     GuildAcademySelect* pkWin = CreateGuildAcademySelect(nullptr);
     Show(pkWin);
     std::vector<uint8_t> k;

@@ -70,13 +70,7 @@ protected:
     {
         WindowTest::SetUp();
         ASSERT_TRUE(WriteSampleGuildScenes(m_kDir));
-        UiSceneWriter kBox;
-        kBox.AddRect("Panel01", 0, 0, 200, 100);
-        for (const char* pcName : {"BtnNor01", "BtnClick01", "BtnOver01"})
-            kBox.AddRect(pcName, 20, 70, 90, 90);
-        for (const char* pcName : {"BtnNor02", "BtnClick02", "BtnOver02"})
-            kBox.AddRect(pcName, 110, 70, 180, 90);
-        ASSERT_TRUE(kBox.Save(windowtest::MenuFolder() + "Game/MessageWin.nif"));
+        ASSERT_TRUE(windowtest::WriteQuestionBoxScene());
         ResetWordFilters();
         SetSystemDataFolder(m_kProgram.SystemFile("").string().c_str());
         DataTableWriter kBadNames(24);

@@ -112,13 +112,7 @@ protected:
         WindowTest::SetUp();
         ASSERT_TRUE(WriteSampleGuildScenes(m_kDir));
         // The message box's scene: its panel and two buttons.
-        UiSceneWriter kBox;
-        kBox.AddRect("Panel01", 0, 0, 200, 100);
-        for (const char* pcName : {"BtnNor01", "BtnClick01", "BtnOver01"})
-            kBox.AddRect(pcName, 20, 70, 90, 90);
-        for (const char* pcName : {"BtnNor02", "BtnClick02", "BtnOver02"})
-            kBox.AddRect(pcName, 110, 70, 180, 90);
-        ASSERT_TRUE(kBox.Save(windowtest::MenuFolder() + "Game/MessageWin.nif"));
+        ASSERT_TRUE(windowtest::WriteQuestionBoxScene());
         hudtest::LoadTexts(m_kProgram.Root(), {{236267817u, "Master"},
                                                {1667795051u, "Vice"},
                                                {218693381u, "Officer"},

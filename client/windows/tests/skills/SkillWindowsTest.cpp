@@ -88,13 +88,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        UiSceneWriter kBox;
-        kBox.AddRect("Panel01", 0, 0, 200, 100);
-        for (const char* pcName : {"BtnNor01", "BtnClick01", "BtnOver01"})
-            kBox.AddRect(pcName, 20, 70, 90, 90);
-        for (const char* pcName : {"BtnNor02", "BtnClick02", "BtnOver02"})
-            kBox.AddRect(pcName, 110, 70, 180, 90);
-        ASSERT_TRUE(kBox.Save(windowtest::MenuFolder() + "Game/MessageWin.nif"));
+        ASSERT_TRUE(windowtest::WriteQuestionBoxScene());
         ASSERT_TRUE(WriteSampleSkillScenes(m_kDir));
         m_kData = os::WithTrailingSeparator(m_kDir) + "data/";
         // Every load stores its digest; the store keeps one run's worth.
