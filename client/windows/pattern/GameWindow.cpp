@@ -34,8 +34,26 @@ bool GameWindowBuild::Begin(PgWinFrame& kWin, const char* pcFile, const char* pc
     return kWin.CreateFromImage(0, 0, kFrame.m_spImage.get(), nullptr, pkOwner, pcRootName, 0);
 }
 
+bool GameWindowBuild::NodeRect(const char* pcNode, int32_t& riX, int32_t& riY, int32_t& riW, int32_t& riH) const
+{
+    if (pcNode == nullptr || !m_spScene)
+        return false;
+    const auto it = m_kImagedRects.find(pcNode);
+    if (it == m_kImagedRects.end())
+        return GetNodeScreenRect(m_spScene.get(), pcNode, riX, riY, riW, riH);
+    riX = it->second.iX;
+    riY = it->second.iY;
+    riW = it->second.iW;
+    riH = it->second.iH;
+    return true;
+}
+
 PgWinImage* GameWindowBuild::Image(const char* pcNode, uint32_t uiTexture, PgWin* pkParent)
 {
+    ScreenRect kRect;
+    if (m_spScene && pcNode != nullptr && m_kImagedRects.find(pcNode) == m_kImagedRects.end() &&
+        GetNodeScreenRect(m_spScene.get(), pcNode, kRect.iX, kRect.iY, kRect.iW, kRect.iH))
+        m_kImagedRects.emplace(pcNode, kRect);
     UiNodeImage kImage;
     if (!m_spScene || !BuildUiNodeImage(m_spScene.get(), pcNode, FindUiTexture(uiTexture), kImage))
         return nullptr;
@@ -89,7 +107,7 @@ PgWinText* GameWindowBuild::TextAtNode(const char* pcNode, const char* pcText, i
     int32_t iY = 0;
     int32_t iW = 0;
     int32_t iH = 0;
-    if (!m_spScene || !GetNodeScreenRect(m_spScene.get(), pcNode, iX, iY, iW, iH))
+    if (!NodeRect(pcNode, iX, iY, iW, iH))
         return nullptr;
     PgWinText* pkText = CreateTextControl(iX - m_iOriginX, iY - m_iOriginY, static_cast<uint32_t>(std::max(iW, 0)),
                                           static_cast<uint32_t>(std::max(iH, 0)), FindUiFont(0),
@@ -109,7 +127,7 @@ PgWinText* GameWindowBuild::NoticeAtNode(const char* pcNode)
     int32_t iY = 0;
     int32_t iW = 0;
     int32_t iH = 0;
-    if (!m_spScene || !GetNodeScreenRect(m_spScene.get(), pcNode, iX, iY, iW, iH))
+    if (!NodeRect(pcNode, iX, iY, iW, iH))
         return nullptr;
     PgWinText* pkText = CreateTextControl(iX + kInset - m_iOriginX, iY + kInset - m_iOriginY,
                                           static_cast<uint32_t>(std::max(iW - 2 * kInset, 0)),

@@ -33,6 +33,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
+#include <string>
 #include <utility>
 
 class CloseButton;
@@ -138,6 +140,19 @@ public:
     static constexpr uint32_t kMaxTabs = 16;
 
 private:
+    // A node's screen rectangle as the scene placed it. An image made from a node takes the node's
+    // quad over (its rectangle then stands at the window's corner), so the rectangle of a node made
+    // into an image is the one read before the image was made.
+    bool NodeRect(const char* pcNode, int32_t& riX, int32_t& riY, int32_t& riW, int32_t& riH) const;
+
+    struct ScreenRect
+    {
+        int32_t iX = 0;
+        int32_t iY = 0;
+        int32_t iW = 0;
+        int32_t iH = 0;
+    };
+    std::map<std::string, ScreenRect> m_kImagedRects;
     PgWinFrame* m_pkWin = nullptr;
     NiRefPtr<NiNode> m_spScene;
     NiTexture* m_pkTexture = nullptr;

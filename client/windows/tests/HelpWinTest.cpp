@@ -129,6 +129,10 @@ TEST_F(HelpWinTest, ThePanelSaysWhereTheGuideWentOrWhyItIsNotShown)
     HelpWin* pkWin = CreateHelpWin(nullptr, &m_kGame);
     ASSERT_NE(pkWin, nullptr);
     ASSERT_NE(pkWin->GetNotice(), nullptr);
+    // The notice stands inside the panel (8 pixels in), not at the window's corner where the
+    // panel's image leaves its node.
+    EXPECT_EQ(pkWin->GetNotice()->GetX(), pkWin->GetPanelRect().iX + 8);
+    EXPECT_EQ(pkWin->GetNotice()->GetY(), pkWin->GetPanelRect().iY + 8);
     struct Case
     {
         const char* pcHost;

@@ -176,6 +176,9 @@ TEST_F(ItemMallTest, TheMallsPanelSaysWhereThePageWentOrWhyItIsNotShown)
         ShopWin* pkShop = CreateShopWin(&m_kOwner);
         ASSERT_NE(pkShop, nullptr);
         ASSERT_NE(pkShop->GetNotice(), nullptr);
+        // The notice stands inside the panel, 8 pixels below its top (where the page's place
+        // begins), not at the window's corner where the panel's image leaves its node.
+        EXPECT_EQ(pkShop->GetNotice()->GetY(), pkShop->GetWebY() - pkShop->GetY() + 8);
         EXPECT_EQ(pkShop->GetNotice()->GetText(), nullptr) << "nothing said before the opening";
         ASSERT_TRUE(Ui().OpenWindow(pkShop));
         ASSERT_NE(pkShop->GetNotice()->GetText(), nullptr) << kCase.pcWords;
