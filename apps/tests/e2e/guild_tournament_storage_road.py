@@ -108,6 +108,19 @@ def _storage_shown(bed):
     return _yellow(shot, STORE_TITLE) >= 15
 
 
+def _guild_list_read_and_closed(bed, what, step):
+    """A guild list (the guild NPC's or the tournament's, one window scene) read as a player does:
+    its yellow title, the three guilds' names and their total under it; then its close button."""
+    bed.x.move(900, 700)
+    bed.wait(lambda: _yellow(bed.x.grab(), GLIST_TITLE) >= 15, what + "'s yellow title")
+    bed.wait(lambda: _white(bed.x.grab(), GLIST_NAMES) >= 60, "the three guilds' names in " + what)
+    bed.wait(lambda: _white(bed.x.grab(), GLIST_TOTAL) >= 20, "the guilds' total under " + what)
+    bed.step(step)
+    bed.click(*GLIST_CLOSE)
+    bed.x.move(900, 700)
+    bed.wait(lambda: _yellow(bed.x.grab(), GLIST_TITLE) < 3, what + " to close")
+
+
 def guild_npc_guild_list(bed):
     """The guild NPC menu's second button: the world's guilds asked for (29/3) and shown as the
     answer (29/4) fills the list; the list's close button closes it, his menu stays."""
@@ -116,14 +129,7 @@ def guild_npc_guild_list(bed):
     bed.click(*guild_npc.menu_button(2))
     bed.wait_server(WORLD + r" <- 29/3 guild list$", "the guild NPC's list request (29/3)")
     bed.wait_server(WORLD + r" -> 29/4 guild list of 3 guilds", "the world's guilds (29/4)")
-    bed.x.move(900, 700)
-    bed.wait(lambda: _yellow(bed.x.grab(), GLIST_TITLE) >= 15, "the guild NPC's guild list's yellow title")
-    bed.wait(lambda: _white(bed.x.grab(), GLIST_NAMES) >= 60, "the three guilds' names in his list")
-    bed.wait(lambda: _white(bed.x.grab(), GLIST_TOTAL) >= 20, "the guilds' total under his list")
-    bed.step("guild-npc-guild-list")
-    bed.click(*GLIST_CLOSE)
-    bed.x.move(900, 700)
-    bed.wait(lambda: _yellow(bed.x.grab(), GLIST_TITLE) < 3, "the guild NPC's guild list to close")
+    _guild_list_read_and_closed(bed, "the guild NPC's guild list", "guild-npc-guild-list")
     if not guild_npc.menu_title_shown(bed):
         raise BedFailure("the guild NPC's menu closed with his guild list")
 
@@ -146,14 +152,7 @@ def tournament_storage_steps(bed):
     bed.click(*TMENU_GUILDS)
     bed.wait_server(WORLD + r" <- 29/233 tournament guild list$", "the guild list request (29/233)")
     bed.wait_server(WORLD + r" -> 29/234 tournament guild list of 3 guilds", "the entered guilds (29/234)")
-    bed.x.move(900, 700)
-    bed.wait(lambda: _yellow(bed.x.grab(), GLIST_TITLE) >= 15, "the guild list's yellow title")
-    bed.wait(lambda: _white(bed.x.grab(), GLIST_NAMES) >= 60, "the three guilds' names in the list")
-    bed.wait(lambda: _white(bed.x.grab(), GLIST_TOTAL) >= 20, "the guilds' total under the list")
-    bed.step("tournament-guild-list")
-    bed.click(*GLIST_CLOSE)
-    bed.x.move(900, 700)
-    bed.wait(lambda: _yellow(bed.x.grab(), GLIST_TITLE) < 3, "the guild list to close")
+    _guild_list_read_and_closed(bed, "the tournament's guild list", "tournament-guild-list")
 
     box = world.QUESTION_BOX
     before = bed.x.grab(box)
