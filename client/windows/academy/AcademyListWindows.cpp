@@ -284,33 +284,15 @@ bool GuildAcademyRanking::LoadFromScene(PgEventSink* pkOwner)
         return false;
     TitleText(kBuild, 2024588988u);
     kBuild.Image("Panel03", kGameWinTexture);
-    // Both texts sit one pixel below their nodes. The date's place is read before its image is
-    // made (the image takes the node's quad over, which then stands at the window's corner).
+    // Both texts sit one pixel below their nodes; the date stands over its box's image.
     const auto OnePixelLower = [](PgWinText* pkText) {
         if (pkText != nullptr)
             pkText->SetPosition(pkText->GetX(), pkText->GetY() + 1);
         return pkText;
     };
     OnePixelLower(NodeText(kBuild, "FinalRecruitDate", GetTextByHash(329872242u)));
-    int32_t iDateX = 0;
-    int32_t iDateY = 0;
-    int32_t iDateW = 0;
-    int32_t iDateH = 0;
-    const bool bDate = kBuild.GetScene() != nullptr &&
-                       GetNodeScreenRect(kBuild.GetScene(), "Date", iDateX, iDateY, iDateW, iDateH);
     kBuild.Image("Date", kGameWinTexture);
-    if (bDate)
-    {
-        m_pkDate = CreateTextControl(iDateX - kBuild.GetOriginX(), iDateY - kBuild.GetOriginY() + 1,
-                                     static_cast<uint32_t>(std::max(iDateW, 0)), static_cast<uint32_t>(std::max(iDateH, 0)),
-                                     FindUiFont(0), this, nullptr, 0);
-        if (m_pkDate != nullptr)
-        {
-            m_pkDate->SetAlign(kAlignCentre);
-            m_pkDate->SetText("");
-            m_pkDate->SetEnabled(false);
-        }
-    }
+    m_pkDate = OnePixelLower(NodeText(kBuild, "Date", ""));
     if (!BuildList(kBuild, "Panel02", {"ColumnBarNor", "ColumnBarClick", "ColumnBarOver"},
                    {"Column01", "Column02", "Column03", "Column04"}, 12))
         return false;

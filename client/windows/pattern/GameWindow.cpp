@@ -34,7 +34,7 @@ bool GameWindowBuild::Begin(PgWinFrame& kWin, const char* pcFile, const char* pc
     return kWin.CreateFromImage(0, 0, kFrame.m_spImage.get(), nullptr, pkOwner, pcRootName, 0);
 }
 
-bool GameWindowBuild::NodeRect(const char* pcNode, int32_t& riX, int32_t& riY, int32_t& riW, int32_t& riH) const
+bool GameWindowBuild::NodeScreenRect(const char* pcNode, int32_t& riX, int32_t& riY, int32_t& riW, int32_t& riH) const
 {
     if (pcNode == nullptr || !m_spScene)
         return false;
@@ -107,7 +107,7 @@ PgWinText* GameWindowBuild::TextAtNode(const char* pcNode, const char* pcText, i
     int32_t iY = 0;
     int32_t iW = 0;
     int32_t iH = 0;
-    if (!NodeRect(pcNode, iX, iY, iW, iH))
+    if (!NodeScreenRect(pcNode, iX, iY, iW, iH))
         return nullptr;
     PgWinText* pkText = CreateTextControl(iX - m_iOriginX, iY - m_iOriginY, static_cast<uint32_t>(std::max(iW, 0)),
                                           static_cast<uint32_t>(std::max(iH, 0)), FindUiFont(0),
@@ -127,7 +127,7 @@ PgWinText* GameWindowBuild::NoticeAtNode(const char* pcNode)
     int32_t iY = 0;
     int32_t iW = 0;
     int32_t iH = 0;
-    if (!NodeRect(pcNode, iX, iY, iW, iH))
+    if (!NodeScreenRect(pcNode, iX, iY, iW, iH))
         return nullptr;
     PgWinText* pkText = CreateTextControl(iX + kInset - m_iOriginX, iY + kInset - m_iOriginY,
                                           static_cast<uint32_t>(std::max(iW - 2 * kInset, 0)),

@@ -128,6 +128,10 @@ public:
     // A button whose states are the named nodes in the given order (texture 4).
     PgWinBut* ButtonFromNodes(uintptr_t uiCommand, std::initializer_list<const char*> kNodes, PgWin* pkParent = nullptr);
 
+    // A node's screen rectangle as the scene placed it. An image made from a node takes the node's
+    // quad over (its rectangle then stands at the window's corner), so the rectangle of a node made
+    // into an image by this build is the one read before the image was made. False when missing.
+    bool NodeScreenRect(const char* pcNode, int32_t& riX, int32_t& riY, int32_t& riW, int32_t& riH) const;
     NiNode* GetScene() const { return m_spScene.get(); }
     int32_t GetOriginX() const { return m_iOriginX; }
     int32_t GetOriginY() const { return m_iOriginY; }
@@ -140,10 +144,6 @@ public:
     static constexpr uint32_t kMaxTabs = 16;
 
 private:
-    // A node's screen rectangle as the scene placed it. An image made from a node takes the node's
-    // quad over (its rectangle then stands at the window's corner), so the rectangle of a node made
-    // into an image is the one read before the image was made.
-    bool NodeRect(const char* pcNode, int32_t& riX, int32_t& riY, int32_t& riW, int32_t& riH) const;
 
     struct ScreenRect
     {

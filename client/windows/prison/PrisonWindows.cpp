@@ -39,41 +39,23 @@ constexpr uint8_t kPwVaultDepartment = 16;
 constexpr uint8_t kPwVaultCommand = 37;
 
 // A text over the node's rectangle, kPwTextDrop pixels lower, centred, taking no input.
-// The node's screen rectangle, relative to the window; false when the node is missing.
-struct PwRect
+PgWinText* PwTextAtNode(GameWindowBuild& kBuild, const char* pcNode, uint32_t uiFont, const char* pcText)
 {
     int32_t iX = 0;
     int32_t iY = 0;
     int32_t iW = 0;
     int32_t iH = 0;
-};
-bool PwNodeRect(GameWindowBuild& kBuild, const char* pcNode, PwRect& rkRect)
-{
-    if (kBuild.GetScene() == nullptr ||
-        !GetNodeScreenRect(kBuild.GetScene(), pcNode, rkRect.iX, rkRect.iY, rkRect.iW, rkRect.iH))
-        return false;
-    rkRect.iX -= kBuild.GetOriginX();
-    rkRect.iY -= kBuild.GetOriginY();
-    return true;
-}
-
-PgWinText* PwTextAtRect(GameWindowBuild& kBuild, const PwRect& kRect, uint32_t uiFont, const char* pcText)
-{
-    PgWinText* pkText = CreateTextControl(kRect.iX, kRect.iY + kPwTextDrop, static_cast<uint32_t>(std::max(kRect.iW, 0)),
-                                          static_cast<uint32_t>(std::max(kRect.iH, 0)), FindUiFont(uiFont),
-                                          kBuild.GetWindow(), nullptr, 0);
+    if (!kBuild.NodeScreenRect(pcNode, iX, iY, iW, iH))
+        return nullptr;
+    PgWinText* pkText = CreateTextControl(iX - kBuild.GetOriginX(), iY - kBuild.GetOriginY() + kPwTextDrop,
+                                          static_cast<uint32_t>(std::max(iW, 0)), static_cast<uint32_t>(std::max(iH, 0)),
+                                          FindUiFont(uiFont), kBuild.GetWindow(), nullptr, 0);
     if (pkText == nullptr)
         return nullptr;
     pkText->SetAlign(kPwAlignCentre);
     pkText->SetText(pcText);
     pkText->SetEnabled(false);
     return pkText;
-}
-
-PgWinText* PwTextAtNode(GameWindowBuild& kBuild, const char* pcNode, uint32_t uiFont, const char* pcText)
-{
-    PwRect kRect;
-    return PwNodeRect(kBuild, pcNode, kRect) ? PwTextAtRect(kBuild, kRect, uiFont, pcText) : nullptr;
 }
 
 // An image whose states are the named nodes in order, input off; null when the first is missing.
@@ -127,13 +109,10 @@ bool PrisonTimeWin::LoadFromScene(PgEventSink* pkOwner)
     GameWindowBuild kBuild;
     if (!kBuild.Begin(*this, "Game\\PrisonTime.nif", "PrisonTimeWin", pkOwner))
         return false;
-    // The time text stands over the "Time" image: its place is read before the image is made (the
-    // image takes the node's quad over, which then stands at the window's corner).
-    PwRect kTimeRect;
-    const bool bTimeRect = PwNodeRect(kBuild, "Time", kTimeRect);
+    // The time text stands over the "Time" image.
     if (PgWinImage* pkTime = kBuild.Image("Time", kGameWinTexture))
         pkTime->SetEnabled(false);
-    m_pkTime = bTimeRect ? PwTextAtRect(kBuild, kTimeRect, kPwTimeFont, "00:00:00") : nullptr;
+    m_pkTime = PwTextAtNode(kBuild, "Time", kPwTimeFont, "00:00:00");
     m_pkDay = PwTextAtNode(kBuild, "Day", kPwDayFont, "0");
     if (m_pkDay == nullptr)
         return false;
