@@ -10,6 +10,7 @@
 #include "client/app/helpers/ZlibBuffer.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/options/KeyBindingList.h"
+#include "client/app/options/GameOptions.h"
 #include "client/app/options/KeyMapRecord.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/options/OptionFiles.h"
@@ -244,7 +245,11 @@ TEST_F(GameQuickSlotSettingsTest, TheWindowLayoutTakesTheShownWindowsPlacesAndKe
     auto& rkStored = ReceivedSettings::Get().EditWindowLayout();
     const float afKept[2] = {0.5f, 0.125f};
     std::memcpy(&rkStored[10 + 8], afKept, sizeof(afKept));
+    const GameOptions kOptions = GetGameOptions();
+    GetGameOptions().iScreenWidth = 800;
+    GetGameOptions().iScreenHeight = 600;
     EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kSendPlayerSettings));
+    GetGameOptions() = kOptions;
     const gqs::Frames kFrames = SentToWorld(5);
     ASSERT_EQ(kFrames.size(), 5u);
     ASSERT_EQ(gqs::OpcodeOf(kFrames[2]), (std::pair<int, int>{28, 21}));
@@ -255,6 +260,9 @@ TEST_F(GameQuickSlotSettingsTest, TheWindowLayoutTakesTheShownWindowsPlacesAndKe
     EXPECT_FLOAT_EQ(afSent[1], 0.75f);
     EXPECT_FLOAT_EQ(afSent[2], 0.5f);
     EXPECT_FLOAT_EQ(afSent[3], 0.125f);
+    // The screen size the places were taken at, which the next entry compares with its own.
+    EXPECT_EQ(gqs::U32At(kWindows, 218), 800u);
+    EXPECT_EQ(gqs::U32At(kWindows, 222), 600u);
     m_kGame.GetWindows().m_pkStatusWin = nullptr;
     rkUi.ApplyDisplaySize(iOldWidth, iOldHeight, iOldHeight);
 }

@@ -47,6 +47,7 @@
 #include "client/windows/sample/minihouse/SampleHousePanelScenes.h"
 #include "client/windows/sample/minihouse/SampleHouseInventoryScenes.h"
 #include "client/states/game/action/GameMouseState.h"
+#include "client/app/application/PgApplication.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/link/GameLinks.h"
 #include "client/states/game/windows/GameDisplaySizes.h"
@@ -256,7 +257,9 @@ protected:
         ResetReportedSeams();
         GetGameSeams() = GameSeams();
         ReceivedSettings::Get().Reset();
-        GameWindowFlags::Get() = GameWindowFlags();
+        m_ucEntered = GameFrameWork::GameEnteredFlag();
+        GameFrameWork::GameEnteredFlag() = 0;
+        GetAppGlobals().bDisplayModeApplied = false;
         GameNpc::ServicePairing() = 0;
         UiWindowManager::Get().ApplyDisplaySize(1000, 800, 800);
         m_kOptions = GetGameOptions();
@@ -283,7 +286,8 @@ protected:
         ClearWindowPositions();
         GetGameSeams() = GameSeams();
         ReceivedSettings::Get().Reset();
-        GameWindowFlags::Get() = GameWindowFlags();
+        GameFrameWork::GameEnteredFlag() = m_ucEntered;
+        GetAppGlobals().bDisplayModeApplied = false;
         FrontEndTest::TearDown();
     }
 
@@ -321,6 +325,7 @@ protected:
     std::vector<std::string> m_kMade;
     std::set<std::string> m_kFailing;
     GameOptions m_kOptions;
+    uint8_t m_ucEntered = 0;
     EngineMessageHook m_pfnPreviousHook = nullptr;
     std::function<void(int*, int*)> m_kPreviousScreenSize;
 };
@@ -484,10 +489,9 @@ TEST_F(GameWindowSetTest, MovedWindowsComeBackWhereTheyWereAfterLeavingAndEnteri
 
     // After a display-mode change the heads-up windows go back to their defaults; the others
     // keep their remembered places.
-    GameWindowFlags::Get().bFirstEntryDone = true;
-    GameWindowFlags::Get().bDisplayModeChanged = true;
+    GameFrameWork::GameEnteredFlag() = 1;
     m_upGame->Interface().SaveAllWindowPositions();
-    m_upGame->Interface().RestoreWindowPositions();
+    m_upGame->Interface().RestoreWindowPositions(true);
     EXPECT_EQ(W().m_pkStatusWin->GetX(), 0);
     EXPECT_EQ(W().m_pkStatusWin->GetY(), 0);
     EXPECT_EQ(W().m_pkInventoryWin->GetX(), 500);
@@ -3378,6 +3382,62 @@ TEST_F(GameStateInstallTest, TheDisplayMessagesLayTheWindowsOutAgainAndEscapeWit
     EXPECT_FALSE(RunGameOperation(m_upGame.get(), GameOperation::kEscapeRepairTargeting));
     for (const std::string& kSeam : GetReportedSeams())
         ADD_FAILURE() << "reported as not built: " << kSeam;
+}
+
+// A display mode applied during play: the frame lays the windows out again for the new screen.
+// Once the first entry of the run is done the heads-up windows (status, quick-slot bar) go to their
+// defaults on it and the others keep their remembered places; before it every window keeps its
+// remembered place. A mode applied before the windows were placed (the start in full screen) is the
+// screen they stand on: the entry's placement leaves the frame nothing to lay out again.
+TEST_F(GameStateInstallTest, AnAppliedDisplayModeLaysTheHeadsUpWindowsOutForTheNewScreen)
+{
+    PgWin* pkStatus = W().m_pkStatusWin;
+    PgWin* pkInventory = W().m_pkInventoryWin;
+    PgWin* pkChat = W().m_pkChatDisplayWin;
+    ASSERT_NE(pkStatus, nullptr);
+    ASSERT_NE(pkInventory, nullptr);
+    ASSERT_NE(pkChat, nullptr);
+    AppGlobals& rkGlobals = GetAppGlobals();
+    for (const uint8_t ucEntered : {uint8_t{1}, uint8_t{0}})
+    {
+        pkStatus->SetPosition(300, 200);
+        pkInventory->SetPosition(500, 100);
+        pkChat->SetPosition(40, 50);
+        // Remembered places are fractions of the screen they were taken on.
+        const int32_t iSavedW = static_cast<int32_t>(UiWindowManager::Get().GetScreenWidth());
+        const int32_t iSavedH = static_cast<int32_t>(UiWindowManager::Get().GetScreenHeight());
+        m_upGame->Interface().SaveAllWindowPositions();
+        GameFrameWork::GameEnteredFlag() = ucEntered;
+        UiWindowManager::Get().ApplyDisplaySize(1200, 900, 900);
+        rkGlobals.iDisplayWidth = 1200;
+        rkGlobals.iDisplayHeight = 900;
+        rkGlobals.bDisplayModeApplied = true;
+        RunGameStep(m_upGame.get(), GameStep::kDisplayRelayout, 0.0f);
+        EXPECT_FALSE(rkGlobals.bDisplayModeApplied);
+        EXPECT_EQ(pkInventory->GetX(), 500 * 1200 / iSavedW) << int{ucEntered};
+        EXPECT_EQ(pkInventory->GetY(), 100 * 900 / iSavedH) << int{ucEntered};
+        if (ucEntered != 0)
+        {
+            EXPECT_EQ(pkStatus->GetY(), 0);
+            EXPECT_LT(pkStatus->GetX(), 300);
+            EXPECT_EQ(pkChat->GetY(), 648) << "the chat window at 0.72 of the new screen's height";
+        }
+        else
+        {
+            EXPECT_EQ(pkStatus->GetX(), 300 * 1200 / iSavedW);
+            EXPECT_EQ(pkStatus->GetY(), 200 * 900 / iSavedH);
+            EXPECT_EQ(pkChat->GetY(), 50 * 900 / iSavedH);
+        }
+    }
+
+    GameFrameWork::GameEnteredFlag() = 1;
+    rkGlobals.bDisplayModeApplied = true;
+    m_upGame->Interface().PlaceWindowsOnEntry();
+    pkStatus->SetPosition(300, 200);
+    m_upGame->Interface().SaveAllWindowPositions();
+    RunGameStep(m_upGame.get(), GameStep::kDisplayRelayout, 0.0f);
+    EXPECT_EQ(pkStatus->GetX(), 300);
+    EXPECT_EQ(pkStatus->GetY(), 200);
 }
 
 // The eight sub-bars built from the bar scene share two root names; the window set names each

@@ -1,6 +1,7 @@
 // The player's settings records sent to the world manager (department 28): the compressed
 // shortcut block, the quick-slot layout, the window layout, the key remapping and the chat
 // options, each in its fixed zero-padded body and flushed at once.
+#include "client/app/options/GameOptions.h"
 #include "client/app/options/KeyMapRecord.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/characters/skills/ShortcutData.h"
@@ -36,6 +37,8 @@ constexpr size_t kChatPanelWidthAt = 202;
 constexpr size_t kSysPanelWidthAt = 206;
 constexpr size_t kChatPanelHeightAt = 210;
 constexpr size_t kSysPanelHeightAt = 214;
+constexpr size_t kLayoutScreenWidthAt = 218;
+constexpr size_t kLayoutScreenHeightAt = 222;
 
 void PutU32(uint8_t* pucAt, uint32_t uiValue)
 {
@@ -118,6 +121,11 @@ bool GameQuickSlots::SendWindowLayout()
             PutU32(&rkRecord[bChat ? kChatPanelHeightAt : kSysPanelHeightAt], static_cast<uint32_t>(iHeight));
         }
     }
+    // The screen size the fractions were taken at: the entry restores the layout only on a screen
+    // of that width or height, so a record sent without it would never be restored.
+    const GameOptions& kOptions = GetGameOptions();
+    PutU32(&rkRecord[kLayoutScreenWidthAt], static_cast<uint32_t>(kOptions.iScreenWidth));
+    PutU32(&rkRecord[kLayoutScreenHeightAt], static_cast<uint32_t>(kOptions.iScreenHeight));
     return m_rkGame.SendRequest(OptionRequest(kCmdWindowLayout, rkRecord.data(), rkRecord.size(), kWindowLayoutBody));
 }
 

@@ -53,9 +53,10 @@ public:
     // Positions from the stored window layout record (226 bytes).
     void RestoreWindowLayout();
     void PlaceWindowsAtDefaults();
-    // Positions from the remembered list (heads-up windows at their defaults after a display-mode
-    // change once the first entry is done).
-    void RestoreWindowPositions();
+    // Positions from the remembered list. Called at the end of window creation (bDisplayModeChanged
+    // false) and by the frame once a display mode was applied (true): then, once the first entry of
+    // the run is done, the heads-up windows go to their defaults for the new screen instead.
+    void RestoreWindowPositions(bool bDisplayModeChanged = false);
     void SaveAllWindowPositions();
     // Empties and refills the Escape set: bListenerPart false the state's own windows, true those
     // after the listener tree's first update.

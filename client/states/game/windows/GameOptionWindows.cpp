@@ -3,7 +3,6 @@
 // resolution text, and the relayout after the application applied a display mode.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -43,8 +42,10 @@ GowOptionWins GowOptionWinsOf(GameFrameWork* pkState)
 }
 
 // The frame step: after the application applied a display mode the graphic page shows the new
-// size and the display-changed flag is set; once the graphic page was accepted meanwhile every
-// window goes back to its default place. The accepted flag lasts one update.
+// size, the display-changed flag is set and the windows are laid out again for the new screen
+// (the heads-up windows at their defaults once the first entry is done, the others at their
+// remembered places); once the graphic page was accepted meanwhile every window goes back to its
+// default place. The accepted flag lasts one update.
 void GowDisplayRelayoutStep(GameFrameWork* pkState)
 {
     AppGlobals& rkGlobals = GetAppGlobals();
@@ -54,6 +55,7 @@ void GowDisplayRelayoutStep(GameFrameWork* pkState)
         pkState->DisplaySizes().StoreDisplaySize(static_cast<uint32_t>(rkGlobals.iDisplayWidth),
                                   static_cast<uint32_t>(rkGlobals.iDisplayHeight));
         GameDisplaySizes::DisplayChanged() = true;
+        pkState->Interface().RestoreWindowPositions(true);
     }
     if (pkState->Interface().OptionsAccepted() && GameDisplaySizes::DisplayChanged())
     {

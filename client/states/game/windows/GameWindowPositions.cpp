@@ -1,5 +1,6 @@
 // Where the game windows stand: fixed defaults, the window layout record stored on the server, and
 // the positions remembered by window name while the program runs.
+#include "client/app/application/PgApplication.h"
 #include "client/app/options/CharacterOptionRecord.h"
 #include "client/app/options/GameOptions.h"
 #include "client/app/options/OptionFiles.h"
@@ -125,6 +126,9 @@ void GameInterface::PlaceWindowsOnEntry()
         RestoreWindowLayout();
     else
         PlaceWindowsAtDefaults();
+    // A display mode the application applied before the windows were made (its start in full
+    // screen) is the screen they were just placed on: the frame has nothing to lay out again.
+    GetAppGlobals().bDisplayModeApplied = false;
 }
 
 void GameInterface::RestoreWindowLayout()
@@ -228,7 +232,7 @@ void GameInterface::PlaceWindowsAtDefaults()
     WinPosPlaceAt(GetTournamentFlagWin(1), 0.7f, 0.15f);
 }
 
-void GameInterface::RestoreWindowPositions()
+void GameInterface::RestoreWindowPositions(bool bDisplayModeChanged)
 {
     GameWindows& w = m_rkGame.GetWindows();
     if (w.m_pkMainMenuWin != nullptr)
@@ -237,8 +241,7 @@ void GameInterface::RestoreWindowPositions()
                          w.m_pkKingdomQuestWin, w.m_pkOptionBaseWin, w.m_pkCharInfoWin, w.m_pkInventoryWin,
                          w.m_pkSkillWin, w.m_pkMiniMapWin, w.m_pkSysMsgDisplayWin})
         WinPosRestore(pkWin);
-    const GameWindowFlags& kFlags = GameWindowFlags::Get();
-    if (!kFlags.bFirstEntryDone || !kFlags.bDisplayModeChanged)
+    if (GameFrameWork::GameEnteredFlag() == 0 || !bDisplayModeChanged)
     {
         WinPosRestore(w.m_pkStatusWin);
         WinPosRestore(w.m_pkShortCutWin);

@@ -121,12 +121,6 @@ GameTooltips& GameTooltips::Get()
     return s_kTooltips;
 }
 
-GameWindowFlags& GameWindowFlags::Get()
-{
-    static GameWindowFlags s_kFlags;
-    return s_kFlags;
-}
-
 bool GameInterface::CreateGameWindows()
 {
     GameWindows& w = m_rkGame.GetWindows();

@@ -159,12 +159,3 @@ struct GameWindows
     std::set<PgWin*> m_kCloseOnEscapeWins;
 };
 
-// Flags of the window placement shared with the entry and the display settings (process-wide).
-struct GameWindowFlags
-{
-    // Set once the first entry of the run has finished its entry steps.
-    bool bFirstEntryDone = false;
-    // Set when the display mode changed; cleared by the frame after it placed the windows again.
-    bool bDisplayModeChanged = false;
-    static GameWindowFlags& Get();
-};
