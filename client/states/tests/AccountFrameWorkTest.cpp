@@ -58,7 +58,7 @@ protected:
                 m_kState.Update(m_fTime += 0.016f);
                 return m_kPeer.ReceivedCount() >= uiBytes;
             },
-            3000);
+            kFrameWaitMs);
         return m_kPeer.Received();
     }
     // Frames until the condition holds (or the deadline).
@@ -70,7 +70,7 @@ protected:
                 m_kState.Update(m_fTime += 0.016f);
                 return kCondition();
             },
-            3000);
+            kFrameWaitMs);
     }
     int Packet(int iDepartment, int iCommand, const std::vector<uint8_t>& kPayload)
     {

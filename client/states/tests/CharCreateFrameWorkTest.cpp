@@ -104,7 +104,7 @@ public:
 class CharCreateTest : public FrontEndTest, public FrameWorkDriver
 {
 protected:
-    CharCreateTest() : FrameWorkDriver(1.0f, 3000) {}
+    CharCreateTest() : FrameWorkDriver(1.0f, kFrameWaitMs) {}
 
     void SetUp() override
     {

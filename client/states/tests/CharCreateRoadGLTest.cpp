@@ -42,7 +42,7 @@ GlyphAtlasFont* AnyFont(int32_t)
 class CharCreateRoadGLTest : public ::testing::Test, public FrameWorkDriver
 {
 protected:
-    CharCreateRoadGLTest() : FrameWorkDriver(500.0f, 3000) {}
+    CharCreateRoadGLTest() : FrameWorkDriver(500.0f, kFrameWaitMs) {}
 
     void SetUp() override
     {

@@ -54,7 +54,7 @@ AvatarRecord Avatar(uint8_t ucSlot, const char* pcName, const char* pcMap = "Rou
 class CharSelectWindowsTest : public FrontEndTest, public FrameWorkDriver
 {
 protected:
-    CharSelectWindowsTest() : FrameWorkDriver(1.0f, 3000) {}
+    CharSelectWindowsTest() : FrameWorkDriver(1.0f, kFrameWaitMs) {}
 
     void SetUp() override
     {

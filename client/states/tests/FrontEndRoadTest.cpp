@@ -75,7 +75,7 @@ std::vector<uint8_t> AvatarRecordBytes(uint8_t ucSlot, const char* pcName, uint8
 class FrontEndRoadTest : public FrontEndTest, public FrameWorkDriver
 {
 protected:
-    FrontEndRoadTest() : FrameWorkDriver(1.0f, 3000) {}
+    FrontEndRoadTest() : FrameWorkDriver(1.0f, kFrameWaitMs) {}
 
     void SetUp() override
     {

@@ -135,6 +135,11 @@ inline std::vector<uint8_t> ServerFrame(int iDepartment, int iCommand, const std
     return kFrame;
 }
 
+// The longest wait of a driven condition: the loopback peers, the loader and the audio run on
+// threads of their own, and a loaded machine (the test phase runs many programs side by side) can
+// hold them for seconds. A condition that holds ends the wait at once.
+constexpr uint32_t kFrameWaitMs = 10000;
+
 // Drives the framework manager for the road tests: the states made for the registry's slots, the
 // state of a slot, whether it runs, and frames of 16 ms until a condition holds (within a wait).
 class FrameWorkDriver

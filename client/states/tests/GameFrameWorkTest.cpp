@@ -164,7 +164,7 @@ public:
 class GameFrameWorkTest : public FrontEndTest, public FrameWorkDriver
 {
 protected:
-    GameFrameWorkTest() : FrameWorkDriver(10.0f, 3000) {}
+    GameFrameWorkTest() : FrameWorkDriver(10.0f, kFrameWaitMs) {}
 
     void SetUp() override
     {

@@ -97,7 +97,7 @@ std::vector<uint8_t> GroundItemList()
 class MapLoadPumpTest : public FrontEndTest, public FrameWorkDriver, public ::testing::WithParamInterface<int>
 {
 protected:
-    MapLoadPumpTest() : FrameWorkDriver(10.0f, 3000) {}
+    MapLoadPumpTest() : FrameWorkDriver(10.0f, kFrameWaitMs) {}
 
     void SetUp() override
     {

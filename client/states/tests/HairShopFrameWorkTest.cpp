@@ -117,7 +117,7 @@ GlyphAtlasFont* AnyFont(int32_t)
 class HairShopGLTest : public ::testing::Test, public FrameWorkDriver
 {
 protected:
-    HairShopGLTest() : FrameWorkDriver(100.0f, 3000) {}
+    HairShopGLTest() : FrameWorkDriver(100.0f, kFrameWaitMs) {}
 
     void SetUp() override
     {
