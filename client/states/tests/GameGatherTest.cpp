@@ -28,6 +28,11 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/states/tests/EffectSceneSupport.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/states/tests/StatesSampleSets.h"
+#include "client/characters/items/ChargedEffects.h"
+#include "client/windows/hud/GatherBarWin.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "platform/os/OsServices.h"
 #include "platform/os/ByteReader.h"
 
 #include <array>
@@ -307,6 +312,56 @@ TEST_F(GameGatherTest, StartsThatCannotGatherPrintTheirTextAndSendNothing)
     PlaceTool(47);
     StartOn(m_pkObject);
     EXPECT_EQ(m_kSent.size(), 1u);
+}
+
+// With the bar's scene there: the accepted gathering starts the bar with the row's time, halved
+// while a fast-gathering charged effect (kind 5) runs, and a zone as wide as the tool's style (3
+// for a tool whose name begins with neither A, C nor M); a bag effect (kind 2) makes 24 more bag
+// cells usable per point of its value.
+TEST_F(GameGatherTest, TheBarRunsTheRowsTimeHalvedByAFastGatherEffectAndBagEffectsWidenTheUsableCells)
+{
+    ASSERT_TRUE(statessets::CopySampleHudScenes(os::ResolvePath(GetProgramDir())));
+    NiRefPtr<GatherController> spGather = new GatherController();
+    m_spRoot->AttachChild(spGather.get());
+    spGather->SetOwner(&m_kTexts);
+    m_spRoot->UpdateChildren(0.0f);
+    GatherBarWin* pkBar = spGather->GetGatherBar();
+    ASSERT_NE(pkBar, nullptr);
+    ASSERT_GE(pkBar->GetBarWidth(), 3);
+
+    // Charged effect rows: 7 of kind 5 (fast gathering), 8 of kind 2 (one more bag page).
+    DataTableWriter kEffects(ChargedEffectTable::kLayoutId);
+    for (const auto& [usId, uiKind] : {std::pair<uint16_t, uint32_t>{7, 5}, {8, 2}})
+        ASSERT_TRUE(kEffects.AddRow(TableRowBuilder().PutU16(usId).PutZeros(34).PutU32(uiKind).PutU32(1).PutZeros(102)));
+    ASSERT_TRUE(kEffects.WriteFile(m_kFolder.Path("ChargedEffect.qzt").c_str()));
+    ChargedEffectTable::Release();
+    ASSERT_TRUE(ChargedEffectTable::Load(m_kFolder.Path("ChargedEffect.qzt").c_str()));
+    ClearChargedEffects();
+
+    Learn();
+    // The tool in cell 60: beyond the 48 usable cells until the bag effect runs.
+    PlaceTool(60);
+    spGather->OnEvent(GatherController::kEventStart, reinterpret_cast<uintptr_t>(m_pkObject), nullptr);
+    EXPECT_TRUE(m_kSent.empty());
+    AddChargedEffect(ChargedEffectRecord{1, 8, 0, 0});
+    for (const bool bFast : {false, true})
+    {
+        SCOPED_TRACE(bFast);
+        if (bFast)
+            AddChargedEffect(ChargedEffectRecord{2, 7, 0, 0});
+        m_kSent.clear();
+        spGather->OnEvent(GatherController::kEventStart, reinterpret_cast<uintptr_t>(m_pkObject), nullptr);
+        ASSERT_EQ(m_kSent.size(), 1u);
+        ASSERT_TRUE(Deliver(8, 46, gg::Body({gg::kSickle, gg::kObjectHandle, 0x0B01}), spGather.get()));
+        ASSERT_EQ(spGather->GetGatherState(), GatherController::kGathering);
+        EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkBar));
+        // Sweeps of one second, as many as the row's milliseconds (4000, or 2000 when fast).
+        EXPECT_FLOAT_EQ(pkBar->GetDurationSeconds(), bFast ? 2000.0f : 4000.0f);
+        EXPECT_EQ(pkBar->GetZoneEnd() - pkBar->GetZoneStart(), 3);
+        ASSERT_TRUE(Deliver(8, 51, gg::Body({0x0B01, gg::kObjectHandle}), spGather.get()));
+    }
+    ClearChargedEffects();
+    ChargedEffectTable::Release();
 }
 
 TEST_F(GameGatherTest, OtherGatherersAndShortOrForeignMessages)
