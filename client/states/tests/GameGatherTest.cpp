@@ -49,6 +49,7 @@ constexpr uint32_t kTextNoTool = 0xFF3B7E8D;
 constexpr uint32_t kTextToolNotUsable = 0xBFF72827;
 constexpr uint32_t kTextCannotGather = 0x6C92597B;
 constexpr uint32_t kTextProductionFailed = 0xCEF24328;
+constexpr uint32_t kTextProductionStopped = 0x0B312958;
 
 struct Sent
 {
@@ -141,7 +142,8 @@ protected:
         ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
         ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("ItemInfo.qzt").c_str()));
         DataTableWriter kText(TextTableFile::kLayoutId);
-        for (const uint32_t uiKey : {kTextNoTool, kTextToolNotUsable, kTextCannotGather, kTextProductionFailed})
+        for (const uint32_t uiKey :
+             {kTextNoTool, kTextToolNotUsable, kTextCannotGather, kTextProductionFailed, kTextProductionStopped})
             kText.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(
                 std::to_string(uiKey)));
         ASSERT_TRUE(kText.WriteFile(m_kFolder.Path("TextData.qzt").c_str()));
@@ -399,6 +401,16 @@ TEST_F(GameGatherTest, ProductionRequestsAndAnswers)
     EXPECT_EQ(LearnedSkillList::Get().FindSkillEntry(usSkill)->uiValue, 7u);
     EXPECT_TRUE(Deliver(8, 55, {}, m_spProduction.get()));
     EXPECT_FALSE(Deliver(8, 46, {}, m_spProduction.get()));
+    // The server stops the production: its text; a made product prints nothing; the answers about
+    // other characters are taken also for a handle nobody has.
+    m_kTexts.kTexts.clear();
+    EXPECT_TRUE(Deliver(8, 54, {}, m_spProduction.get()));
+    EXPECT_EQ(m_kTexts.kTexts, std::vector<std::string>{std::to_string(gg::kTextProductionStopped)});
+    EXPECT_TRUE(Deliver(8, 59, gg::Body({0, 0x0B01}), m_spProduction.get()));
+    EXPECT_EQ(m_kTexts.kTexts.size(), 1u);
+    for (const int iCommand : {56, 58, 60})
+        EXPECT_TRUE(Deliver(8, iCommand, gg::Body({0x3999}), m_spProduction.get())) << iCommand;
+    EXPECT_FALSE(Deliver(8, 61, {}, m_spProduction.get()));
 }
 
 // The production answers' effects start at the frame time they arrive in: late in a session they
