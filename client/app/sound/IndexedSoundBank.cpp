@@ -103,11 +103,7 @@ NiAudioSource* IndexedSoundBank::PlayAttached(const SoundKey& kKey, NiNode* pkNo
     if (pkSource == nullptr)
         return nullptr;
     ApplyLoop(pkSource, bLoop);
-    if (pkSource->GetParent() != pkNode)
-    {
-        DetachFromParent(pkSource);
-        pkNode->AttachChild(pkSource, false);
-    }
+    AttachAt(pkSource, pkNode);
     pkNode->NiAVObject::Update(0.0f, true);
     pkSource->Play();
     pkSource->Update(0.0f);

@@ -113,7 +113,7 @@ NiAudioSource* NamedSoundBank::PlayAttached(const SoundKey& kKey, NiNode* pkNode
     if (!spSource)
         return nullptr;
     ApplyLoop(spSource.get(), bLoop);
-    pkNode->AttachChild(spSource.get(), false);
+    AttachAt(spSource.get(), pkNode);
     pkNode->NiAVObject::Update(0.0f, true);
     spSource->Play();
     spSource->Update(0.0f);

@@ -242,6 +242,16 @@ void SoundBank::PlaceAt(NiAudioSource* pkSource, const NiPoint3& kPosition)
     pkSource->UpdateWorldTransform();
 }
 
+void SoundBank::AttachAt(NiAudioSource* pkSource, NiNode* pkNode)
+{
+    if (pkSource->GetParent() != pkNode)
+    {
+        DetachFromParent(pkSource);
+        pkNode->AttachChild(pkSource, false);
+    }
+    pkSource->SetTranslate(NiPoint3(0.0f, 0.0f, 0.0f));
+}
+
 void SoundBank::DetachFromParent(NiAudioSource* pkSource)
 {
     if (NiNode* pkParent = pkSource->GetParent())

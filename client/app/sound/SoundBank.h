@@ -132,6 +132,9 @@ protected:
     static void ApplyLoop(NiAudioSource* pkSource, bool bLoop);
     // Makes the position the source's world translation (it leaves any parent node first).
     static void PlaceAt(NiAudioSource* pkSource, const NiPoint3& kPosition);
+    // Makes the node the source's parent, the source standing at the node itself: a position
+    // given by an earlier positioned play would otherwise stay as an offset from the node.
+    static void AttachAt(NiAudioSource* pkSource, NiNode* pkNode);
     static void DetachFromParent(NiAudioSource* pkSource);
 
     int32_t m_iVoiceLimit = 0;

@@ -772,6 +772,31 @@ TEST_F(PgApplicationTest, SystemKeysAreSwallowedAndCompositionIsCancelled)
     EXPECT_EQ(m_kCharacters.iShots, 1);
 }
 
+// An edit field with the text focus swallows Print Screen, yet the game window hears the key from
+// the same keyboard events and takes its screenshot.
+TEST_F(PgApplicationTest, PrintScreenTakesTheScreenshotWhileAnEditFieldHasTheFocus)
+{
+    WriteWindowedOptions();
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    SetAppCharacterOwner(&m_kCharacters);
+    wnd::TextInputField kField(16);
+    int iSwallowed = 0;
+    kField.SetFilter([&](const wnd::TextInputMessage& kMessage) {
+        if (kMessage.uiMessage == wnd::WM_KEYUP && kMessage.uiKey == wnd::VK_SNAPSHOT)
+            ++iSwallowed;
+        return true;
+    });
+    wnd::TextInputFocus::Get().Set(&kField);
+    ASSERT_TRUE(wnd::PostKeyEvent(wnd::VK_SNAPSHOT, true));
+    ASSERT_TRUE(wnd::PostKeyEvent(wnd::VK_SNAPSHOT, false));
+    for (int i = 0; i < 8 && m_kCharacters.iShots == 0; ++i)
+        pkApp->Process();
+    wnd::TextInputFocus::Get().Set(nullptr);
+    EXPECT_EQ(iSwallowed, 1);
+    EXPECT_EQ(m_kCharacters.iShots, 1);
+}
+
 TEST_F(PgApplicationTest, ACompositionForAFocusedEditFieldIsNotCancelled)
 {
     WriteWindowedOptions();

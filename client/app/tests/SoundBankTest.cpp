@@ -286,6 +286,20 @@ TEST_F(SoundBankTest, PlayAttachedFollowsTheNode)
     spBank->ReleaseAll();
     EXPECT_EQ(spNode->GetChildCount(), 0u);
     EXPECT_EQ(spBank->GetInstanceCount(), 0u);
+
+    // A source reused from the free list after a positioned play stands at the node, not at the
+    // node plus its old position.
+    spBank->SetCacheSize(10);
+    NiAudioSource* pkFirst = spBank->PlayAt(BankNameKey("p.wav"), NiPoint3(0.0f, 3000.0f, 0.0f), false);
+    NiAudioSource* pkSecond = spBank->PlayAt(BankNameKey("p.wav"), NiPoint3(0.0f, 3000.0f, 0.0f), false);
+    ASSERT_NE(pkFirst, nullptr);
+    ASSERT_NE(pkSecond, nullptr);
+    pkFirst->Stop();
+    pkSecond->Stop();
+    spBank->Update(1.0f);
+    ASSERT_EQ(spBank->GetFreeCount(NiAudioSource::TYPE_POSITIONED), 1u);
+    EXPECT_EQ(spBank->PlayAttached(BankNameKey("p.wav"), spNode.get(), false), pkFirst);
+    EXPECT_EQ(pkFirst->GetWorldTranslate().y, 20.0f);
 }
 
 TEST_F(SoundBankTest, InterfaceAndFootstepBanksFillTheirTables)
@@ -387,4 +401,82 @@ TEST_F(SoundBankTest, BanksPlayNothingBeforeTheAudioSystemStartsOrWhileDisabled)
     EXPECT_EQ(spBank->Play(BankNameKey("a.wav"), false, false), nullptr);
     spBank->SetEnabled(true);
     EXPECT_NE(spBank->Play(BankNameKey("a.wav"), false, false), nullptr);
+}
+
+TEST_F(SoundBankTest, IndexedSlotPlaysPositionedAndMovesBetweenNodes)
+{
+    StartAudio();
+    WriteSound("p.wav", audiotest::MakeSine(48000, 440.0), 1);
+    auto spBank = MakeBank<IndexedSoundBank>(3);
+    spBank->AllocateSlots(2);
+    spBank->SetName(0, "p.wav");
+
+    // Beyond the audible range, with a name key or an empty slot: nothing is loaded or played.
+    EXPECT_EQ(spBank->PlayAt(BankSlotKey(0), NiPoint3(0.0f, 6000.0f, 0.0f), false), nullptr);
+    EXPECT_EQ(spBank->GetSourceAt(0), nullptr);
+    EXPECT_EQ(spBank->PlayAt(BankNameKey("p.wav"), NiPoint3(), false), nullptr);
+    EXPECT_EQ(spBank->PlayAt(BankSlotKey(1), NiPoint3(), false), nullptr);
+
+    NiAudioSource* pkSource = spBank->PlayAt(BankSlotKey(0), NiPoint3(0.0f, 300.0f, 0.0f), true);
+    ASSERT_NE(pkSource, nullptr);
+    EXPECT_EQ(pkSource->GetType(), NiAudioSource::TYPE_POSITIONED);
+    EXPECT_EQ(pkSource->GetLoopCount(), 0);
+    EXPECT_EQ(pkSource->GetWorldTranslate().y, 300.0f);
+    EXPECT_EQ(spBank->GetSourceAt(0), pkSource);
+
+    // The slot's one source follows the node it is played on, leaving the node it was on.
+    NiRefPtr<NiNode> spFirst = new NiNode();
+    NiRefPtr<NiNode> spSecond = new NiNode();
+    spFirst->SetTranslate(NiPoint3(10.0f, 0.0f, 0.0f));
+    spSecond->SetTranslate(NiPoint3(0.0f, 40.0f, 0.0f));
+    EXPECT_EQ(spBank->PlayAttached(BankSlotKey(0), nullptr, false), nullptr);
+    EXPECT_EQ(spBank->PlayAttached(BankSlotKey(0), spFirst.get(), false), pkSource);
+    EXPECT_EQ(pkSource->GetParent(), spFirst.get());
+    EXPECT_EQ(pkSource->GetWorldTranslate().x, 10.0f);
+    EXPECT_EQ(spBank->PlayAttached(BankSlotKey(0), spSecond.get(), false), pkSource);
+    EXPECT_EQ(pkSource->GetLoopCount(), 1);
+    EXPECT_EQ(spFirst->GetChildCount(), 0u);
+    EXPECT_EQ(pkSource->GetParent(), spSecond.get());
+    EXPECT_EQ(pkSource->GetWorldTranslate().y, 40.0f);
+    EXPECT_EQ(spBank->GetInstanceCount(), 3u);
+    EXPECT_GT(MaxAbs(Render(2400)), 0.0);
+
+    // Releasing detaches the slot's source and empties the slots.
+    spBank->ReleaseAll();
+    EXPECT_EQ(spSecond->GetChildCount(), 0u);
+    EXPECT_EQ(spBank->GetSourceAt(0), nullptr);
+    EXPECT_EQ(spBank->GetInstanceCount(), 0u);
+}
+
+TEST_F(SoundBankTest, NearestBankKeepsUniqueDataCachedAndRefusesWhenNoInstanceIsFarther)
+{
+    StartAudio();
+    WriteSound("p.wav", audiotest::MakeSine(48000, 440.0), 1);
+    WriteSound("q.wav", audiotest::MakeSine(48000, 220.0), 1);
+    auto spBank = MakeBank<NearestSoundBank>(2);
+    spBank->SetCacheSize(10);
+
+    // Two instances at the listener: no instance is farther than 0, so nothing gives way.
+    NiAudioSource* pkP = spBank->PlayAt(BankNameKey("p.wav"), NiPoint3(), false);
+    NiAudioSource* pkQ = spBank->PlayAt(BankNameKey("q.wav"), NiPoint3(), false);
+    ASSERT_NE(pkP, nullptr);
+    ASSERT_NE(pkQ, nullptr);
+    EXPECT_EQ(spBank->PlayAt(BankNameKey("p.wav"), NiPoint3(), false), nullptr);
+
+    // At equal distances the first instance met gives way; its data being the only copy, it
+    // stays cached and loaded instead of going to the free list.
+    for (NiAudioSource* pkSource : {pkP, pkQ})
+    {
+        pkSource->SetTranslate(NiPoint3(0.0f, 1000.0f, 0.0f));
+        pkSource->UpdateWorldTransform();
+    }
+    NiAudioSource* pkNew = spBank->PlayAt(BankNameKey("q.wav"), NiPoint3(0.0f, 100.0f, 0.0f), false);
+    ASSERT_NE(pkNew, nullptr);
+    EXPECT_FALSE(spBank->HasInstance(pkP));
+    EXPECT_NE(pkP->GetStatus(), NiAudioSource::PLAYING);
+    EXPECT_TRUE(spBank->IsCached(pkP));
+    EXPECT_TRUE(pkP->IsLoaded());
+    EXPECT_EQ(spBank->GetFreeCount(NiAudioSource::TYPE_POSITIONED), 0u);
+    EXPECT_TRUE(spBank->HasInstance(pkQ));
+    EXPECT_TRUE(spBank->HasInstance(pkNew));
 }

@@ -62,6 +62,13 @@ SceneLog& Log()
     return s_kLog;
 }
 
+// A state that stands for the one the creation switches to.
+template <int N>
+class NextStateProbe final : public PgFrameWork
+{
+    NI_DECLARE_TYPE_RECORD(NextStateProbe, PgFrameWork)
+};
+
 class RecordingScene final : public CharCreateScene
 {
 public:
@@ -140,6 +147,8 @@ protected:
             {CharCreateOkCancelWin::kTextPhase0, "Choose a class"}, {0x2D84799Fu, "The cleric"},
             {CharCreateOkCancelWin::kTextPhase2, "Make your look"}, {CharCreateWin::kTextMale, "Male"},
             {CharCreateWin::kTextFemale, "Female"},
+            {CharCreateFrameWork::kTextDuplicateLogin, "Logged in elsewhere"},
+            {CharCreateFrameWork::kTextWorldLost, "World connection lost"},
         };
         for (const auto& [uiKey, pcText] : akTexts)
             kText.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
@@ -643,4 +652,84 @@ TEST_F(CharCreateTest, DisconnectNoticeAndLeaving)
     pkState->OnLeave();
     EXPECT_FALSE(UiWindowManager::Get().IsAlive(pkInfo));
     EXPECT_EQ(pkState->GetScene(), nullptr);
+}
+
+// Escape, the panel's Cancel and message 9 leave the creation: the first two for the selection
+// (the name box gives up the caret), message 9 for the account login.
+TEST_F(CharCreateTest, EscapeCancelAndMessageNineLeaveTheCreation)
+{
+    Use<char_create_test::NextStateProbe<3>>(kCharSelectFrameWork);
+    Use<char_create_test::NextStateProbe<0>>(kAccountFrameWork);
+    enum Way
+    {
+        ESCAPE,
+        CANCEL,
+        MESSAGE_9
+    };
+    const std::pair<Way, int> kCases[] = {{ESCAPE, kCharSelectFrameWork}, {CANCEL, kCharSelectFrameWork},
+                                          {MESSAGE_9, kAccountFrameWork}};
+    for (const auto& [eWay, iNext] : kCases)
+    {
+        SCOPED_TRACE(static_cast<int>(eWay));
+        CharCreateFrameWork* pkState = Enter(false);
+        ASSERT_NE(pkState, nullptr);
+        Frame();
+        CharCreateWin* pkInfo = pkState->GetInfoWindow();
+        ASSERT_NE(pkInfo, nullptr);
+        pkInfo->FocusNameBox();
+        ASSERT_TRUE(pkInfo->GetNameBox()->IsFocused());
+        if (eWay == ESCAPE)
+        {
+            m_spKeyboard->KeyDown(1);
+            pkState->HandleInput();
+            m_spKeyboard->KeyUp(1);
+            EXPECT_FALSE(pkInfo->GetNameBox()->IsFocused());
+        }
+        else if (eWay == CANCEL)
+        {
+            pkState->GetPanelWindow()->OnEvent5(CharCreateOkCancelWin::CMD_CANCEL, 0);
+            EXPECT_FALSE(pkInfo->GetNameBox()->IsFocused());
+        }
+        else
+            pkState->OnFrameWorkMessage(CharCreateFrameWork::MSG_TO_ACCOUNT, 0, 0);
+        Frame();
+        EXPECT_TRUE(IsActive(iNext));
+        EXPECT_FALSE(IsActive(kCharCreateFrameWork));
+        PgFrameWorkManager::Instance().Reset();
+        PgFrameWorkManager::Instance().Init();
+    }
+}
+
+// The world manager closes the connection, after 3/23 code 1667 (logged in elsewhere) or not: the
+// box names the cause, the notice is used up, and the box's button quits.
+TEST_F(CharCreateTest, ALostConnectionShowsItsCauseAndTheBoxQuits)
+{
+    for (const bool bElsewhere : {false, true})
+    {
+        SCOPED_TRACE(bElsewhere);
+        LoginServerInfo::Instance().SetDisconnectNotice(false);
+        LoopbackPeer kPeer;
+        ASSERT_TRUE(statessets::ConnectWorldSession(kPeer, kSeed));
+        CharCreateFrameWork* pkState = Enter(false);
+        ASSERT_NE(pkState, nullptr);
+        if (bElsewhere)
+        {
+            ASSERT_TRUE(kPeer.Send(ServerFrame(3, 23, {0x83, 0x06})));
+            ASSERT_TRUE(FramesUntil([] { return LoginServerInfo::Instance().IsDisconnectNotice(); }));
+        }
+        Frame();
+        kPeer.CloseConnection();
+        const std::string kWant = bElsewhere ? "Logged in elsewhere" : "World connection lost";
+        ASSERT_TRUE(FramesUntil([&] { return FrontBoxText() == kWant; })) << FrontBoxText();
+        EXPECT_FALSE(LoginServerInfo::Instance().IsDisconnectNotice());
+        EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
+        OpenBoxes().front()->TakeResult(MessageWin::RESULT_FIRST);
+        Frame();
+        Frame();
+        EXPECT_TRUE(PgFrameWorkManager::Instance().IsQuitRequested());
+        for (MessageWin* pkBox : OpenBoxes())
+            UiWindowManager::Get().DestroyWindow(pkBox);
+        PgFrameWorkManager::Instance().Reset();
+        PgFrameWorkManager::Instance().Init();
+    }
 }

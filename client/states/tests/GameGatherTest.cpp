@@ -28,6 +28,11 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/states/tests/EffectSceneSupport.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/states/tests/StatesSampleSets.h"
+#include "client/characters/items/ChargedEffects.h"
+#include "client/windows/hud/GatherBarWin.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "platform/os/OsServices.h"
 #include "platform/os/ByteReader.h"
 
 #include <array>
@@ -44,6 +49,7 @@ constexpr uint32_t kTextNoTool = 0xFF3B7E8D;
 constexpr uint32_t kTextToolNotUsable = 0xBFF72827;
 constexpr uint32_t kTextCannotGather = 0x6C92597B;
 constexpr uint32_t kTextProductionFailed = 0xCEF24328;
+constexpr uint32_t kTextProductionStopped = 0x0B312958;
 
 struct Sent
 {
@@ -136,7 +142,8 @@ protected:
         ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
         ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("ItemInfo.qzt").c_str()));
         DataTableWriter kText(TextTableFile::kLayoutId);
-        for (const uint32_t uiKey : {kTextNoTool, kTextToolNotUsable, kTextCannotGather, kTextProductionFailed})
+        for (const uint32_t uiKey :
+             {kTextNoTool, kTextToolNotUsable, kTextCannotGather, kTextProductionFailed, kTextProductionStopped})
             kText.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(
                 std::to_string(uiKey)));
         ASSERT_TRUE(kText.WriteFile(m_kFolder.Path("TextData.qzt").c_str()));
@@ -309,6 +316,56 @@ TEST_F(GameGatherTest, StartsThatCannotGatherPrintTheirTextAndSendNothing)
     EXPECT_EQ(m_kSent.size(), 1u);
 }
 
+// With the bar's scene there: the accepted gathering starts the bar with the row's time, halved
+// while a fast-gathering charged effect (kind 5) runs, and a zone as wide as the tool's style (3
+// for a tool whose name begins with neither A, C nor M); a bag effect (kind 2) makes 24 more bag
+// cells usable per point of its value.
+TEST_F(GameGatherTest, TheBarRunsTheRowsTimeHalvedByAFastGatherEffectAndBagEffectsWidenTheUsableCells)
+{
+    ASSERT_TRUE(statessets::CopySampleHudScenes(os::ResolvePath(GetProgramDir())));
+    NiRefPtr<GatherController> spGather = new GatherController();
+    m_spRoot->AttachChild(spGather.get());
+    spGather->SetOwner(&m_kTexts);
+    m_spRoot->UpdateChildren(0.0f);
+    GatherBarWin* pkBar = spGather->GetGatherBar();
+    ASSERT_NE(pkBar, nullptr);
+    ASSERT_GE(pkBar->GetBarWidth(), 3);
+
+    // Charged effect rows: 7 of kind 5 (fast gathering), 8 of kind 2 (one more bag page).
+    DataTableWriter kEffects(ChargedEffectTable::kLayoutId);
+    for (const auto& [usId, uiKind] : {std::pair<uint16_t, uint32_t>{7, 5}, {8, 2}})
+        ASSERT_TRUE(kEffects.AddRow(TableRowBuilder().PutU16(usId).PutZeros(34).PutU32(uiKind).PutU32(1).PutZeros(102)));
+    ASSERT_TRUE(kEffects.WriteFile(m_kFolder.Path("ChargedEffect.qzt").c_str()));
+    ChargedEffectTable::Release();
+    ASSERT_TRUE(ChargedEffectTable::Load(m_kFolder.Path("ChargedEffect.qzt").c_str()));
+    ClearChargedEffects();
+
+    Learn();
+    // The tool in cell 60: beyond the 48 usable cells until the bag effect runs.
+    PlaceTool(60);
+    spGather->OnEvent(GatherController::kEventStart, reinterpret_cast<uintptr_t>(m_pkObject), nullptr);
+    EXPECT_TRUE(m_kSent.empty());
+    AddChargedEffect(ChargedEffectRecord{1, 8, 0, 0});
+    for (const bool bFast : {false, true})
+    {
+        SCOPED_TRACE(bFast);
+        if (bFast)
+            AddChargedEffect(ChargedEffectRecord{2, 7, 0, 0});
+        m_kSent.clear();
+        spGather->OnEvent(GatherController::kEventStart, reinterpret_cast<uintptr_t>(m_pkObject), nullptr);
+        ASSERT_EQ(m_kSent.size(), 1u);
+        ASSERT_TRUE(Deliver(8, 46, gg::Body({gg::kSickle, gg::kObjectHandle, 0x0B01}), spGather.get()));
+        ASSERT_EQ(spGather->GetGatherState(), GatherController::kGathering);
+        EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkBar));
+        // Sweeps of one second, as many as the row's milliseconds (4000, or 2000 when fast).
+        EXPECT_FLOAT_EQ(pkBar->GetDurationSeconds(), bFast ? 2000.0f : 4000.0f);
+        EXPECT_EQ(pkBar->GetZoneEnd() - pkBar->GetZoneStart(), 3);
+        ASSERT_TRUE(Deliver(8, 51, gg::Body({0x0B01, gg::kObjectHandle}), spGather.get()));
+    }
+    ClearChargedEffects();
+    ChargedEffectTable::Release();
+}
+
 TEST_F(GameGatherTest, OtherGatherersAndShortOrForeignMessages)
 {
     Char* pkOther = new Char();
@@ -344,6 +401,16 @@ TEST_F(GameGatherTest, ProductionRequestsAndAnswers)
     EXPECT_EQ(LearnedSkillList::Get().FindSkillEntry(usSkill)->uiValue, 7u);
     EXPECT_TRUE(Deliver(8, 55, {}, m_spProduction.get()));
     EXPECT_FALSE(Deliver(8, 46, {}, m_spProduction.get()));
+    // The server stops the production: its text; a made product prints nothing; the answers about
+    // other characters are taken also for a handle nobody has.
+    m_kTexts.kTexts.clear();
+    EXPECT_TRUE(Deliver(8, 54, {}, m_spProduction.get()));
+    EXPECT_EQ(m_kTexts.kTexts, std::vector<std::string>{std::to_string(gg::kTextProductionStopped)});
+    EXPECT_TRUE(Deliver(8, 59, gg::Body({0, 0x0B01}), m_spProduction.get()));
+    EXPECT_EQ(m_kTexts.kTexts.size(), 1u);
+    for (const int iCommand : {56, 58, 60})
+        EXPECT_TRUE(Deliver(8, iCommand, gg::Body({0x3999}), m_spProduction.get())) << iCommand;
+    EXPECT_FALSE(Deliver(8, 61, {}, m_spProduction.get()));
 }
 
 // The production answers' effects start at the frame time they arrive in: late in a session they

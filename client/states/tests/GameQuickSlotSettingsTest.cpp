@@ -522,6 +522,25 @@ TEST_F(GameQuickSlotSettingsTest, TheDefaultShortcutFileFollowsTheClassLine)
         for (PgWin* pkWin : {w.m_pkShortCutWin, w.m_pkShortCutWinV, w.m_apkShortCutSubWin[0], w.m_apkShortCutSubWinV[0]})
             EXPECT_EQ(ShowsSlot3(pkWin), rkCase.bLoaded) << int(rkCase.ucClass) << " " << pkWin->GetName();
     }
+
+    // A character whose shortcut record came from the server (here one without entries) keeps it:
+    // the class's file is not read.
+    const uint8_t aucEmptyRecord[] = {0xD6, 0x07, 5, 11, 0, 0, 0, 0, 0, 0};
+    ZlibBuffer kDeflate;
+    const uint8_t* pucCompressed = nullptr;
+    uint32_t uiCompressed = 0;
+    ASSERT_EQ(kDeflate.Compress(aucEmptyRecord, sizeof(aucEmptyRecord), &pucCompressed, &uiCompressed, 6), 0);
+    std::vector<uint8_t> kAnswer(1 + 1024, 0);
+    kAnswer[0] = 1;
+    for (int i = 0; i < 4; ++i)
+        kAnswer[1 + i] = uint8_t(uiCompressed >> (8 * i));
+    std::memcpy(&kAnswer[5], pucCompressed, uiCompressed);
+    ByteReader kReader(kAnswer.data(), kAnswer.size());
+    ReceivedSettings::Get().OnShortcut(kReader, 20);
+    ASSERT_TRUE(ReceivedSettings::Get().IsShortcutDataReceived());
+    PlayerCharData::Get().SetClass(9);
+    RunGameStep(&m_kGame, GameStep::kDefaultShortcutFile, 0.0f);
+    EXPECT_EQ(ShortcutData::Get().GetEntry(3), nullptr);
     std::remove(os::ResolvePath(kPath.c_str()).c_str());
 }
 

@@ -25,6 +25,7 @@
 #include "engine/core/scene/lights/NiInheritedEffects.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/system/DebugLineArray.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/tests/SkinTestSupport.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
@@ -40,6 +41,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -519,4 +522,66 @@ TEST_F(ToonShadingGLTest, ATextureRenderSizesTheOutlinesByItsOwnCameraForItsFram
 
     RenderToTexture::SetOutlineCameraHooks({});
     kResources.spOutlineSettings = nullptr;
+}
+
+// A copy of the shared parameters keeps every value, the camera reference included; the debug
+// lines name the members in their fixed order after the class header; the marker's copy keeps
+// its name.
+TEST(ToonParametersTest, ACopyKeepsEveryValueAndTheCameraAndTheLinesKeepTheirOrder)
+{
+    NiRefPtr<NiCamera> spCamera(new NiCamera());
+    NiRefPtr<NsPgToonExtraData> spParameters(new NsPgToonExtraData());
+    spParameters->m_bOn = 0;
+    spParameters->m_fRevisionNear = 40.0f;
+    spParameters->m_fRevisionFar = 800.0f;
+    spParameters->m_bLineColorRevision = 1;
+    spParameters->m_bLineSizeRevision = 1;
+    spParameters->m_bSelfTexture = 1;
+    const float afColor[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    std::memcpy(spParameters->m_afLineColor, afColor, sizeof(afColor));
+    spParameters->m_fLineSize = 0.00175f;
+    spParameters->m_fLineEnableLength = 700.0f;
+    spParameters->m_pCamera = spCamera.get();
+
+    NiRefPtr<NiObject> spObject(spParameters->Clone());
+    auto* pkCopy = dynamic_cast<NsPgToonExtraData*>(spObject.get());
+    ASSERT_NE(pkCopy, nullptr);
+    ASSERT_NE(pkCopy, spParameters.get());
+    EXPECT_EQ(pkCopy->m_bOn, 0);
+    EXPECT_EQ(pkCopy->m_fRevisionNear, 40.0f);
+    EXPECT_EQ(pkCopy->m_fRevisionFar, 800.0f);
+    EXPECT_EQ(pkCopy->m_bLineColorRevision, 1);
+    EXPECT_EQ(pkCopy->m_bLineSizeRevision, 1);
+    EXPECT_EQ(pkCopy->m_bSelfTexture, 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(pkCopy->m_afLineColor[i], afColor[i]) << i;
+    EXPECT_EQ(pkCopy->m_fLineSize, 0.00175f);
+    EXPECT_EQ(pkCopy->m_fLineEnableLength, 700.0f);
+    EXPECT_EQ(pkCopy->m_pCamera, spCamera.get());
+    EXPECT_TRUE(pkCopy->IsEqual(spParameters.get()));
+
+    DebugLineArray kLines;
+    spParameters->GetDebugLines(kLines);
+    uint32_t uiHeader = kLines.GetSize();
+    for (uint32_t i = 0; i < kLines.GetSize(); ++i)
+        if (std::strcmp(kLines.GetAt(i), "--- NsPgToonExtraData ---") == 0)
+            uiHeader = i;
+    ASSERT_LT(uiHeader, kLines.GetSize());
+    const char* const apcOrder[] = {"m_bOn",     "m_bSelfTexture",     "D3DXVECTOR4 = (0.100,0.200,0.300,0.400)",
+                                    "m_fLineSize", "m_pCamera",        "m_fLineEnableLength",
+                                    "m_bLineColorRevision", "m_bLineSizeRevision", "m_fRevisionNear",
+                                    "m_fRevisionFar"};
+    ASSERT_EQ(kLines.GetSize(), uiHeader + 1 + std::size(apcOrder));
+    for (size_t i = 0; i < std::size(apcOrder); ++i)
+    {
+        const char* pcLine = kLines.GetAt(uiHeader + 1 + static_cast<uint32_t>(i));
+        EXPECT_EQ(std::strncmp(pcLine, apcOrder[i], std::strlen(apcOrder[i])), 0) << pcLine;
+    }
+
+    NiRefPtr<NPTR_ISShader_v2> spMarker(new NPTR_ISShader_v2());
+    spMarker->SetName("NPTR_IS");
+    NiRefPtr<NiObject> spMarkerCopy(spMarker->Clone());
+    auto* pkMarkerCopy = dynamic_cast<NPTR_ISShader_v2*>(spMarkerCopy.get());
+    ASSERT_NE(pkMarkerCopy, nullptr);
+    EXPECT_STREQ(pkMarkerCopy->GetName(), "NPTR_IS");
 }

@@ -5,6 +5,7 @@
 // learned skills and skill points, and the quest-script events of a worn item and a learnt skill.
 // Short messages change nothing.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgEventNode.h"
 #include "platform/os/File.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/character/MainChar.h"
@@ -309,6 +310,44 @@ TEST_F(GameItemMessagesTest, ResultCodesPrintTheirTextsAndShortMessagesNothing)
     Packet(12, 8, gi::U16(1));
     EXPECT_EQ(ItemResultFlag(), 1);
     EXPECT_TRUE(TakeLines().empty());
+}
+
+// The two item messages a listener also knows: the listener has them first, then the state's own
+// handler, whether the listener took them or not; the answer is the length either way.
+TEST_F(GameItemMessagesTest, ListenersHearItemResultsBeforeTheStatesOwnHandler)
+{
+    class SeenBeforeHandler final : public PgEventNode
+    {
+    public:
+        SeenBeforeHandler(bool bTakes, std::vector<std::string>& rkSeen) : m_bTakes(bTakes), m_rkSeen(rkSeen) {}
+        bool OnPacket(int iDepartment, int iCommand, const ByteReader&) override
+        {
+            // What the state's handler leaves behind must not be there yet.
+            const bool bLogged = std::filesystem::exists(os::ResolvePath(GameChat::GetChatLogPath()));
+            m_rkSeen.push_back(std::to_string(iDepartment) + "/" + std::to_string(iCommand) + " flag " +
+                               std::to_string(ItemResultFlag()) + (bLogged ? " logged" : " unlogged"));
+            return m_bTakes;
+        }
+
+    private:
+        bool m_bTakes;
+        std::vector<std::string>& m_rkSeen;
+    };
+    for (bool bTakes : {false, true})
+    {
+        SCOPED_TRACE(bTakes ? "the listener takes them" : "the listener leaves them");
+        FinishEventTree();
+        std::vector<std::string> kSeen;
+        new SeenBeforeHandler(bTakes, kSeen);
+        ResetItemMessageValues();
+        EXPECT_EQ(Packet(12, 8, gi::U16(781)), 2);
+        EXPECT_EQ(ItemResultFlag(), 1);
+        EXPECT_EQ(TakeLines(), std::vector<std::string>{"sold"});
+        EXPECT_EQ(Packet(12, 22, gi::Cat({gi::U16(1812), gi::U16(0)})), 4);
+        EXPECT_EQ(TakeLines(), std::vector<std::string>{"used up"});
+        EXPECT_EQ(kSeen, (std::vector<std::string>{"12/8 flag 0 unlogged", "12/22 flag 1 unlogged"}));
+    }
+    FinishEventTree();
 }
 
 TEST_F(GameItemMessagesTest, ExchangingTwoOccupiedBagCellsMovesTheQuickSlotReferencesOnce)

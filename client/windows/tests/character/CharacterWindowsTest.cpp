@@ -409,6 +409,35 @@ TEST_F(CharacterWinTest, TitleChoiceSendsOnlyForGradeTwoAndNeedsASelection)
     EXPECT_FALSE(Ui().IsOpen(pkStat));
 }
 
+// Only the slide bar scrolls the title list: its command makes its position the list's first
+// shown row; the page buttons leave the list where it is.
+TEST_F(CharacterWinTest, TheSlideBarScrollsTheTitleListAndThePageButtonsDoNot)
+{
+    m_kOwner.kTitles.kCharacterTitles.assign(30, {1, 0x80 | 1});
+    CharInfoWin* pkInfo = CreateCharInfoWin(&m_kOwner, &m_kOwner);
+    ASSERT_NE(pkInfo, nullptr);
+    pkInfo->OpenCharTitleWin();
+    CharTitleWin* pkTitles = pkInfo->GetCharTitleWin();
+    ASSERT_NE(pkTitles, nullptr);
+    SlideListWin* pkList = pkTitles->GetList();
+    SlideBarWin* pkBar = pkTitles->GetSlideBar();
+    ASSERT_NE(pkList, nullptr);
+    ASSERT_NE(pkBar, nullptr);
+    ASSERT_EQ(pkList->GetRowCount(), 30u);
+    ASSERT_GT(pkList->GetScrollRange(), 5u);
+    pkBar->SetPos(5);
+    pkTitles->OnEvent5(CharTitleWin::kScrollCommand, 0);
+    EXPECT_EQ(pkList->m_uiTopRow, 5u);
+    for (const uintptr_t uiPage : {CharTitleWin::kPrevPageCommand, CharTitleWin::kNextPageCommand})
+    {
+        pkTitles->OnEvent5(uiPage, 0);
+        EXPECT_EQ(pkList->m_uiTopRow, 5u) << uiPage;
+    }
+    pkBar->SetPos(0);
+    pkTitles->OnEvent5(CharTitleWin::kScrollCommand, 0);
+    EXPECT_EQ(pkList->m_uiTopRow, 0u);
+}
+
 // The title list's mouse handling gives the frame each running press raised by one and lowers it
 // again: a press over the frame is taken once (the windows below do not see it), both presses lose
 // their handled marks, a count of 0 is never raised into a press, and a window that takes no input
