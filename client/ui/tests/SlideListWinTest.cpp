@@ -7,7 +7,7 @@ class SlideListTest : public UiCompositeTest
 {
 protected:
     // A list window of 200 x height with a row image 18 high and two columns.
-    SlideListWin* MakeList(uint32_t uiHeight, int32_t iGap, RecordingWin* pkParent = nullptr)
+    SlideListWin* MakeList(uint32_t uiHeight, int32_t iGap, RecordingWin* pkParent = nullptr, bool bTagged = false)
     {
         Scene().Add("Row", 40, 60, 180, 18);
         Scene().Add("RowClick", 0, 0, 180, 18);
@@ -30,7 +30,7 @@ protected:
         EXPECT_EQ(kInfo.m_kItems[1]->m_iX, 2);
         EXPECT_EQ(kInfo.m_kItems[2]->m_iX, 70);
         m_spArea = CreateWinStateImageFromTexture(Scene().m_spTexture.get(), false, 0, 0, 200, uiHeight);
-        return CreateListBox(0, 0, m_spArea.get(), pkParent, kInfo, iGap, false);
+        return CreateListBox(0, 0, m_spArea.get(), pkParent, kInfo, iGap, bTagged);
     }
     NiRefPtr<WinStateImage> m_spArea;
 };
@@ -82,6 +82,29 @@ TEST_F(SlideListTest, RowGeometryFollowsTheRowImageAndTheGap)
     SLWCreateInfo kEmpty;
     EXPECT_FALSE(kEmpty.Build(nullptr));
     EXPECT_EQ(CreateListBox(0, 0, m_spArea.get(), nullptr, kEmpty, 0, false), nullptr);
+}
+
+// Each cell is sized to its column's image, centred (alignment 5), and reads colour tags only when
+// the factory's last argument asks for it.
+TEST_F(SlideListTest, CellsTakeTheirColumnsSizeAndColourTagsWhenAsked)
+{
+    for (bool bTagged : {false, true})
+    {
+        SlideListWin* pkList = MakeList(100, 2, nullptr, bTagged);
+        ASSERT_NE(pkList, nullptr);
+        for (uint32_t uiSlot : {0u, 4u})
+        {
+            UiLabel* pkFirst = pkList->GetCell(uiSlot, 0);
+            UiLabel* pkSecond = pkList->GetCell(uiSlot, 1);
+            ASSERT_TRUE(pkFirst != nullptr && pkSecond != nullptr);
+            EXPECT_EQ(pkFirst->GetWidth(), 60);
+            EXPECT_EQ(pkFirst->GetHeight(), 16);
+            EXPECT_EQ(pkFirst->GetAlign(), 5u);
+            EXPECT_EQ(pkFirst->GetFont(), 0u);
+            EXPECT_EQ(pkFirst->GetColorTags(), bTagged);
+            EXPECT_EQ(pkSecond->GetColorTags(), bTagged);
+        }
+    }
 }
 
 TEST_F(SlideListTest, ScrollRangeAndRefreshFollowTheRows)
