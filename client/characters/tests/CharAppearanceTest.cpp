@@ -17,6 +17,9 @@
 #include "client/data/catalogue/SampleIconSheets.h"
 #include "client/characters/guild/GuildMgr.h"
 #include "client/data/catalogue/ActionViewInfoTable.h"
+#include "platform/os/ByteReader.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "client/data/records/PlayerCharData.h"
@@ -475,6 +478,49 @@ TEST_F(CharAppearanceTest, SpawnTitlesAcademyAndViewTitles)
     ASSERT_NE(pkGuard, nullptr);
     pkGuard->SetViewTitle("Gate");
     EXPECT_STREQ(pkGuard->GetViewTitle(), "");
+}
+
+// A portal NPC (an NPC of view kind 5) spawned with extra kind 1 takes as its view title the text
+// at byte 14 of the MapInfo row whose 12 name bytes are the record's map name; a map no row names
+// gives none.
+TEST_F(CharAppearanceTest, APortalNpcShowsTheTitleOfTheMapItsRecordNames)
+{
+    // The sage's view row made a portal's.
+    const MobViewInfoTable* pkViews = MobViewInfoTable::GetInstance();
+    ASSERT_NE(pkViews, nullptr);
+    DataTableWriter kViews(MobViewInfoTable::kLayoutId);
+    for (uint32_t i = 0; i < pkViews->GetRowCount(); ++i)
+    {
+        ByteReader kReader = pkViews->GetRowReader(i);
+        const std::span<const uint8_t> kBytes = kReader.Rest();
+        std::vector<uint8_t> kRow(kBytes.begin(), kBytes.end());
+        if (kRow.size() >= kSampleNpcViewLength && (kRow[0] | kRow[1] << 8) == kNpcMob)
+            std::memcpy(&kRow[kSampleViewKindOffset], "\x05\0\0\0", 4);
+        ASSERT_TRUE(kViews.AddRow(kRow.data(), kRow.size()));
+    }
+    const std::string kViewFile = m_kScope.Data() + MobViewInfoTable::kFileName;
+    ASSERT_TRUE(kViews.WriteFile(kViewFile.c_str()));
+    ASSERT_TRUE(MobViewInfoTable::Load(kViewFile.c_str()));
+    TableTestFolder kFolder;
+    DataTableWriter kMaps(MapInfoTable::kLayoutId);
+    ASSERT_TRUE(kMaps.AddRow(TableRowBuilder().PutU16(1).PutText("Ashgate", 12).PutText("Road to Ashgate", 32)
+                                 .PutZeros(9).PutText("Ash", 12)));
+    ASSERT_TRUE(kMaps.AddRow(TableRowBuilder().PutU16(2).PutText("Hollowmere", 12).PutText("Gate to Hollowmere", 32)
+                                 .PutZeros(9).PutText("Hollow", 12)));
+    ASSERT_TRUE(kMaps.WriteFile(kFolder.Path("MapInfo.qzt").c_str()));
+    ASSERT_TRUE(MapInfoTable::Load(kFolder.Path("MapInfo.qzt").c_str()));
+
+    MobSpawnRecord kPortal = Mob(960, kNpcMob, 1);
+    std::memcpy(kPortal.aucExtra, "Hollowmere", 10);
+    Char* pkPortal = CharMgr::Get().SpawnMobFromRecord(kPortal);
+    ASSERT_NE(pkPortal, nullptr);
+    EXPECT_STREQ(pkPortal->GetViewTitle(), "Gate to Hollowmere");
+    MobSpawnRecord kNowhere = Mob(961, kNpcMob, 1);
+    std::memcpy(kNowhere.aucExtra, "Hollow", 6);
+    Char* pkNowhere = CharMgr::Get().SpawnMobFromRecord(kNowhere);
+    ASSERT_NE(pkNowhere, nullptr);
+    EXPECT_STREQ(pkNowhere->GetViewTitle(), "") << "the whole 12 bytes must match";
+    MapInfoTable::Release();
 }
 
 namespace

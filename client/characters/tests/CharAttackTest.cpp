@@ -24,6 +24,11 @@ class Row
 {
 public:
     explicit Row(size_t uiLength) : m_kBytes(uiLength, 0) {}
+    Row& U8(size_t uiAt, uint8_t ucValue)
+    {
+        m_kBytes[uiAt] = ucValue;
+        return *this;
+    }
     Row& U16(size_t uiAt, uint16_t usValue)
     {
         m_kBytes[uiAt] = uint8_t(usValue);
@@ -52,6 +57,8 @@ constexpr uint16_t kInstantSkill = 11;    // no cast step, fire "Attack01"
 constexpr uint16_t kBrokenSkill = 12;     // a cast action the body does not have
 constexpr uint16_t kProjectileSkill = 13; // no cast step, shoots
 constexpr uint16_t kNoViewSkill = 14;     // an ActiveSkill row without a view row
+constexpr uint16_t kMovingSkill = 15;     // as kCastSkill, usable while moving
+constexpr uint16_t kDashSkill = 16;       // movement kind 36 (a dash), no view row
 constexpr uint16_t kBigMonster = 50;      // size 400
 constexpr uint16_t kGateMonster = 51;     // type 9, size 400
 
@@ -99,11 +106,18 @@ protected:
         for (const Row& k : {View(kCastSkill, 1, 0, "Attack01", "Walk", "Attack01"),
                              View(kInstantSkill, 0, 0, "-", "-", "Attack01"),
                              View(kBrokenSkill, 1, 0, "NoSuchCast", "Walk", "Attack01"),
-                             View(kProjectileSkill, 0, 1, "-", "-", "Attack01")})
+                             View(kProjectileSkill, 0, 1, "-", "-", "Attack01"),
+                             View(kMovingSkill, 1, 0, "Attack01", "Walk", "Attack01")})
             ASSERT_TRUE(kViews.AddRow(k.Bytes().data(), k.Bytes().size()));
         DataTableWriter kSkills(ActiveSkillTable::kLayoutId);
         for (uint16_t us : {kCastSkill, kInstantSkill, kBrokenSkill, kProjectileSkill, kNoViewSkill})
             ASSERT_TRUE(kSkills.AddRow(Skill(us, 300).Bytes().data(), Skill(us, 300).Bytes().size()));
+        Row kMoving = Skill(kMovingSkill, 300);
+        kMoving.U8(180, 1);
+        Row kDash = Skill(kDashSkill, 300);
+        kDash.U32(503, 36);
+        for (const Row& k : {kMoving, kDash})
+            ASSERT_TRUE(kSkills.AddRow(k.Bytes().data(), k.Bytes().size()));
         DataTableWriter kMobs(MobInfoTable::kLayoutId);
         for (const Row& k : {Mob(kBigMonster, 0, 400), Mob(kGateMonster, 9, 400)})
             ASSERT_TRUE(kMobs.AddRow(k.Bytes().data(), k.Bytes().size()));
@@ -207,6 +221,49 @@ TEST_F(CharAttackTest, MovingOffASkillOrDyingLandsTheHitsTheSkillHeld)
     QueueGroup();
     spChar->SetActMode(3);
     EXPECT_FALSE(spChar->HasQueuedSkillGroup());
+}
+
+// A skill whose row allows moving is not given up by a move of flag 1: it and its hits stay.
+TEST_F(CharAttackTest, MovingDuringASkillUsableWhileMovingKeepsTheSkill)
+{
+    std::unique_ptr<Char> spChar = Player(1);
+    ASSERT_TRUE(spChar);
+    StepFrame(*spChar, m_fTime);
+    spChar->UseSkillOnTarget(nullptr, 1, kMovingSkill);
+    ASSERT_TRUE(spChar->HasCurrentSkill());
+    auto spGroup = std::make_unique<SkillHitGroup>();
+    spGroup->usKey = kMovingSkill;
+    spChar->Push(std::move(spGroup));
+    ASSERT_TRUE(spChar->HasQueuedSkillGroup());
+    spChar->MoveToPoint(NiPoint3(0, 100, 0), false, Char::kNoDirection, 1);
+    EXPECT_TRUE(spChar->IsMoving());
+    EXPECT_TRUE(spChar->HasCurrentSkill());
+    EXPECT_TRUE(spChar->HasQueuedSkillGroup());
+}
+
+// A movement skill takes its kind from the skill's row: 36 dashes (10 times the run speed), any
+// other kind blinks; a skill without a row, or a second one while a dash runs, does nothing.
+TEST_F(CharAttackTest, MovementSkillsDashOrBlinkByTheirRow)
+{
+    std::unique_ptr<Char> spChar = Player(1);
+    ASSERT_TRUE(spChar);
+    const float fRun = spChar->GetRunSpeed();
+    spChar->MoveBySkill(0, 300, 999);
+    EXPECT_FALSE(spChar->IsMoving());
+    EXPECT_FLOAT_EQ(spChar->GetPosition().y, 0.0f) << "no row: nothing";
+    spChar->MoveBySkill(0, 300, kDashSkill);
+    EXPECT_TRUE(spChar->IsDashing());
+    EXPECT_FLOAT_EQ(spChar->GetRunSpeed(), fRun * 10.0f);
+    EXPECT_FLOAT_EQ(spChar->GetMover().GetTarget().y, 300.0f);
+    spChar->MoveBySkill(0, 600, kCastSkill);
+    EXPECT_FLOAT_EQ(spChar->GetMover().GetTarget().y, 300.0f) << "nothing while the dash runs";
+
+    std::unique_ptr<Char> spBlinker = Player(1);
+    ASSERT_TRUE(spBlinker);
+    spBlinker->MoveBySkill(40, 300, kCastSkill);
+    EXPECT_FALSE(spBlinker->IsMoving());
+    EXPECT_FLOAT_EQ(spBlinker->GetPosition().x, 40.0f);
+    EXPECT_FLOAT_EQ(spBlinker->GetPosition().y, 300.0f);
 }
 
 TEST_F(CharAttackTest, AProjectileSkillGivesUpOnItsHitGroupAfterThreeSeconds)

@@ -550,6 +550,37 @@ TEST_F(CharSequenceTest, DashesWarpWhenShortAndRunTenTimesAsFastOtherwise)
     ExpectAt(spChar->GetPosition(), 300, 400, 5);
 }
 
+// A character already in a moving sequence (group 200000) keeps its gait on a new request unless
+// the request forces the animation; the checked request answers whether a leg started.
+TEST_F(CharSequenceTest, AMovingCharacterKeepsItsGaitUnlessTheRequestForcesTheAnimation)
+{
+    std::unique_ptr<Char> spChar = Player(1);
+    ASSERT_TRUE(spChar);
+    spChar->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 1, 0));
+    spChar->ReturnToIdle();
+    EXPECT_TRUE(spChar->MoveToPointChecked(NiPoint3(0, 100, 0), 0.0f, false, Char::kNoDirection, 1));
+    const int32_t iRun = spChar->GetBaseSequence();
+    EXPECT_EQ(Char::SequenceGroupOf(iRun), 200000);
+    // Walking from now on: the requests that do not force keep the run.
+    spChar->SetRunMode(0);
+    EXPECT_TRUE(spChar->MoveToPointChecked(NiPoint3(0, 200, 0), 0.0f, false, Char::kNoDirection, 1));
+    EXPECT_EQ(spChar->GetBaseSequence(), iRun);
+    EXPECT_FLOAT_EQ(spChar->GetMover().GetTarget().y, 200.0f);
+    spChar->MoveToPoint(NiPoint3(0, 300, 0), false, Char::kNoDirection, 1);
+    EXPECT_EQ(spChar->GetBaseSequence(), iRun);
+    EXPECT_FLOAT_EQ(spChar->GetMover().GetTarget().y, 300.0f);
+    // Forced: the walk.
+    EXPECT_TRUE(spChar->MoveToPointChecked(NiPoint3(0, 400, 0), 0.0f, true, Char::kNoDirection, 1));
+    const int32_t iWalk = spChar->GetBaseSequence();
+    EXPECT_NE(iWalk, iRun);
+    EXPECT_EQ(Char::SequenceGroupOf(iWalk), 200000);
+    spChar->SetRunMode(1);
+    spChar->MoveToPoint(NiPoint3(0, 500, 0), true, Char::kNoDirection, 1);
+    EXPECT_EQ(spChar->GetBaseSequence(), iRun);
+    // A point within the tolerance starts no leg.
+    EXPECT_FALSE(spChar->MoveToPointChecked(spChar->GetPosition(), 0.0f, true, Char::kNoDirection, 1));
+}
+
 TEST_F(CharSequenceTest, ImmobilisingStatesHoldWarpsAndStopsOfFlagOne)
 {
     std::unique_ptr<Char> spChar = Player(1);

@@ -124,6 +124,47 @@ TEST(GameQuestBookTest, RewardsReportGroupOneAndOnlyTheChosenGroupTwoEntryOnce)
     EXPECT_EQ(kLines.size(), 3u) << "an unknown quest reports nothing";
 }
 
+// Each reward kind reads its values at its own bytes: an item's id at 4 and count at 6, an
+// abnormal state's id at 8, a mini-house id at 4, a title row at 4 with its text kind at 5.
+TEST(GameQuestBookTest, RewardKindsNameWhatTheirBytesHold)
+{
+    QuestRecordBytes kRecord(4);
+    auto Reward = [&kRecord](int i, uint8_t ucKind) -> QuestRecordBytes& {
+        return kRecord.Put8(448 + 12 * i, 1).Put8(449 + 12 * i, ucKind);
+    };
+    Reward(0, 2).Put16(452, 501).Put16(454, 7);
+    Reward(1, 3).Put16(460 + 8, 0x1234);
+    Reward(2, 6).Put8(476, 9);
+    Reward(3, 7).Put8(488, 3).Put8(489, 2);
+    QuestDataTable kData;
+    ASSERT_TRUE(kData.LoadImage(BuildQuestFile({kRecord})));
+    GameQuestBook kBook(&kData);
+    std::vector<std::string> kAsked;
+    size_t uiLines = 0;
+    GameQuestBookHooks kHooks;
+    kHooks.kSystemMessage = [&uiLines](const std::string&) { ++uiLines; };
+    kHooks.kItemName = [&kAsked](uint16_t us) {
+        kAsked.push_back("item " + std::to_string(us));
+        return std::string();
+    };
+    kHooks.kAbStateName = [&kAsked](uint16_t us) {
+        kAsked.push_back("state " + std::to_string(us));
+        return std::string();
+    };
+    kHooks.kMiniHouseItemName = [&kAsked](uint8_t uc) {
+        kAsked.push_back("house " + std::to_string(uc));
+        return std::string();
+    };
+    kHooks.kTitleText = [&kAsked](uint8_t ucRow, uint8_t ucKind) {
+        kAsked.push_back("title " + std::to_string(ucRow) + "," + std::to_string(ucKind));
+        return std::string();
+    };
+    kBook.SetHooks(kHooks);
+    kBook.ReportRewards(4);
+    EXPECT_EQ(uiLines, 5u) << "the quest's line and one per reward";
+    EXPECT_EQ(kAsked, (std::vector<std::string>{"item 501", "state 4660", "house 9", "title 3,2"}));
+}
+
 TEST(GameQuestBookTest, MoneyIsSplitIntoItsPartsLargestFirstWithoutZeroParts)
 {
     // Without the text tables the unit texts are empty: the parts are the numbers alone.

@@ -214,6 +214,24 @@ TEST_F(MainCharTest, ActMode3DropsThePendingRequest)
     EXPECT_EQ(m_pkMain->GetRequestId(), -1);
 }
 
+// Entering act mode 3 resets the actions: the walk and run speeds go back to the program's
+// defaults, and the attack target handle and the selected target are cleared.
+TEST_F(MainCharTest, ActMode3PutsTheDefaultSpeedsBackAndClearsTheTargets)
+{
+    Char* pkMonster = CharMgr::Get().SpawnMob(kMonster, 700, NiPoint3(30, 0, 0), NiPoint3(0, 1, 0), false, false);
+    ASSERT_NE(pkMonster, nullptr);
+    ASSERT_TRUE(m_pkMain->SelectTarget(pkMonster));
+    m_pkMain->Char::SetTargetHandle(700);
+    m_pkMain->SetWalkSpeed(GetDefaultWalkSpeed() * 3.0f);
+    m_pkMain->SetRunSpeed(GetDefaultRunSpeed() * 3.0f);
+    m_pkMain->SetActMode(3);
+    EXPECT_FLOAT_EQ(m_pkMain->GetWalkSpeed(), GetDefaultWalkSpeed());
+    EXPECT_FLOAT_EQ(m_pkMain->GetRunSpeed(), GetDefaultRunSpeed());
+    EXPECT_EQ(m_pkMain->Char::GetTargetHandle(), 0xFFFF);
+    EXPECT_EQ(m_pkMain->GetTarget(), nullptr);
+    EXPECT_EQ(m_pkMain->GetTargetHandle(), 0xFFFF);
+}
+
 // The player's own guild as the guild controller would publish it: one guild at war, one listed
 // in peace, one the current tournament opponent.
 class FixtureStanding final : public GuildStanding

@@ -38,9 +38,10 @@ bool SLWCreateInfo::Build(NiTexture* pkTexture)
     kRow.m_spImage = kImage.m_spImage;
     kRow.m_iX = kImage.m_iX;
     kRow.m_iY = kImage.m_iY;
+    // A further state whose node the scene lacks is left out: the row keeps the states it has (a
+    // look without its image shows image 0), and the list is still made.
     for (size_t n = 1; n < kRow.m_kNodeNames.size(); ++n)
-        if (!AddUiNodeState(kRow.m_spImage.get(), kRow.m_spScene.get(), kRow.m_kNodeNames[n].c_str()))
-            return false;
+        AddUiNodeState(kRow.m_spImage.get(), kRow.m_spScene.get(), kRow.m_kNodeNames[n].c_str());
     for (size_t i = 1; i < m_kItems.size(); ++i)
     {
         Item& kColumn = *m_kItems[i];

@@ -36,9 +36,9 @@ public:
     // A new, zeroed item appended to the record.
     std::shared_ptr<Item> AddItem();
     // False when built already or an item lacks a scene, names or the right kind (the first
-    // kind 1, every other kind 2), or a node is missing. Row item: image of the first node plus
-    // a state per further name, position = node position; column item: image of its first node,
-    // position relative to the row item.
+    // kind 1, every other kind 2), or an item's first node is missing. Row item: image of the
+    // first node plus a state per further name the scene holds, position = node position; column
+    // item: image of its first node, position relative to the row item.
     bool Build(NiTexture* pkTexture);
 
     std::vector<std::shared_ptr<Item>> m_kItems;

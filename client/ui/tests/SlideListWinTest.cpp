@@ -7,7 +7,7 @@ class SlideListTest : public UiCompositeTest
 {
 protected:
     // A list window of 200 x height with a row image 18 high and two columns.
-    SlideListWin* MakeList(uint32_t uiHeight, int32_t iGap, RecordingWin* pkParent = nullptr)
+    SlideListWin* MakeList(uint32_t uiHeight, int32_t iGap, RecordingWin* pkParent = nullptr, bool bTagged = false)
     {
         Scene().Add("Row", 40, 60, 180, 18);
         Scene().Add("RowClick", 0, 0, 180, 18);
@@ -30,10 +30,23 @@ protected:
         EXPECT_EQ(kInfo.m_kItems[1]->m_iX, 2);
         EXPECT_EQ(kInfo.m_kItems[2]->m_iX, 70);
         m_spArea = CreateWinStateImageFromTexture(Scene().m_spTexture.get(), false, 0, 0, 200, uiHeight);
-        return CreateListBox(0, 0, m_spArea.get(), pkParent, kInfo, iGap, false);
+        return CreateListBox(0, 0, m_spArea.get(), pkParent, kInfo, iGap, bTagged);
     }
     NiRefPtr<WinStateImage> m_spArea;
 };
+
+namespace
+{
+// The notifications a window heard (it also hears its children's mouse codes).
+std::vector<std::string> Notices(const RecordingWin& kWin)
+{
+    std::vector<std::string> kOut;
+    for (const std::string& kEntry : kWin.m_kLog)
+        if (kEntry.rfind("notify ", 0) == 0)
+            kOut.push_back(kEntry);
+    return kOut;
+}
+}  // namespace
 
 TEST_F(SlideListTest, RowGeometryFollowsTheRowImageAndTheGap)
 {
@@ -69,6 +82,29 @@ TEST_F(SlideListTest, RowGeometryFollowsTheRowImageAndTheGap)
     SLWCreateInfo kEmpty;
     EXPECT_FALSE(kEmpty.Build(nullptr));
     EXPECT_EQ(CreateListBox(0, 0, m_spArea.get(), nullptr, kEmpty, 0, false), nullptr);
+}
+
+// Each cell is sized to its column's image, centred (alignment 5), and reads colour tags only when
+// the factory's last argument asks for it.
+TEST_F(SlideListTest, CellsTakeTheirColumnsSizeAndColourTagsWhenAsked)
+{
+    for (bool bTagged : {false, true})
+    {
+        SlideListWin* pkList = MakeList(100, 2, nullptr, bTagged);
+        ASSERT_NE(pkList, nullptr);
+        for (uint32_t uiSlot : {0u, 4u})
+        {
+            UiLabel* pkFirst = pkList->GetCell(uiSlot, 0);
+            UiLabel* pkSecond = pkList->GetCell(uiSlot, 1);
+            ASSERT_TRUE(pkFirst != nullptr && pkSecond != nullptr);
+            EXPECT_EQ(pkFirst->GetWidth(), 60);
+            EXPECT_EQ(pkFirst->GetHeight(), 16);
+            EXPECT_EQ(pkFirst->GetAlign(), 5u);
+            EXPECT_EQ(pkFirst->GetFont(), 0u);
+            EXPECT_EQ(pkFirst->GetColorTags(), bTagged);
+            EXPECT_EQ(pkSecond->GetColorTags(), bTagged);
+        }
+    }
 }
 
 TEST_F(SlideListTest, ScrollRangeAndRefreshFollowTheRows)
@@ -248,4 +284,128 @@ TEST_F(SlideListTest, CellPositionsAreGivenInTheListsParentsCoordinates)
     EXPECT_EQ(pkList->GetCell(0, 2), nullptr);
     EXPECT_EQ(pkList->GetCellX(5, 0), 0);
     EXPECT_EQ(pkList->GetCellY(0, 2), 0);
+}
+
+// A row node without its "Over" partner still makes the list: the rows keep their two states and a
+// hovered row shows image 0. The look of a row button: normal 0, pressed unchanged, hover 2,
+// disabled 3, selected 1; an image state the button lacks shows image 0; the same look again
+// changes nothing.
+TEST_F(SlideListTest, RowButtonsShowTheImageOfTheirLookAndListsMissingAStateAreStillMade)
+{
+    SlideListWin* pkList = MakeList(100, 2);
+    ASSERT_NE(pkList, nullptr);
+    ListRowBut* pkBut = pkList->GetRowButton(0);
+    ASSERT_NE(pkBut, nullptr);
+    struct Step
+    {
+        uint32_t uiLook;
+        int32_t iImage;
+    };
+    const Step akSteps[] = {{PgWinBut::LOOK_HOVER, 2},    {PgWinBut::LOOK_PRESSED, 2}, {ListRowBut::kLookSelected, 1},
+                            {PgWinBut::LOOK_DISABLED, 0}, {PgWinBut::LOOK_HOVER, 2},   {PgWinBut::LOOK_NORMAL, 0}};
+    for (const Step& k : akSteps)
+    {
+        pkBut->SetButtonState(k.uiLook);
+        EXPECT_EQ(pkBut->GetLook(), k.uiLook);
+        EXPECT_EQ(pkBut->GetState(), k.iImage) << "look " << k.uiLook;
+    }
+    pkBut->SetState(1);
+    pkBut->SetButtonState(PgWinBut::LOOK_NORMAL);
+    EXPECT_EQ(pkBut->GetState(), 1) << "the same look again changes nothing";
+
+    // The same list from a scene whose row has no "RowOver" node.
+    Scene().m_kNodes.erase("RowOver");
+    SLWCreateInfo kInfo;
+    auto spRow = kInfo.AddItem();
+    spRow->m_uiKind = 1;
+    spRow->m_spScene = Scene().m_spRoot;
+    spRow->m_kNodeNames = {"Row", "RowClick", "RowOver"};
+    auto spCol = kInfo.AddItem();
+    spCol->m_uiKind = 2;
+    spCol->m_spScene = Scene().m_spRoot;
+    spCol->m_kNodeNames = {"Col1"};
+    ASSERT_TRUE(kInfo.Build(Scene().m_spTexture.get()));
+    EXPECT_EQ(spRow->m_spImage->GetStateCount(), 2u);
+    SlideListWin* pkTwoStates = CreateListBox(0, 0, m_spArea.get(), nullptr, kInfo, 2, false);
+    ASSERT_NE(pkTwoStates, nullptr);
+    ListRowBut* pkShort = pkTwoStates->GetRowButton(0);
+    pkShort->SetButtonState(PgWinBut::LOOK_HOVER);
+    EXPECT_EQ(pkShort->GetState(), 0);
+    pkShort->SetButtonState(ListRowBut::kLookSelected);
+    EXPECT_EQ(pkShort->GetState(), 1);
+    // A row without its first node, or built twice, still gives no record.
+    SLWCreateInfo kNoRow;
+    auto spMissing = kNoRow.AddItem();
+    spMissing->m_uiKind = 1;
+    spMissing->m_spScene = Scene().m_spRoot;
+    spMissing->m_kNodeNames = {"NoSuchRow"};
+    EXPECT_FALSE(kNoRow.Build(nullptr));
+    EXPECT_FALSE(kInfo.Build(nullptr));
+}
+
+// Clicks through the mouse: a left click on a row button selects the row it shows and notifies
+// {row command id, row}; a right click notifies {second row command id, row}; a list that does not
+// show the selection keeps its row buttons unselected.
+TEST_F(SlideListTest, LeftAndRightClicksOnRowButtonsReachTheParentWithTheirCommandIds)
+{
+    RecordingWin* pkParent = CreateRecordingWin(0, 0, 300, 300);
+    Ui().OpenWindow(pkParent);
+    SlideListWin* pkList = MakeList(100, 2, pkParent);
+    ASSERT_NE(pkList, nullptr);
+    pkList->m_uiRowCommandId = 33;
+    pkList->m_uiSecondRowCommandId = 44;
+    for (int i = 0; i < 8; ++i)
+        pkList->AddRow("r");
+    pkList->m_uiTopRow = 4;
+    pkList->RefreshRows();
+
+    // Row slot 2 covers y 40 to 57.
+    Click(10, 45);
+    EXPECT_EQ(pkList->GetSelectedRow(), 6);
+    EXPECT_EQ(Notices(*pkParent), (std::vector<std::string>{"notify 33,6"}));
+    EXPECT_TRUE(pkList->GetRowButton(2)->IsSelected());
+
+    Frame(10, 25, false, true);
+    Frame(10, 25, false, false);
+    EXPECT_EQ(pkList->GetSelectedRow(), 5);
+    EXPECT_EQ(Notices(*pkParent), (std::vector<std::string>{"notify 33,6", "notify 44,5"}));
+
+    pkList->m_bShowSelection = false;
+    Click(10, 65);
+    EXPECT_EQ(pkList->GetSelectedRow(), 7);
+    EXPECT_FALSE(pkList->GetRowButton(3)->IsSelected());
+    EXPECT_EQ(Notices(*pkParent), (std::vector<std::string>{"notify 33,6", "notify 44,5", "notify 33,7"}));
+}
+
+// The track held with the left button: the position is the pointer's fraction of the track times
+// the count, truncated, and the parent is told; not outside the track, nor while the bar is hidden.
+TEST_F(SlideListTest, HoldingTheTrackMovesTheThumbToThePointersFraction)
+{
+    RecordingWin* pkParent = CreateRecordingWin(0, 0, 300, 300);
+    Ui().OpenWindow(pkParent);
+    Scene().Add("Bar", 10, 20, 12, 100);
+    NiRefPtr<WinStateImage> spThumb = CreateWinStateImageFromTexture(Scene().m_spTexture.get(), false, 0, 0, 12, 20);
+    SlideBarWin* pkBar = CreateSlideBar(Scene().m_spRoot.get(), "Bar", "Up", "Dn", spThumb.get(), 9, pkParent);
+    ASSERT_NE(pkBar, nullptr);
+    pkBar->m_uiOrientation = 1;
+    pkBar->m_uiCommandId = 3;
+    pkBar->SetRange(5);
+
+    Frame(15, 20 + 70, true);  // 0.7 of the track: 3.5 positions
+    EXPECT_EQ(pkBar->m_iPosition, 3);
+    EXPECT_EQ(pkBar->GetThumb()->GetY(), 20 + 60);
+    EXPECT_EQ(Notices(*pkParent), (std::vector<std::string>{"notify 3,9"}));
+    Frame(15, 20 + 10, true);
+    EXPECT_EQ(pkBar->m_iPosition, 0);
+    Frame(15, 20 + 10, false);
+
+    // Outside the track, or hidden: no move and no notice.
+    const size_t uiNotices = Notices(*pkParent).size();
+    Frame(40, 20 + 90, true);
+    Frame(40, 20 + 90, false);
+    pkBar->SetVisible(false);
+    Frame(15, 20 + 90, true);
+    Frame(15, 20 + 90, false);
+    EXPECT_EQ(pkBar->m_iPosition, 0);
+    EXPECT_EQ(Notices(*pkParent).size(), uiNotices);
 }

@@ -22,6 +22,7 @@
 #include "client/windows/guild/npc/GuildCreateWin.h"
 #include "client/windows/guild/npc/GuildNameChangeWin.h"
 #include "client/windows/guild/npc/GuildNpcMenuWin.h"
+#include "client/windows/academy/AcademyWindows.h"
 #include "client/characters/CharRequests.h"
 #include "client/windows/guild/list/GuildListBase.h"
 #include "client/windows/guild/tournament/GuildTournamentBaseWin.h"
@@ -152,6 +153,30 @@ TEST_F(GameGuildListenersTest, TheGuildControllersWindowsCloseOnEscapeAndTheStep
 
 // The tournament menu's list of entered guilds (a window of its own, made by the menu) closes on
 // Escape like the menu.
+// The academy menu's "back" as the program installs it: the guild NPC menu stands where the
+// academy menu stood and is opened when it was closed; an open one stays open, moved.
+TEST_F(GameGuildListenersTest, TheAcademyMenusBackPutsTheGuildNpcMenuInItsPlace)
+{
+    RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
+    UpdateEventTree(0.0f);
+    ASSERT_NE(GetGuildTournamentMode(), nullptr);
+    PgWin* pkNpcMenu = GetGuildTournamentMode()->GetWindow(GuildModeWindow::kNpcMenu);
+    ASSERT_NE(pkNpcMenu, nullptr);
+    const auto& kBack = GetAcademyWindowHooks().kOpenGuildNpcMenuAt;
+    ASSERT_TRUE(kBack);
+    ASSERT_FALSE(UiWindowManager::Get().IsOpen(pkNpcMenu));
+    kBack(37, 41);
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkNpcMenu));
+    EXPECT_TRUE(pkNpcMenu->IsVisible());
+    EXPECT_EQ(pkNpcMenu->GetX(), 37);
+    EXPECT_EQ(pkNpcMenu->GetY(), 41);
+    kBack(90, 12);
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkNpcMenu));
+    EXPECT_EQ(pkNpcMenu->GetX(), 90);
+    EXPECT_EQ(pkNpcMenu->GetY(), 12);
+    UiWindowManager::Get().CloseWindow(pkNpcMenu);
+}
+
 TEST_F(GameGuildListenersTest, TheTournamentMenusGuildListClosesOnEscape)
 {
     ASSERT_TRUE(WriteSampleGuildScenes(os::ResolvePath(GetProgramDir())));

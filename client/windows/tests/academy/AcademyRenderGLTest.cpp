@@ -87,7 +87,8 @@ protected:
         ASSERT_TRUE(WriteSampleAcademyScenes(m_kDir));
         hudtest::LoadTexts(m_kDir, {{3813689665u, "Academy"}, {624629836u, "Academy menu"}, {1025836430u, "Notice"},
                                     {3774630445u, "Master %s"}, {2024588988u, "Ranking"}, {1854058688u, "Level %s"},
-                                    {1252889251u, "Academies"}, {1939511739u, "Compensation"}, {3856777433u, "Notice"}});
+                                    {1252889251u, "Academies"}, {1939511739u, "Compensation"}, {3856777433u, "Notice"},
+                                    {489651314u, "No honour list"}, {40539004u, "Not in an academy"}});
         StartRenderer(acrender::kScreenW, acrender::kScreenH);
         PlaceWindowsAt(acrender::kLeft, acrender::kTop);
         SetCharRequestSender([this](bool bWorld, int iDepartment, int iCommand, const std::vector<uint8_t>& kBody) {
@@ -482,7 +483,7 @@ TEST_F(AcademyRenderTest, MenuAndNoticeEditorShowTheirTitles)
     // Outside a guild and an academy the honour button prints and sends nothing.
     pkMenu->OnEvent5(12, 0);
     EXPECT_EQ(Sent(38, 73), 0);
-    EXPECT_EQ(m_kPrinted.size(), 1u);
+    EXPECT_EQ(m_kPrinted, (std::vector<std::string>{"No honour list"}));
     pkMenu->OnEvent5(11, 0);
     EXPECT_EQ(Sent(38, 77), 1);
     Ui().CloseWindow(pkMenu);
@@ -548,7 +549,8 @@ TEST_F(AcademyRenderTest, MenuButtonsSendTheirRequestsToTheWorld)
     m_kData.SetAcademyMember(false);
     const size_t uiPrinted = m_kPrinted.size();
     pkMenu->OnEvent5(17, 0);
-    EXPECT_EQ(m_kPrinted.size(), uiPrinted + 1);
+    ASSERT_EQ(m_kPrinted.size(), uiPrinted + 1);
+    EXPECT_EQ(m_kPrinted.back(), "Not in an academy");
     EXPECT_EQ(FindAcademyLeaveRequest(), nullptr);
     m_kData.SetAcademyMember(true);
     pkMenu->OnEvent5(17, 0);
@@ -563,6 +565,33 @@ TEST_F(AcademyRenderTest, MenuButtonsSendTheirRequestsToTheWorld)
     EXPECT_FALSE(Ui().IsOpen(pkMenu));
     EXPECT_EQ(aiBackAt[0], 37);
     EXPECT_EQ(aiBackAt[1], 41);
+}
+
+namespace acrender
+{
+int g_iCloseSounds = 0;
+void CountCloseSounds(UiSound eSound)
+{
+    if (eSound == UiSound::WindowClose)
+        ++g_iCloseSounds;
+}
+}  // namespace acrender
+
+// Closing the academy menu plays no sound (a window's own close sound is on otherwise).
+TEST_F(AcademyRenderTest, ClosingTheMenuPlaysNoSound)
+{
+    GuildAcademyMenuWin* pkMenu = CreateGuildAcademyMenuWin(nullptr);
+    ASSERT_NE(pkMenu, nullptr);
+    Show(pkMenu);
+    acrender::g_iCloseSounds = 0;
+    SetUiSoundPlayer(&acrender::CountCloseSounds);
+    Ui().CloseWindow(pkMenu);
+    const int iOnClose = acrender::g_iCloseSounds;
+    pkMenu->PgWinFrame::PlayCloseSound();
+    SetUiSoundPlayer(nullptr);
+    EXPECT_FALSE(Ui().IsOpen(pkMenu));
+    EXPECT_EQ(iOnClose, 0);
+    EXPECT_EQ(acrender::g_iCloseSounds, 1) << "the frame's own close sound would be heard";
 }
 
 // The notice editor: every opening starts empty with the box focused; confirming a text hands it to

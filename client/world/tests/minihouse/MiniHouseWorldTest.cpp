@@ -255,6 +255,33 @@ TEST(MiniHouseRoomShellTest, KeepsTheTVariantsAndMovesTheirCollisionNodes)
     EXPECT_TRUE(spOther->FindObjectByName("RootWallT000")->GetAppCulled());
 }
 
+// A state other than 0 and 1 keeps the variant letters of the part before it; the floor has no
+// part before it, so such a floor state (and walls following it) leave their parts alone.
+TEST(MiniHouseRoomShellTest, AnyOtherStateTakesTheLettersOfThePartBefore)
+{
+    EngineStartupScope kEngine;
+    NiRefPtr<NiNode> spShell(sample_minihouse::BuildRoomShell());
+    NiRefPtr<NiNode> spCollision(new NiNode());
+    MiniHouseRoomShell kShell;
+    ASSERT_TRUE(kShell.Apply(spShell.get(), 1, 2, 0, spCollision.get()));
+    EXPECT_TRUE(spShell->FindObjectByName("RootFloorT000")->GetAppCulled());
+    EXPECT_TRUE(spShell->FindObjectByName("RootWallT000")->GetAppCulled()) << "the walls keep R like the floor";
+    EXPECT_TRUE(spShell->FindObjectByName("RootWallT001")->GetAppCulled());
+    EXPECT_FALSE(spShell->FindObjectByName("RootWallR000")->GetAppCulled());
+    EXPECT_NE(spCollision->FindObjectByName("FloorRCollNode000"), nullptr);
+    EXPECT_NE(spCollision->FindObjectByName("WallRCollNode000"), nullptr);
+    EXPECT_NE(spCollision->FindObjectByName("RoofTCollNode000"), nullptr);
+
+    NiRefPtr<NiNode> spOther(sample_minihouse::BuildRoomShell());
+    NiRefPtr<NiNode> spCollision2(new NiNode());
+    ASSERT_TRUE(kShell.Apply(spOther.get(), 2, 2, 0, spCollision2.get()));
+    for (const char* pcPart : {"RootFloorT000", "RootFloorR000", "RootWallT000", "RootWallR000"})
+        EXPECT_FALSE(spOther->FindObjectByName(pcPart)->GetAppCulled()) << pcPart;
+    EXPECT_EQ(spCollision2->FindObjectByName("FloorTCollNode000"), nullptr);
+    EXPECT_EQ(spCollision2->FindObjectByName("WallTCollNode000"), nullptr);
+    EXPECT_NE(spCollision2->FindObjectByName("RoofTCollNode000"), nullptr);
+}
+
 TEST_F(MiniHouseWorldTest, ModelsAreLoadedOnceAndAlternatesGiveTheVariants)
 {
     m_kHouse.EnterMiniHouse(true);
