@@ -2,6 +2,7 @@
 // arguments as each class takes them), windows not built left null, leaving destroys them all,
 // positions remembered across a leave and an entry, the stored window layout, the default places,
 // toggles and the NPC service pairing, the social tabs and the Escape set.
+#include "client/windows/help/HelpWin.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
@@ -4203,6 +4204,14 @@ TEST_F(GameStateInstallTest, HelpAndTheMallOpenTheSampleDataSetsPagesInTheBrowse
     pkMenu->OnEvent5(ItemMallMenuWin::kCmdMall, 0);
     ASSERT_TRUE(UiWindowManager::Get().IsOpen(m_upGame->GetWindows().m_pkShopWin));
     EXPECT_EQ(kOpened, (std::vector<std::string>{kGuide, kMall}));
+    // Toggled again, the help window closes in its own way: its browser goes with it.
+    auto* pkHelp = dynamic_cast<HelpWin*>(m_upGame->GetWindows().m_pkHelpWin);
+    ASSERT_NE(pkHelp, nullptr);
+    ASSERT_TRUE(pkHelp->IsBrowserOpen());
+    m_upGame->Interface().ToggleHelpWin(0);
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkHelp));
+    EXPECT_FALSE(pkHelp->IsBrowserOpen());
+    EXPECT_EQ(pkHelp->GetBrowser(), nullptr);
 
     browser::SetOpener(nullptr);
     browser::SetWebRoot("");
