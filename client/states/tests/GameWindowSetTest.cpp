@@ -2802,6 +2802,46 @@ TEST_F(GameStateInstallTest, TheRankingMessagesFillTheRankingWindowsWithinTheirB
     EXPECT_EQ(pkBoard->GetRecords()[0].kName, "Alda");
     EXPECT_EQ(pkBoard->GetRecords()[0].uiFirst, 24u);
     EXPECT_TRUE(pkBoard->IsVisible());
+
+    // A ranking message without entries empties the table, keeps the winner's name and opens it.
+    UiWindowManager::Get().CloseWindow(pkTable);
+    const auto Winner = [pkTable] {
+        const char* pcText = pkTable->GetWinnerText()->GetText();
+        return std::string(pcText != nullptr ? pcText : "");
+    };
+    const std::string kWinner = Winner();
+    const std::vector<uint8_t> kEmpty = {0, 4, 0, 0, 0};
+    ByteReader kEmptyReader(kEmpty.data(), kEmpty.size());
+    m_upGame->Events().On_NC_KQ_RANKING_CMD(kEmptyReader);
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkTable));
+    EXPECT_EQ(pkTable->GetList()->GetRowCount(), 0u);
+    EXPECT_EQ(pkTable->GetMode(), 4u);
+    EXPECT_EQ(Winner(), kWinner);
+
+    // Either move to another map empties and hides both; the next update shows the board again.
+    const struct
+    {
+        const char* pcMove;
+        void (GameLinks::*pfnReset)();
+    } akMoves[] = {{"zone link", &GameLinks::ResetWindowsOnZoneLink}, {"server link", &GameLinks::ResetWindowsOnServerLink}};
+    for (const auto& k : akMoves)
+    {
+        ByteReader kTableAgain(kRanking.data(), kRanking.size());
+        m_upGame->Events().On_NC_KQ_RANKING_CMD(kTableAgain);
+        ByteReader kBoardAgain(kScore.data(), kScore.size());
+        m_upGame->Events().On_NC_KQ_REALTIMERANK_CMD(kBoardAgain);
+        ASSERT_TRUE(UiWindowManager::Get().IsOpen(pkTable)) << k.pcMove;
+        ASSERT_TRUE(pkBoard->IsVisible()) << k.pcMove;
+        (m_upGame->Links().*k.pfnReset)();
+        EXPECT_TRUE(pkBoard->GetRecords().empty()) << k.pcMove;
+        EXPECT_FALSE(pkBoard->IsVisible()) << k.pcMove;
+        EXPECT_EQ(pkTable->GetList()->GetRowCount(), 0u) << k.pcMove;
+        EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkTable)) << k.pcMove;
+        ByteReader kNext(kScore.data(), kScore.size());
+        m_upGame->Events().On_NC_KQ_REALTIMERANK_CMD(kNext);
+        EXPECT_TRUE(pkBoard->IsVisible()) << k.pcMove;
+        EXPECT_EQ(pkBoard->GetRecords().size(), 1u) << k.pcMove;
+    }
 }
 
 // Entering the world: both abnormal-state windows take the place and box stored in the
