@@ -95,6 +95,9 @@
 #include "client/windows/items/repair/ItemDurabilityWatcher.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/sample/SampleWeddingScenes.h"
+#include "client/windows/wedding/WeddingWindows.h"
+#include "client/states/game/wedding/GameWeddingWindows.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/windows/sample/SampleMenuScenes.h"
 #include "client/windows/sample/SampleOptionScenes.h"
@@ -2771,6 +2774,66 @@ TEST_F(GameStateInstallTest, ABagItemLetGoOverTheWorldAsksTheZoneToDropItAndOthe
     RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
     Inventory::Get().ClearBag();
     InventoryMode = 0;
+}
+
+// The wedding messages reach their windows through the manager the program installs, also after
+// the game was left and entered again: 8/78 opens the proposal window (emptied), 8/80 the answer
+// window with the proposal, 8/82 with 4800 the outcome, 8/87 with 4928 the entry notice with both
+// names; 8/89 with 4928 shows nothing.
+TEST_F(GameStateInstallTest, TheWeddingMessagesOpenTheirWindowsThroughTheInstalledManager)
+{
+    ASSERT_TRUE(WriteSampleWeddingScenes(os::ResolvePath(GetProgramDir())));
+    // A stay in the game and its end (the event tree finished with it), then the next entry: the
+    // messages of the second stay reach the manager as those of the first did.
+    RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
+    RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
+    FinishEventTree();
+    RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
+    auto* pkInput = dynamic_cast<WeddingProposeInputWin*>(GetWeddingWindow(0));
+    auto* pkOutput = dynamic_cast<WeddingProposeOutputWin*>(GetWeddingWindow(1));
+    auto* pkResult = dynamic_cast<WeddingProposeResultWin*>(GetWeddingWindow(2));
+    auto* pkEntry = dynamic_cast<WeddingEntryWin*>(GetWeddingWindow(3));
+    ASSERT_NE(pkInput, nullptr);
+    ASSERT_NE(pkOutput, nullptr);
+    ASSERT_NE(pkResult, nullptr);
+    ASSERT_NE(pkEntry, nullptr);
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    const auto Send = [this](int iDepartment, int iCommand, const std::vector<uint8_t>& kBody) {
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_upGame->OnPacket(iDepartment, iCommand, kReader);
+    };
+    const auto WithText = [](std::vector<uint8_t> kHead, const char* pcText) {
+        kHead.insert(kHead.end(), pcText, pcText + std::strlen(pcText) + 1);
+        return kHead;
+    };
+
+    pkInput->GetProposalBox()->SetText("left over");
+    Send(8, 78, {});
+    EXPECT_TRUE(rkUi.IsOpen(pkInput));
+    EXPECT_STREQ(pkInput->GetProposalBox()->GetText(), "");
+    Send(8, 80, WithText({0x21, 0x00}, "Marry me"));
+    EXPECT_TRUE(rkUi.IsOpen(pkOutput));
+    EXPECT_EQ(pkOutput->GetProposer(), 0x21);
+    EXPECT_STREQ(pkOutput->GetMessageBox()->GetText(), "Marry me");
+    Send(8, 82, WithText({0x21, 0x00, 0xC0, 0x12}, "Gladly"));
+    EXPECT_TRUE(rkUi.IsOpen(pkResult));
+    EXPECT_STREQ(pkResult->GetReplyLine()->GetText(), "Gladly");
+
+    std::vector<uint8_t> kEntry = {0x40, 0x13};
+    char acNames[32] = {};
+    std::memcpy(acNames, "Arno", 4);
+    std::memcpy(acNames + 16, "Bea", 3);
+    kEntry.insert(kEntry.end(), acNames, acNames + 32);
+    kEntry.resize(kEntry.size() + 16, 0);
+    Send(8, 87, kEntry);
+    EXPECT_TRUE(rkUi.IsOpen(pkEntry));
+    EXPECT_STREQ(pkEntry->GetField(0)->GetText(), "Arno");
+    EXPECT_STREQ(pkEntry->GetField(1)->GetText(), "Bea");
+    rkUi.CloseWindow(pkEntry);
+    Send(8, 89, {0x40, 0x13});
+    EXPECT_FALSE(rkUi.IsOpen(pkEntry));
+
+    RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
 }
 
 TEST_F(GameStateInstallTest, TheRankingMessagesFillTheRankingWindowsWithinTheirBytes)
