@@ -194,11 +194,8 @@ int CharSelectFrameWork::OnPacket(int iDepartment, int iCommand, ByteReader& rkP
         switch (iCommand)
         {
         case NC_OPTION_SHORTCUT_ACK:
-        {
-            const AvatarRecord* pkAvatar = PlayerCharData::Get().GetSelectedAvatar();
-            const uint8_t ucLevel = pkAvatar != nullptr ? (*pkAvatar)[20] : PlayerCharData::Get().GetLevel();
-            return kSettings.OnShortcut(rkPayload, ucLevel);
-        }
+            // The zone login filled the base record before these answers were asked for.
+            return kSettings.OnShortcut(rkPayload, PlayerCharData::Get().GetLevel());
         case NC_OPTION_QUICKSLOT_LAYOUT_ACK: return kSettings.OnQuickSlotLayout(rkPayload);
         case NC_OPTION_CHAT_OPTIONS_ACK: return kSettings.OnChatOptions(rkPayload);
         case NC_OPTION_WINDOW_LAYOUT_ACK: return kSettings.OnWindowLayout(rkPayload);

@@ -389,7 +389,7 @@ void Char::PlayRandomFidget(float fTime)
     }
     pkSequence->SetKeyTimeRange(fBegin, pkSequence->GetEndKeyTime());
     pkSequence->SetOffset(kUnsetFloat);
-    m_iBaseSequence = iDrawn;
+    // Only the director goes to the fidget: the base stays the idle the character stands in.
     pkDirector->SetTargetSequence(iDrawn);
 }
 

@@ -192,6 +192,8 @@ TEST_F(CharSequenceTest, AFidgetStartsFromTheTimeGivenUnlessOneIsStillActive)
     std::unique_ptr<Char> spChar = Player(1);
     ASSERT_TRUE(spChar);
     spChar->ReturnToIdle();
+    const int32_t iIdle = spChar->GetBaseSequence();
+    ASSERT_EQ(Char::SequenceGroupOf(iIdle), 100000);
     NiSequenceDirector* pkBody = spChar->GetBody();
     NiKfmFile* pkKfm = pkBody->GetKfmFile();
     ASSERT_NE(pkKfm, nullptr);
@@ -221,6 +223,7 @@ TEST_F(CharSequenceTest, AFidgetStartsFromTheTimeGivenUnlessOneIsStillActive)
         spChar->PlayRandomFidget(k.fTime);
         const int32_t iDrawn = aiFidgets[k.iDraw % 3];
         EXPECT_EQ(pkBody->GetTargetId(), iDrawn);
+        EXPECT_EQ(spChar->GetBaseSequence(), iIdle) << "the base changes only by a play";
         EXPECT_FLOAT_EQ(pkBody->FindSequence(iDrawn)->GetBeginKeyTime(), k.fBegin);
     }
     for (const int32_t iId : aiFidgets)

@@ -219,3 +219,45 @@ TEST_F(AccountWinTest, KeysTypedFasterThanFramesLandInTheBoxFocusedWhenTheyCome)
         EXPECT_FALSE(wnd::EventPump::Get().IsHeld());
     }
 }
+
+TEST_F(AccountWinTest, QuitEndsTheProgramAndOpeningAndClosingMoveTheFocus)
+{
+    m_pkPanel->Lock();
+    ASSERT_EQ(m_pkPanel->GetFocus(), AccountWin::FOCUS_NONE);
+    m_pkPanel->PlayOpenSound();
+    EXPECT_EQ(m_pkPanel->GetFocus(), AccountWin::FOCUS_ID);
+    EXPECT_TRUE(m_pkPanel->GetIdBox()->IsFocused());
+    m_pkPanel->PlayCloseSound();
+    EXPECT_EQ(m_pkPanel->GetFocus(), AccountWin::FOCUS_NONE);
+    EXPECT_FALSE(m_pkPanel->GetIdBox()->IsFocused());
+    EXPECT_FALSE(m_pkPanel->GetPasswordBox()->IsFocused());
+
+    EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
+    m_pkPanel->OnEvent5(AccountWin::COMMAND_QUIT, 0);
+    EXPECT_TRUE(PgFrameWorkManager::Instance().IsQuitRequested());
+    EXPECT_STREQ(PlayerCharData::Get().GetAccountName(), "");
+}
+
+// Typed text stops at each box's length (18 for the ID, 16 for the password); both boxes stay in
+// alphanumeric input.
+TEST_F(AccountWinTest, TypedTextStopsAtEachBoxsLength)
+{
+    wnd::EventSubscription kWindow = wnd::EventPump::Get().Subscribe(wnd::kEventAllKinds, [](const auto&) {});
+    ASSERT_TRUE(kWindow.IsActive());
+    const std::string kTyped = "abcdefghijklmnopqrstuvwxyz";
+    for (EditBoxWin* pkBox : {m_pkPanel->GetIdBox(), m_pkPanel->GetPasswordBox()})
+    {
+        pkBox->SetFocus();
+        for (char c : kTyped)
+            ASSERT_TRUE(wnd::PostTextEvent(std::string(1, c)));
+        for (int i = 0; i < 4; ++i)
+        {
+            wnd::EventPump::Get().Pump();
+            UiWindowManager::Get().ProcessEvents();
+            m_pkPanel->Update(0.0f);
+        }
+        EXPECT_EQ(pkBox->GetImeMode(), 2);
+    }
+    EXPECT_STREQ(m_pkPanel->GetIdBox()->GetText(), kTyped.substr(0, AccountWin::kIdMaxLength).c_str());
+    EXPECT_STREQ(m_pkPanel->GetPasswordBox()->GetText(), kTyped.substr(0, AccountWin::kPasswordMaxLength).c_str());
+}

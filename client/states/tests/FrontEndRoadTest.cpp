@@ -274,6 +274,30 @@ TEST_F(FrontEndRoadTest, WorldManagerLoginRefusalAndEmptyListReachTheAccountStat
     EXPECT_EQ(PlayerCharData::Get().GetAvatarCount(), 0);
 }
 
+// The world manager closing the connection before its answer: the state leaves by itself and
+// tells the account state nothing (that state's own update shows the lost world session).
+TEST_F(FrontEndRoadTest, WorldManagerLoginLeavesSilentlyWhenTheConnectionIsLost)
+{
+    LoopbackPeer kPeer;
+    Use<ProbeFrameWork<0>>(kAccountFrameWork);
+    Use<LoginWorldNetFrameWork>(kLoginWorldNetFrameWork);
+    Register();
+    PgNetSession* pkWorld = NetworkManager::Instance().GetWorldSession();
+    pkWorld->SetServerAddress("127.0.0.1");
+    pkWorld->SetServerPort(kPeer.GetPort());
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+    kManager.StartNow(GetFrameWorkId(kAccountFrameWork), nullptr);
+    kManager.StartNow(GetFrameWorkId(kLoginWorldNetFrameWork), nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return kPeer.HasConnection(); }));
+    ASSERT_TRUE(IsActive(kLoginWorldNetFrameWork));
+
+    kPeer.CloseConnection();
+    ASSERT_TRUE(FramesUntil([&] { return !IsActive(kLoginWorldNetFrameWork); }));
+    EXPECT_TRUE(pkWorld->IsErrorDisconnect());
+    auto* pkAccount = State<ProbeFrameWork<0>>(kAccountFrameWork);
+    EXPECT_TRUE(pkAccount->kSeen.empty());
+}
+
 TEST_F(FrontEndRoadTest, StartingTwiceSendsOneStartAndARefusalResetsIt)
 {
     ASSERT_NO_FATAL_FAILURE(UseSelectionScreen());
@@ -730,6 +754,55 @@ TEST_F(FrontEndRoadTest, ZoneLoginSendsItsDigestsAsksForTheSettingsAndCompletes)
     EXPECT_FALSE(IsActive(kZoneLoginNetFrameWork));
     // What the zone sends now waits for the in-game state.
     EXPECT_FALSE(NetworkManager::Instance().GetCurrentSession()->IsReceiveEnabled());
+}
+
+// The selection state hands each settings answer of the world session to its handler; an absent
+// shortcut record marks a new character by the level of the character's base record (the zone
+// login filled it before the answers came), not by the avatar list's entry.
+TEST_F(FrontEndRoadTest, TheSelectionStateRoutesTheSettingsAnswersAndJudgesANewCharacterByItsLevel)
+{
+    CharSelectFrameWork kState;
+    ReceivedSettings& kSettings = ReceivedSettings::Get();
+    const struct
+    {
+        int iDepartment;
+        int iCommand;
+        ReceivedSettings::Answer eAnswer;
+    } kRoutes[] = {
+        {28, 3, ReceivedSettings::kShortcut},     {28, 5, ReceivedSettings::kQuickSlotLayout},
+        {28, 13, ReceivedSettings::kWindowLayout}, {28, 15, ReceivedSettings::kKeyMapping},
+        {28, 11, ReceivedSettings::kChatOptions},  {22, 11, ReceivedSettings::kChatOptions},
+        {31, 7, ReceivedSettings::kPrison},
+    };
+    for (const auto& kRoute : kRoutes)
+    {
+        SCOPED_TRACE(kRoute.iDepartment * 1000 + kRoute.iCommand);
+        kSettings.Reset();
+        EXPECT_EQ(Packet(&kState, kRoute.iDepartment, kRoute.iCommand, {0, 0, 0, 0}), 4);
+        EXPECT_TRUE(kSettings.IsReceived(kRoute.eAnswer));
+    }
+    kSettings.Reset();
+    EXPECT_EQ(Packet(&kState, 36, 16, {7}), 1);
+    EXPECT_EQ(kSettings.GetStoreSlotCount(), 7);
+    EXPECT_EQ(Packet(&kState, 31, 7, {0xB0, 0x0D, 90, 0}), 4);
+    EXPECT_TRUE(kSettings.IsInPrison());
+    EXPECT_EQ(kSettings.GetPrisonMinutes(), 90);
+
+    // The avatar list still says level 3; the base record says 6, then 3.
+    SetAvatars({AvatarRecordBytes(1, "Grown", 3)});
+    PlayerCharData::Get().SetSelectedSlot(1);
+    const struct
+    {
+        uint8_t ucBaseLevel;
+        bool bNew;
+    } kLevels[] = {{6, false}, {3, true}};
+    for (const auto& kLevel : kLevels)
+    {
+        SCOPED_TRACE(int(kLevel.ucBaseLevel));
+        PlayerCharData::Get().SetLevel(kLevel.ucBaseLevel);
+        Packet(&kState, 28, 3, {0});
+        EXPECT_EQ(kSettings.IsNewCharacter(), kLevel.bNew);
+    }
 }
 
 TEST_F(FrontEndRoadTest, RefusedZoneLoginNamesTheDataFileOnlyForAKnownIndex)

@@ -8,6 +8,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/states/game/action/GameAction.h"
+#include "client/states/game/action/GameMouseState.h"
 #include "client/states/tests/HandleKindSupport.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "platform/window/WindowMessages.h"
@@ -1474,5 +1475,71 @@ TEST_F(GameChatInputTest, TheLeftButtonHeldOnTheWorldEndsTypingInTheChat)
     Frame(false);
     m_pkGame->GetWindows().m_pkMHEmotionWin = nullptr;
     rkUi.RemoveWindow(spEmotion.get());
+    CloseChatWithKeyBindings(pkChat);
+}
+
+// With the chat input active, Up and Down walk the typed lines when they are released (not when
+// pressed); while the whisper shortcut chooses a partner the keys are its own. Escape while
+// typing does not cancel the repair-kit targeting; without the input it does.
+TEST_F(GameChatInputTest, UpAndDownWalkTheTypedLinesOnReleaseAndEscapeWhileTypingKeepsTheRepair)
+{
+    ChatDisplayWin2* pkChat = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenChatWithKeyBindings(pkChat));
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    ChatHistory& rkHistory = m_pkGame->Chat().GetChatHistory();
+    rkHistory.Add("first line");
+    rkHistory.Add("second line");
+    rkHistory.ResetCursor();
+    constexpr uint32_t kUp = 121;
+    constexpr uint32_t kDown = 126;
+    constexpr uint32_t kEscape = 1;
+    auto Frame = [&] {
+        rkUi.UpdateInput(true);
+        m_pkGame->Action().UpdateGameLogic(0.016f);
+        m_spKeyboard->SaveState();
+    };
+    pkChat->OpenInputWithText("typing");
+    ASSERT_TRUE(pkChat->IsInputActive());
+    const struct
+    {
+        uint32_t uiKey;
+        const char* pcAfterRelease;
+    } akSteps[] = {{kUp, "second line"}, {kUp, "first line"}, {kDown, "second line"}};
+    std::string kShown = "typing";
+    for (const auto& kStep : akSteps)
+    {
+        m_spKeyboard->KeyDown(kStep.uiKey);
+        Frame();
+        EXPECT_EQ(std::string(pkChat->GetInputText()), kShown) << "pressed, not yet released";
+        m_spKeyboard->KeyUp(kStep.uiKey);
+        Frame();
+        EXPECT_STREQ(pkChat->GetInputText(), kStep.pcAfterRelease);
+        kShown = kStep.pcAfterRelease;
+    }
+
+    // The whisper shortcut is choosing: Up shows the older partner, never a typed line.
+    m_pkGame->Chat().GetRecentWhisperNames().Add("Old");
+    m_pkGame->Chat().GetRecentWhisperNames().Add("New");
+    pkChat->OpenInputWithText("/w ");
+    Frame();
+    ASSERT_STREQ(pkChat->GetInputText(), "/w New ");
+    ASSERT_EQ(m_pkGame->Chat().GetRecentWhisperNames().m_iShortcutState, 1);
+    m_spKeyboard->KeyDown(kUp);
+    Frame();
+    m_spKeyboard->KeyUp(kUp);
+    Frame();
+    EXPECT_STREQ(pkChat->GetInputText(), "/w Old ");
+
+    GameMouseState& rkMouse = GameMouseState::Get();
+    rkMouse.iRepairMode = GameMouseState::kRepairChoosing;
+    ASSERT_TRUE(pkChat->IsInputActive());
+    m_spKeyboard->KeyDown(kEscape);
+    Frame();
+    EXPECT_EQ(rkMouse.iRepairMode, GameMouseState::kRepairChoosing) << "typing in the chat";
+    pkChat->EndInput();
+    Frame();
+    m_spKeyboard->KeyUp(kEscape);
+    EXPECT_EQ(rkMouse.iRepairMode, GameMouseState::kRepairCancelled);
+    rkMouse = GameMouseState();
     CloseChatWithKeyBindings(pkChat);
 }

@@ -1015,3 +1015,60 @@ TEST_F(GameMouseTargetTest, TheTargetsNameColourFollowsTheGuildMapAndTheMatch)
     MobInfoTable::Release();
     ReleaseGuildTournamentMode();
 }
+
+// Page Down and Page Up zoom the camera by 70 in every frame they are held (Page Down first when
+// both are); the wheel zooms by its delta only while the pointer is over no window.
+TEST_F(GameMouseTargetTest, TheZoomKeysRepeatEveryFrameAndTheWheelZoomsOnlyOverTheWorld)
+{
+    WorldMap& rkWorld = WorldMap::Get();
+    const bool bBuilt = rkWorld.IsInitialized();
+    if (!bBuilt)
+        ASSERT_TRUE(rkWorld.Initialize(800.0f, 600.0f));
+    rkWorld.SetCameraZoomMin(0.0f);
+    rkWorld.SetCameraZoomMax(10000.0f);
+    // One unit of zoom moves the target distance by rate x distance = 0.001 x 300.
+    constexpr float kStart = 300.0f;
+    constexpr float kPerUnit = WorldMap::kStartZoomRate * kStart;
+    const struct
+    {
+        const char* pcWhat;
+        std::vector<uint32_t> kKeys;
+        int iFrames;
+        float fMoved;
+    } akCases[] = {
+        {"Page Up, ten frames", {122}, 10, -700.0f * kPerUnit},
+        {"Page Down, three frames", {127}, 3, 210.0f * kPerUnit},
+        {"both: Page Down", {122, 127}, 1, 70.0f * kPerUnit},
+        {"no key", {}, 4, 0.0f},
+    };
+    for (const auto& k : akCases)
+    {
+        rkWorld.SetCameraDistance(kStart);
+        for (uint32_t uiKey : k.kKeys)
+            m_spKeyboard->KeyDown(uiKey);
+        for (int i = 0; i < k.iFrames; ++i)
+            Frame(false);
+        for (uint32_t uiKey : k.kKeys)
+            m_spKeyboard->KeyUp(uiKey);
+        EXPECT_FLOAT_EQ(rkWorld.GetCameraTargetDistance(), kStart + k.fMoved) << k.pcWhat;
+    }
+
+    rkWorld.SetCameraDistance(kStart);
+    Frame(false, 0, 0, 120);
+    EXPECT_FLOAT_EQ(rkWorld.GetCameraTargetDistance(), kStart - 120.0f * kPerUnit) << "over the world";
+    // A window under the pointer takes the wheel.
+    NiRefPtr<PgWin> spWin = new PgWin();
+    ASSERT_TRUE(spWin->Create(380, 280, 40, 40, nullptr, nullptr, 0));
+    ASSERT_TRUE(UiWindowManager::Get().AddWindow(spWin.get()));
+    UiWindowManager::Get().OpenWindow(spWin.get());
+    rkWorld.SetCameraDistance(kStart);
+    Frame(false, 0, 0, 120);
+    EXPECT_TRUE(UiWindowManager::Get().IsPointerOverUi());
+    EXPECT_FLOAT_EQ(rkWorld.GetCameraTargetDistance(), kStart) << "over a window";
+    UiWindowManager::Get().DestroyWindow(spWin.get());
+
+    rkWorld.SetCameraZoomMin(WorldMap::kStartZoomMin);
+    rkWorld.SetCameraZoomMax(WorldMap::kStartZoomMax);
+    if (!bBuilt)
+        rkWorld.Shutdown();
+}

@@ -25,6 +25,11 @@
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/states/game/handlers/GameOverheadSeams.h"
+#include "client/states/game/chat/GameChat.h"
+#include "client/data/text/TextLookup.h"
+#include "client/data/text/TextData2.h"
+#include "client/protocol/GameRequests.h"
+#include "platform/os/File.h"
 #include "client/states/game/quests/GameQuestSeams.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -33,6 +38,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -363,6 +369,57 @@ TEST_F(GameQuestSeamsTest, TheEquipEventAsksTheServerToMoveTheWeaponIntoTheFirst
     GetScriptEventHooks() = kSavedScript;
     OverheadText::GetHooks() = kSavedOverhead;
     GetMobTooltipHooks() = kSavedTooltip;
+}
+
+// While the main character may not act (held by a state of index 335) the equip event takes
+// nothing off: no 12/18 leaves, the unequip refusal is printed instead.
+TEST_F(GameQuestSeamsTest, TheEquipEventTakesNoWeaponOffWhileTheCharacterMayNotAct)
+{
+    LoopbackPeer kZone;
+    ASSERT_TRUE(statessets::ConnectZoneSession(kZone));
+    ASSERT_TRUE(m_kGame.TakeSessions());
+    DataTableWriter kStates(AbStateTable::kLayoutId);
+    ASSERT_TRUE(kStates.AddRow(TableRowBuilder().PutU16(30).PutText("Held", 32).PutU32(335).PutZeros(210)));
+    ASSERT_TRUE(kStates.WriteFile(m_kFolder.Path(AbStateTable::kFileName).c_str()));
+    AbStateTable::Release();
+    ASSERT_TRUE(AbStateTable::Load(m_kFolder.Path(AbStateTable::kFileName).c_str()));
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    ASSERT_TRUE(g_PKMAINCHAR->AddAbStateRecord(30, -1.0f, true));
+    ASSERT_FALSE(g_PKMAINCHAR->CanAct());
+    Inventory::Reset();
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvEquipment, gq::MakeItem(1005).get(), 12));
+    DataTableWriter kText2(TextTableFile::kLayoutId);
+    kText2.AddRow(TableRowBuilder().PutU32(0xBEF92618).PutText("None", 32).PutText("None", 32).PutTerminatedText("Not now"));
+    ASSERT_TRUE(kText2.WriteFile(m_kFolder.Path("TextData2.qzt").c_str()));
+    ASSERT_TRUE(TextData2::Load(m_kFolder.Path("TextData2.qzt").c_str()));
+    const std::string kRefusal = "Not now";
+    // The chat log (in the program's "Log" folder) holds what the state printed.
+    const std::string kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
+    std::filesystem::create_directories(kLogFolder);
+    auto ReadLog = [] {
+        const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
+        return kBytes ? std::string(kBytes->begin(), kBytes->end()) : std::string();
+    };
+    const size_t uiLogBefore = ReadLog().size();
+
+    EXPECT_FALSE(RequestWeaponToBag(m_kGame));
+    const std::string kLog = ReadLog();
+    EXPECT_NE(kLog.find(kRefusal, uiLogBefore), std::string::npos) << kLog.substr(uiLogBefore);
+    // A marker sent after it is the first frame the zone hears.
+    const uint8_t ucMark = 0x5A;
+    m_kGame.SendRequest(BuildRawRequest(60, 1, RequestRoute::Zone, &ucMark, 1));
+    m_kGame.GetZoneSession()->Flush();
+    const auto Frames = [&kZone] { return DecodeClientFrames(kZone.Received(), 0x0101); };
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !Frames().empty(); }, 3000));
+    const uint16_t usMark = 60 << 10 | 1;
+    EXPECT_EQ(Frames().front(), (std::vector<uint8_t>{uint8_t(usMark), uint8_t(usMark >> 8), ucMark}));
+
+    Inventory::Reset();
+    CharMgr::Get().Reset();
+    AbStateTable::Release();
+    TextData2::Release();
+    std::filesystem::remove_all(kLogFolder);
 }
 
 TEST_F(GameQuestSeamsTest, AMonsterStillNeededShowsItsQuestLinesInTheTextTooltipOverItsPlate)

@@ -2,6 +2,7 @@
 // arguments as each class takes them), windows not built left null, leaving destroys them all,
 // positions remembered across a leave and an entry, the stored window layout, the default places,
 // toggles and the NPC service pairing, the social tabs and the Escape set.
+#include "client/windows/help/HelpWin.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
@@ -95,6 +96,9 @@
 #include "client/windows/items/repair/ItemDurabilityWatcher.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/sample/SampleWeddingScenes.h"
+#include "client/windows/wedding/WeddingWindows.h"
+#include "client/states/game/wedding/GameWeddingWindows.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/windows/sample/SampleMenuScenes.h"
 #include "client/windows/sample/SampleOptionScenes.h"
@@ -2776,6 +2780,66 @@ TEST_F(GameStateInstallTest, ABagItemLetGoOverTheWorldAsksTheZoneToDropItAndOthe
     InventoryMode = 0;
 }
 
+// The wedding messages reach their windows through the manager the program installs, also after
+// the game was left and entered again: 8/78 opens the proposal window (emptied), 8/80 the answer
+// window with the proposal, 8/82 with 4800 the outcome, 8/87 with 4928 the entry notice with both
+// names; 8/89 with 4928 shows nothing.
+TEST_F(GameStateInstallTest, TheWeddingMessagesOpenTheirWindowsThroughTheInstalledManager)
+{
+    ASSERT_TRUE(WriteSampleWeddingScenes(os::ResolvePath(GetProgramDir())));
+    // A stay in the game and its end (the event tree finished with it), then the next entry: the
+    // messages of the second stay reach the manager as those of the first did.
+    RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
+    RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
+    FinishEventTree();
+    RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
+    auto* pkInput = dynamic_cast<WeddingProposeInputWin*>(GetWeddingWindow(0));
+    auto* pkOutput = dynamic_cast<WeddingProposeOutputWin*>(GetWeddingWindow(1));
+    auto* pkResult = dynamic_cast<WeddingProposeResultWin*>(GetWeddingWindow(2));
+    auto* pkEntry = dynamic_cast<WeddingEntryWin*>(GetWeddingWindow(3));
+    ASSERT_NE(pkInput, nullptr);
+    ASSERT_NE(pkOutput, nullptr);
+    ASSERT_NE(pkResult, nullptr);
+    ASSERT_NE(pkEntry, nullptr);
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    const auto Send = [this](int iDepartment, int iCommand, const std::vector<uint8_t>& kBody) {
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_upGame->OnPacket(iDepartment, iCommand, kReader);
+    };
+    const auto WithText = [](std::vector<uint8_t> kHead, const char* pcText) {
+        kHead.insert(kHead.end(), pcText, pcText + std::strlen(pcText) + 1);
+        return kHead;
+    };
+
+    pkInput->GetProposalBox()->SetText("left over");
+    Send(8, 78, {});
+    EXPECT_TRUE(rkUi.IsOpen(pkInput));
+    EXPECT_STREQ(pkInput->GetProposalBox()->GetText(), "");
+    Send(8, 80, WithText({0x21, 0x00}, "Marry me"));
+    EXPECT_TRUE(rkUi.IsOpen(pkOutput));
+    EXPECT_EQ(pkOutput->GetProposer(), 0x21);
+    EXPECT_STREQ(pkOutput->GetMessageBox()->GetText(), "Marry me");
+    Send(8, 82, WithText({0x21, 0x00, 0xC0, 0x12}, "Gladly"));
+    EXPECT_TRUE(rkUi.IsOpen(pkResult));
+    EXPECT_STREQ(pkResult->GetReplyLine()->GetText(), "Gladly");
+
+    std::vector<uint8_t> kEntry = {0x40, 0x13};
+    char acNames[32] = {};
+    std::memcpy(acNames, "Arno", 4);
+    std::memcpy(acNames + 16, "Bea", 3);
+    kEntry.insert(kEntry.end(), acNames, acNames + 32);
+    kEntry.resize(kEntry.size() + 16, 0);
+    Send(8, 87, kEntry);
+    EXPECT_TRUE(rkUi.IsOpen(pkEntry));
+    EXPECT_STREQ(pkEntry->GetField(0)->GetText(), "Arno");
+    EXPECT_STREQ(pkEntry->GetField(1)->GetText(), "Bea");
+    rkUi.CloseWindow(pkEntry);
+    Send(8, 89, {0x40, 0x13});
+    EXPECT_FALSE(rkUi.IsOpen(pkEntry));
+
+    RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
+}
+
 TEST_F(GameStateInstallTest, TheRankingMessagesFillTheRankingWindowsWithinTheirBytes)
 {
     auto* pkTable = dynamic_cast<PkKqRankingWin*>(m_upGame->GetWindows().m_pkPkKqRankingWin);
@@ -2805,6 +2869,46 @@ TEST_F(GameStateInstallTest, TheRankingMessagesFillTheRankingWindowsWithinTheirB
     EXPECT_EQ(pkBoard->GetRecords()[0].kName, "Alda");
     EXPECT_EQ(pkBoard->GetRecords()[0].uiFirst, 24u);
     EXPECT_TRUE(pkBoard->IsVisible());
+
+    // A ranking message without entries empties the table, keeps the winner's name and opens it.
+    UiWindowManager::Get().CloseWindow(pkTable);
+    const auto Winner = [pkTable] {
+        const char* pcText = pkTable->GetWinnerText()->GetText();
+        return std::string(pcText != nullptr ? pcText : "");
+    };
+    const std::string kWinner = Winner();
+    const std::vector<uint8_t> kEmpty = {0, 4, 0, 0, 0};
+    ByteReader kEmptyReader(kEmpty.data(), kEmpty.size());
+    m_upGame->Events().On_NC_KQ_RANKING_CMD(kEmptyReader);
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkTable));
+    EXPECT_EQ(pkTable->GetList()->GetRowCount(), 0u);
+    EXPECT_EQ(pkTable->GetMode(), 4u);
+    EXPECT_EQ(Winner(), kWinner);
+
+    // Either move to another map empties and hides both; the next update shows the board again.
+    const struct
+    {
+        const char* pcMove;
+        void (GameLinks::*pfnReset)();
+    } akMoves[] = {{"zone link", &GameLinks::ResetWindowsOnZoneLink}, {"server link", &GameLinks::ResetWindowsOnServerLink}};
+    for (const auto& k : akMoves)
+    {
+        ByteReader kTableAgain(kRanking.data(), kRanking.size());
+        m_upGame->Events().On_NC_KQ_RANKING_CMD(kTableAgain);
+        ByteReader kBoardAgain(kScore.data(), kScore.size());
+        m_upGame->Events().On_NC_KQ_REALTIMERANK_CMD(kBoardAgain);
+        ASSERT_TRUE(UiWindowManager::Get().IsOpen(pkTable)) << k.pcMove;
+        ASSERT_TRUE(pkBoard->IsVisible()) << k.pcMove;
+        (m_upGame->Links().*k.pfnReset)();
+        EXPECT_TRUE(pkBoard->GetRecords().empty()) << k.pcMove;
+        EXPECT_FALSE(pkBoard->IsVisible()) << k.pcMove;
+        EXPECT_EQ(pkTable->GetList()->GetRowCount(), 0u) << k.pcMove;
+        EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkTable)) << k.pcMove;
+        ByteReader kNext(kScore.data(), kScore.size());
+        m_upGame->Events().On_NC_KQ_REALTIMERANK_CMD(kNext);
+        EXPECT_TRUE(pkBoard->IsVisible()) << k.pcMove;
+        EXPECT_EQ(pkBoard->GetRecords().size(), 1u) << k.pcMove;
+    }
 }
 
 // Entering the world: both abnormal-state windows take the place and box stored in the
@@ -4263,6 +4367,14 @@ TEST_F(GameStateInstallTest, HelpAndTheMallOpenTheSampleDataSetsPagesInTheBrowse
     pkMenu->OnEvent5(ItemMallMenuWin::kCmdMall, 0);
     ASSERT_TRUE(UiWindowManager::Get().IsOpen(m_upGame->GetWindows().m_pkShopWin));
     EXPECT_EQ(kOpened, (std::vector<std::string>{kGuide, kMall}));
+    // Toggled again, the help window closes in its own way: its browser goes with it.
+    auto* pkHelp = dynamic_cast<HelpWin*>(m_upGame->GetWindows().m_pkHelpWin);
+    ASSERT_NE(pkHelp, nullptr);
+    ASSERT_TRUE(pkHelp->IsBrowserOpen());
+    m_upGame->Interface().ToggleHelpWin(0);
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkHelp));
+    EXPECT_FALSE(pkHelp->IsBrowserOpen());
+    EXPECT_EQ(pkHelp->GetBrowser(), nullptr);
 
     browser::SetOpener(nullptr);
     browser::SetWebRoot("");

@@ -237,14 +237,15 @@ void InstallWeddingListener()
     GameSeams& rkSeams = GetGameSeams();
     std::function<void(GameFrameWork*, GameStep, float)> kNextStep = rkSeams.kStep;
     rkSeams.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
-        // The listener is made once and kept; every entry makes the state its owner again.
+        // The listener is made at each entry into the game (a node of the event tree, which takes
+        // the wedding messages) and let go when the game is left: leaving finishes the event
+        // tree, and a listener kept past it would hear no message of the next entry.
         if (eStep == GameStep::kListenerManagers)
             GetWeddingListener(pkState);
-        // The listener stays for the run; the state it tells is only the one in the game.
         if (eStep == GameStep::kReleaseListenerManagers)
             if (WeddingListener* pkListener = PeekWeddingListener(); pkListener != nullptr &&
                                                                   pkListener->GetOwner() == static_cast<PgEventSink*>(pkState))
-                pkListener->SetOwner(nullptr);
+                ReleaseWeddingListener();
         if (kNextStep)
             kNextStep(pkState, eStep, fTime);
     };

@@ -1,10 +1,10 @@
 #pragma once
-// The wedding listener: one node of the packet-listener tree for the run (made on first use, kept
-// until exit) that takes the wedding messages of departments 4 and 8 before the in-game state's
-// dispatcher: the proposal record (4/129), the wedding information (4/148), the date, answer and
-// result answers (8/84, 8/87, 8/93) and the wedding operations (8/78, 8/80, 8/82, 8/89, 8/90). The
-// wedding windows it feeds are reached through WeddingHooks (an operation nobody installed is
-// reported once and skipped). Main thread only.
+// The wedding listener: one node of the packet-listener tree per stay in the game (made at the
+// entry, let go when the game is left) that takes the wedding messages of departments 4 and 8
+// before the in-game state's dispatcher: the proposal record (4/129), the wedding information
+// (4/148), the date, answer and result answers (8/84, 8/87, 8/93) and the wedding operations
+// (8/78, 8/80, 8/82, 8/89, 8/90). The wedding windows it feeds are reached through WeddingHooks (an
+// operation nobody installed is reported once and skipped). Main thread only.
 #include "client/app/framework/PgEventNode.h"
 
 #include <array>
@@ -61,13 +61,13 @@ private:
     uint8_t m_ucAwaitingAnswer = 0;
 };
 
-// The run's listener, made (under the tree's root) on first use; its owner becomes pkOwner.
+// The listener, made (under the tree's root) when there is none; its owner becomes pkOwner.
 WeddingListener* GetWeddingListener(PgEventSink* pkOwner);
 // The listener when made, else null.
 WeddingListener* PeekWeddingListener();
-// Lets the run's listener go (the program's end): out of the event tree, without an owner.
+// Lets the listener go (the game left, the program's end): out of the event tree, without an owner.
 void ReleaseWeddingListener();
 
-// Installs the entry step that makes the listener (once) and gives it the in-game state as owner;
-// other steps go on to the receiver installed before.
+// Installs the entry step that makes the listener with the in-game state as owner and the leaving
+// step that lets the state's listener go; other steps go on to the receiver installed before.
 void InstallWeddingListener();

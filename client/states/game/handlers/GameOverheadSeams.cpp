@@ -8,6 +8,7 @@
 #include "client/characters/events/DeferredEvents.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/characters/quests/ScriptEvents.h"
+#include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -25,6 +26,8 @@ namespace
 GameFrameWork* s_pkState = nullptr;
 // The equipment slot of the weapon.
 constexpr uint32_t kOverheadWeaponSlot = 12;
+// Printed instead of the unequip request while the main character may not act.
+constexpr uint32_t kOverheadUnequipLockedText2 = 0xBEF92618;
 }  // namespace
 
 bool RequestWeaponToBag(GameFrameWork& rkState)
@@ -32,6 +35,12 @@ bool RequestWeaponToBag(GameFrameWork& rkState)
     const MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr || pkMain->IsActMode5())
         return false;
+    // A character that may not act takes nothing off: the refusal is printed instead.
+    if (!pkMain->CanAct())
+    {
+        rkState.PrintSystemMessage(GetText2ByHash(kOverheadUnequipLockedText2));
+        return false;
+    }
     const Inventory& kInventory = Inventory::Get();
     if (kInventory.GetItem(kInvEquipment, kOverheadWeaponSlot) == nullptr)
         return false;

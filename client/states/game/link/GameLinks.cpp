@@ -75,7 +75,7 @@ void ApplyPendingClassOfMainChar()
 
 // What both moves leave behind: the dice table (a game at it ends locally, as its leave answer
 // would), the mini map's queued marks, the main character's pending class, the house information,
-// the guild tournament's windows and the guild's quit panel.
+// the guild tournament's windows, the guild's quit panel and the kingdom-quest rankings.
 void LeaveOldMapWindows(GameFrameWork& rkState)
 {
     if (DiceGameMgr* pkMgr = GetDiceGameMgr(); pkMgr != nullptr && pkMgr->IsJoined())
@@ -85,11 +85,20 @@ void LeaveOldMapWindows(GameFrameWork& rkState)
     CloseIfShown(rkState.GetWindows().m_pkMHInfoWin);
     CloseGuildTournamentWindows();
     HideGuildQuitPanel(&rkState);
+    // The rankings belong to the map left: the score board is emptied and hidden, the final
+    // table emptied and closed.
+    GameWindows& w = rkState.GetWindows();
+    if (auto* pkBoard = dynamic_cast<PkRealTiemRankWin*>(w.m_pkPkRealTiemRankWin))
+        pkBoard->Clear();
+    if (auto* pkTable = dynamic_cast<PkKqRankingWin*>(w.m_pkPkKqRankingWin))
+    {
+        pkTable->Clear();
+        CloseIfShown(pkTable);
+    }
 }
 }  // namespace
 
-// A move to another map: what both moves leave behind, and the rankings of the old map (the score
-// board emptied and hidden, the final table emptied and hidden).
+// A move to another map on this server: what both moves leave behind, and the house's panel.
 void GameLinks::ResetWindowsOnZoneLink()
 {
     LeaveOldMapWindows(m_rkGame);
@@ -100,13 +109,6 @@ void GameLinks::ResetWindowsOnZoneLink()
     {
         m_rkGame.MiniHouse().CloseMHInfoPanel(true);
         CloseIfShown(w.m_pkMHMouseControlWin);
-    }
-    if (auto* pkBoard = dynamic_cast<PkRealTiemRankWin*>(w.m_pkPkRealTiemRankWin))
-        pkBoard->Clear();
-    if (auto* pkTable = dynamic_cast<PkKqRankingWin*>(w.m_pkPkKqRankingWin))
-    {
-        pkTable->Clear();
-        CloseIfShown(pkTable);
     }
 }
 

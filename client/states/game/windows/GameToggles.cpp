@@ -19,6 +19,7 @@
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/friends/FriendAddWin.h"
+#include "client/windows/help/HelpWin.h"
 
 namespace
 {
@@ -106,7 +107,14 @@ void GameQuests::ToggleQuestWin()
 
 void GameInterface::ToggleHelpWin(int32_t)
 {
-    ToggleWindow(m_rkGame.GetWindows().m_pkHelpWin);
+    // Shown, the help window closes in its own way: its browser goes with it.
+    PgWin* pkWin = m_rkGame.GetWindows().m_pkHelpWin;
+    if (auto* pkHelp = dynamic_cast<HelpWin*>(pkWin); pkHelp != nullptr && ToggleIsShown(pkHelp))
+    {
+        pkHelp->CloseBrowser();
+        return;
+    }
+    ToggleWindow(pkWin);
 }
 
 void GameInterface::ToggleShopWin()

@@ -1212,6 +1212,49 @@ TEST_F(GameMiniHouseEditTest, TheServersHouseSettingsReachTheShownSettingsWindow
     HousePanelOwnerSlot() = pkPreviousOwner;
 }
 
+// The house's notices print their own texts; a house answer while a new house waits for it prints
+// the visit text once and closes the entrance window.
+TEST_F(GameMiniHouseEditTest, HouseNoticesPrintTheirTextsAndAWaitingVisitEndsOnce)
+{
+    WriteTexts({{0x4241667A, "Visit ended"}},
+               {{0x2E328F88, "House named"}, {0x1F3C4B8E, "Limit set"}, {0x27453F96, "Notice on"}, {0xE2EB542F, "Notice off"},
+                {0x6B858CD0, "Notice set"}, {0xB5DE3031, "Piece refused"}, {0x21292B8C, "Visitor unknown"}});
+    GameMiniHouseState::Get().AddVisitor(77, 1);
+    Out kUnknownVisitor;
+    kUnknownVisitor.U16(4481).U16(0).U8(6).U8(1).Field("", 101).Field("Owner", 16).Field("", 16).U8(9).U8(2).U16(77);
+    Out kRefusedPiece;
+    kRefusedPiece.U8(1).U8(0).Placement(66, 3002, 0, 0, 0, 0.0f, 0);
+    struct Case
+    {
+        int iCommand;
+        Out kBody;
+        const char* pcText;
+    };
+    const Case akCases[] = {{48, Out().Field("Den", 3), "House named"}, {52, Out().U8(7), "Limit set"},
+                            {69, Out().U8(2), "Notice on"},          {69, Out().U8(0), "Notice off"},
+                            {74, Out().U8(0).Field("Hi", 2), "Notice set"}, {9, kRefusedPiece, "Piece refused"},
+                            {11, kUnknownVisitor, "Visitor unknown"}};
+    for (const Case& rkCase : akCases)
+    {
+        const size_t uiBefore = ReadLog().size();
+        Send(35, rkCase.iCommand, rkCase.kBody);
+        EXPECT_NE(ReadLog().find(rkCase.pcText, uiBefore), std::string::npos) << rkCase.iCommand << " " << rkCase.pcText;
+    }
+
+    GameWindows& w = m_kGame.GetWindows();
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    rkHouse.bVisitPending = true;
+    UiWindowManager::Get().OpenWindow(w.m_pkMHJoinWin);
+    size_t uiBefore = ReadLog().size();
+    Send(35, 4, Out().U16(4481));
+    EXPECT_NE(ReadLog().find("Visit ended", uiBefore), std::string::npos);
+    EXPECT_FALSE(IsOpen(w.m_pkMHJoinWin));
+    EXPECT_FALSE(rkHouse.bVisitPending);
+    uiBefore = ReadLog().size();
+    Send(35, 4, Out().U16(4481));
+    EXPECT_EQ(ReadLog().find("Visit ended", uiBefore), std::string::npos) << "the visit ended once";
+}
+
 TEST_F(GameMiniHouseEditTest, ThePanelMinimizesAndClosesByTheMinimizeFlag)
 {
     GameWindows& w = m_kGame.GetWindows();

@@ -220,3 +220,27 @@ TEST_F(RankingWindowsTest, ScoreBoardToggleHidesEveryRowButTheToggleAndTitle)
     pkWin->OnEvent5(0, 0);
     EXPECT_TRUE(pkWin->GetList()->IsVisible());
 }
+
+// The final table's close button closes it (through the close event); a moved slide bar scrolls
+// the rows to its position; the column headers and row clicks change nothing.
+TEST_F(RankingWindowsTest, FinalTableClosesByItsButtonAndScrollsWithItsSlideBar)
+{
+    PkKqRankingWin* pkWin = CreatePkKqRankingWin(nullptr, &m_kGame);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_NE(pkWin->GetSlideBar(), nullptr);
+    for (int i = 0; i < 12; ++i)
+        pkWin->AddRow(("Name" + std::to_string(i)).c_str(), 1, 1, 1, 0, 0, 1);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    pkWin->GetSlideBar()->m_iPosition = 4;
+    pkWin->OnEvent5(4, 0);
+    EXPECT_EQ(pkWin->GetList()->m_uiTopRow, 4u);
+    for (uintptr_t uiCommand : {2u, 3u, 5u, 10u})
+        pkWin->OnEvent5(uiCommand, 0);
+    Ui().ProcessEvents();
+    EXPECT_TRUE(Ui().IsOpen(pkWin));
+    EXPECT_EQ(pkWin->GetList()->m_uiTopRow, 4u);
+    EXPECT_EQ(pkWin->GetList()->GetRowCount(), 12u);
+    pkWin->OnEvent5(1, 0);
+    Ui().ProcessEvents();
+    EXPECT_FALSE(Ui().IsOpen(pkWin));
+}
