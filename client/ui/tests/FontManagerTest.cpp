@@ -203,6 +203,8 @@ TEST_F(FontManagerTest, FontsFollowTheTableAndAreCached)
     EXPECT_FALSE(GetFallbackFont());
 }
 
+namespace
+{
 // A font creator that refuses the first n requests and records the faces it was asked for; the
 // others go to the program's creator.
 struct RefusingCreator
@@ -220,6 +222,7 @@ struct RefusingCreator
         return CreateFontFromSpec(kSpec);
     }
 };
+}  // namespace
 
 // A font that cannot be made is tried once more with "verdanab", which from then on every font
 // uses; when that fails too the caller gets null and nothing is cached (the next request tries
