@@ -139,7 +139,9 @@ TEST_F(ItemMallTest, AnAddressOffTheConfiguredHostIsNotOpened)
         ASSERT_TRUE(Ui().OpenWindow(pkShop));
         EXPECT_TRUE(m_kOpened.empty()) << pcAddress;
         if (pkShop->GetBrowser() != nullptr)
+        {
             EXPECT_EQ(pkShop->GetBrowser()->GetLastResult(), browser::OpenResult::Refused) << pcAddress;
+        }
         Ui().CloseWindow(pkShop);
     }
 }
