@@ -88,6 +88,11 @@ public:
 
     static void ShowInitError(const char* pcText);
 
+    // Where the display choices read the screen size: the platform's display unless a test gives
+    // a size of its own (the program never does); null puts the display back.
+    using ScreenSizeReader = bool (*)(uint32_t& ruiWidth, uint32_t& ruiHeight);
+    static void SetScreenSizeReader(ScreenSizeReader pfnReader);
+
     // The single-instance check (in launcher mode, which every start sets): takes the lock, or,
     // when another copy holds it, says so in a box (kSecondCopyText) and answers false. True when
     // already held. The program entry calls it before the window is made, so that a refused copy

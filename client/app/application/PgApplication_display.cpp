@@ -24,11 +24,14 @@ bool Is32Bit(d3d9::D3DFORMAT eFormat)
     return eFormat == d3d9::D3DFMT_X8R8G8B8 || eFormat == d3d9::D3DFMT_A8R8G8B8;
 }
 
+PgApplication::ScreenSizeReader s_pfnScreenSize = nullptr;
+
 void ScreenSize(int32_t& iWidth, int32_t& iHeight)
 {
     uint32_t uiWidth = 0;
     uint32_t uiHeight = 0;
-    if (!wnd::GetScreenSize(uiWidth, uiHeight))
+    const PgApplication::ScreenSizeReader pfnRead = s_pfnScreenSize != nullptr ? s_pfnScreenSize : &wnd::GetScreenSize;
+    if (!pfnRead(uiWidth, uiHeight))
     {
         uiWidth = 1024;
         uiHeight = 768;
@@ -37,6 +40,11 @@ void ScreenSize(int32_t& iWidth, int32_t& iHeight)
     iHeight = static_cast<int32_t>(uiHeight);
 }
 }  // namespace
+
+void PgApplication::SetScreenSizeReader(ScreenSizeReader pfnReader)
+{
+    s_pfnScreenSize = pfnReader;
+}
 
 bool PgApplication::FindDisplayMode(uint32_t uiWidth, uint32_t uiHeight, bool bAntialias)
 {

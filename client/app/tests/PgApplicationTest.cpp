@@ -906,6 +906,67 @@ TEST_F(PgApplicationTest, AWindowedSizeWithoutADisplayModeOfItsOwnStartsWithoutA
     EXPECT_EQ(pkApp->GetRenderer()->GetDefaultBackBuffer()->GetWidth(), 1000u);
 }
 
+// The start's display choice by the screen's size (given through the application's seam): a
+// window keeps its size on a screen of at least 1024 x 768 that holds it and is 800 x 600 on a
+// smaller screen (or for a size larger than the screen); full screen keeps a size the display
+// has a mode of and takes the screen's size for one it lacks; every start is windowed.
+TEST_F(PgApplicationTest, TheStartsDisplayChoiceFollowsTheScreensSize)
+{
+    wnd::DisplayMode kDesktop;
+    ASSERT_TRUE(wnd::GetDesktopDisplayMode(kDesktop));
+    const auto iDesktopW = static_cast<int32_t>(kDesktop.uiWidth);
+    const auto iDesktopH = static_cast<int32_t>(kDesktop.uiHeight);
+    static uint32_t s_uiScreenW = 0;
+    static uint32_t s_uiScreenH = 0;
+    PgApplication::SetScreenSizeReader([](uint32_t& ruiW, uint32_t& ruiH) {
+        ruiW = s_uiScreenW;
+        ruiH = s_uiScreenH;
+        return true;
+    });
+    struct Restore
+    {
+        ~Restore() { PgApplication::SetScreenSizeReader(nullptr); }
+    } kRestore;
+    struct Case
+    {
+        const char* pcName;
+        uint32_t uiScreenW, uiScreenH;
+        uint8_t ucFull;
+        int32_t iW, iH;
+        int32_t iExpectW, iExpectH;
+    };
+    const Case akCases[] = {
+        {"windowed on a large screen", 1920, 1080, 0, 1024, 768, 1024, 768},
+        {"windowed on a screen of exactly 1024 x 768", 1024, 768, 0, 1024, 768, 1024, 768},
+        {"a screen one pixel narrower", 1023, 768, 0, 1024, 768, 800, 600},
+        {"a screen one pixel lower", 1024, 767, 0, 1024, 768, 800, 600},
+        {"a small screen and a small window", 1000, 700, 0, 640, 480, 800, 600},
+        {"a window larger than the screen", 1280, 960, 0, 1280, 1024, 800, 600},
+        {"full screen at a mode of the display", 1600, 900, 1, iDesktopW, iDesktopH, iDesktopW, iDesktopH},
+        {"full screen at a size the display lacks", 1600, 900, 1, 1234, 567, 1600, 900},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        s_uiScreenW = kCase.uiScreenW;
+        s_uiScreenH = kCase.uiScreenH;
+        ResetOptionStateForTest();
+        GetGameOptions().ucFullScreen = kCase.ucFull;
+        GetGameOptions().iScreenWidth = kCase.iW;
+        GetGameOptions().iScreenHeight = kCase.iH;
+        ASSERT_TRUE(SaveOptionFiles());
+        PgApplication* pkApp = MakeApp();
+        EXPECT_EQ(pkApp->GetWindowRecord().iRenderWidth, kCase.iExpectW);
+        EXPECT_EQ(pkApp->GetWindowRecord().iRenderHeight, kCase.iExpectH);
+        EXPECT_EQ(GetGameOptions().iScreenWidth, kCase.iExpectW);
+        EXPECT_EQ(GetGameOptions().iScreenHeight, kCase.iExpectH);
+        EXPECT_EQ(GetGameOptions().ucFullScreen, kCase.ucFull) << "the full-screen option is kept, the windowed one cleared";
+        EXPECT_FALSE(pkApp->GetFullscreen()) << "the start is windowed";
+        EXPECT_TRUE(BoxesBesidesShaders().empty());
+        DestroyApp();
+    }
+}
+
 TEST_F(PgApplicationTest, AfterAResizeTheFrameKeepsItsSizeAndTheCursorIsMappedOntoIt)
 {
     WriteWindowedOptions();

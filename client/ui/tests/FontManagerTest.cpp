@@ -203,6 +203,76 @@ TEST_F(FontManagerTest, FontsFollowTheTableAndAreCached)
     EXPECT_FALSE(GetFallbackFont());
 }
 
+namespace
+{
+// A font creator that refuses the first n requests and records the faces it was asked for; the
+// others go to the program's creator.
+struct RefusingCreator
+{
+    static inline int s_iRefusals = 0;
+    static inline std::vector<std::string> s_kFaces;
+    static NiRefPtr<TableGlyphFont> Create(const FontSpec& kSpec)
+    {
+        s_kFaces.emplace_back(kSpec.face != nullptr ? kSpec.face : "");
+        if (s_iRefusals > 0)
+        {
+            --s_iRefusals;
+            return nullptr;
+        }
+        return CreateFontFromSpec(kSpec);
+    }
+};
+}  // namespace
+
+// A font that cannot be made is tried once more with "verdanab", which from then on every font
+// uses; when that fails too the caller gets null and nothing is cached (the next request tries
+// again, with the fallback face).
+TEST_F(FontManagerTest, AFailedFontIsRetriedOnceWithTheFallbackFace)
+{
+    Write("ResSystem\\font.ini", std::string("NanumGothic"));
+    ASSERT_TRUE(InitFonts());
+    SetFontCreator(&RefusingCreator::Create);
+    RefusingCreator::s_kFaces.clear();
+
+    RefusingCreator::s_iRefusals = 1;
+    GlyphAtlasFont* pkFont = GetFont(0);
+    ASSERT_NE(pkFont, nullptr) << "the retry made it";
+    EXPECT_EQ(RefusingCreator::s_kFaces, (std::vector<std::string>{"NanumGothic", "verdanab"}));
+    EXPECT_TRUE(GetFallbackFont());
+    EXPECT_EQ(static_cast<TableGlyphFont*>(pkFont)->m_iNominalHeight, 14);
+    EXPECT_EQ(GetFont(0), pkFont) << "cached";
+    RefusingCreator::s_kFaces.clear();
+    ASSERT_NE(GetFont(3), nullptr);
+    EXPECT_EQ(RefusingCreator::s_kFaces, std::vector<std::string>{"verdanab"}) << "later fonts use the fallback";
+
+    RefusingCreator::s_kFaces.clear();
+    RefusingCreator::s_iRefusals = 2;
+    EXPECT_EQ(GetFont(5), nullptr) << "the retry failed too";
+    EXPECT_EQ(RefusingCreator::s_kFaces.size(), 2u) << "one retry, no more";
+    EXPECT_NE(GetFont(5), nullptr) << "nothing cached: the next request makes it";
+    SetFontCreator(nullptr);
+}
+
+// The program's installation makes fonts through the real creator (no stub): a font of the face
+// the start-up chose comes out whole.
+TEST_F(FontManagerTest, TheInstalledCreatorMakesRealFonts)
+{
+    SetFontCreator(&RefusingCreator::Create);
+    RefusingCreator::s_iRefusals = 8;
+    InstallFontManagerHooks();
+    struct Uninstall
+    {
+        ~Uninstall() { SetEditFontSource(nullptr); }
+    } kUninstall;
+    Write("ResSystem\\font.ini", std::string("NanumGothic"));
+    ASSERT_TRUE(InitFonts());
+    GlyphAtlasFont* pkFont = GetFont(2);
+    ASSERT_NE(pkFont, nullptr);
+    EXPECT_FALSE(GetFallbackFont());
+    EXPECT_EQ(pkFont->GetTextHeight(), 14);
+    RefusingCreator::s_iRefusals = 0;
+}
+
 TEST_F(FontManagerTest, InterfaceTexturesAndIconsLoadOnDemandInsideTheirFolders)
 {
     EXPECT_EQ(GetUiTexture(25), nullptr);

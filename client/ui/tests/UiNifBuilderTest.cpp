@@ -15,6 +15,7 @@
 #include "client/ui/window/WinStateImage.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/ui/tests/UiTextTestSupport.h"
+#include "engine/animation/controllers/NiTransformController.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/lights/NiPointLight.h"
@@ -396,6 +397,35 @@ TEST_F(UiNifBuilderTest, WindowScenesShareTheirEquallyNamedTextures)
     os::DeleteFileA(kTexturePath.c_str());
     Ui().Release();
     EXPECT_EQ(Ui().GetLoadHelper(), nullptr);
+}
+
+// A controller of a type is looked for on the object, then down the first filled child slot of
+// each node (an emptied slot before it is passed over); a later child's controller is not reached.
+TEST_F(UiNifBuilderTest, AControllerIsFoundDownTheFirstFilledChildren)
+{
+    const NiTypeRecord* pkType = &NiTransformController::ms_kTypeRecord;
+    NiRefPtr<NiNode> spTop(new NiNode());
+    NiRefPtr<NiNode> spGone(new NiNode());
+    NiRefPtr<NiNode> spFirst(new NiNode());
+    NiRefPtr<NiNode> spSecond(new NiNode());
+    NiRefPtr<NiNode> spLeaf(new NiNode());
+    spTop->AttachChild(spGone.get());
+    spTop->AttachChild(spFirst.get());
+    spTop->AttachChild(spSecond.get());
+    spTop->DetachChildAt(0);
+    spFirst->AttachChild(spLeaf.get());
+    EXPECT_EQ(FindControllerDownFirstChild(spTop.get(), pkType), nullptr);
+    EXPECT_EQ(FindControllerDownFirstChild(nullptr, pkType), nullptr);
+
+    auto* pkOnSecond = new NiTransformController();
+    pkOnSecond->SetTarget(spSecond.get());
+    EXPECT_EQ(FindControllerDownFirstChild(spTop.get(), pkType), nullptr) << "not down the second child";
+    auto* pkOnLeaf = new NiTransformController();
+    pkOnLeaf->SetTarget(spLeaf.get());
+    EXPECT_EQ(FindControllerDownFirstChild(spTop.get(), pkType), pkOnLeaf);
+    auto* pkOnTop = new NiTransformController();
+    pkOnTop->SetTarget(spTop.get());
+    EXPECT_EQ(FindControllerDownFirstChild(spTop.get(), pkType), pkOnTop) << "the object's own comes first";
 }
 
 TEST_F(UiNifBuilderTest, NodeHelpersFindProjectAndMake)

@@ -60,6 +60,7 @@ struct FontState
     std::vector<std::string> m_kRegisteredFamilies;
     std::map<std::string, NiRefPtr<NiSourceTexture>> m_kIcons;
     NiRefPtr<NiSourceTexture> m_aspUiTextures[kUiTextureCount];
+    FontCreator m_pfnCreator = nullptr;
 
     FontState()
     {
@@ -289,15 +290,12 @@ GlyphAtlasFont* GetFont(int32_t iIndex)
     FontState& kState = State();
     if (kState.m_aspFonts[iIndex])
         return kState.m_aspFonts[iIndex].get();
+    const FontCreator pfnCreate = kState.m_pfnCreator != nullptr ? kState.m_pfnCreator : &CreateFontFromSpec;
     for (int iTry = 0; iTry < 2; ++iTry)
     {
         const FontSpec* pkSpec = GetFontSpec(iIndex);
-        NiRefPtr<TableGlyphFont> spFont(new TableGlyphFont());
-        if (spFont->Create(pkSpec->face, pkSpec->height, pkSpec->width, pkSpec->weight, pkSpec->italic,
-                           pkSpec->charSet, pkSpec->outPrecision, pkSpec->quality, pkSpec->pitchAndFamily,
-                           pkSpec->border, kFontTextureSize, kFontTextureLimit))
+        if (NiRefPtr<TableGlyphFont> spFont = pfnCreate(*pkSpec))
         {
-            spFont->m_iNominalHeight = pkSpec->height;
             kState.m_aspFonts[iIndex] = spFont;
             return spFont.get();
         }
@@ -305,6 +303,22 @@ GlyphAtlasFont* GetFont(int32_t iIndex)
             kState.m_bFallbackFont = true;
     }
     return nullptr;
+}
+
+NiRefPtr<TableGlyphFont> CreateFontFromSpec(const FontSpec& kSpec)
+{
+    NiRefPtr<TableGlyphFont> spFont(new TableGlyphFont());
+    if (!spFont->Create(kSpec.face, kSpec.height, kSpec.width, kSpec.weight, kSpec.italic, kSpec.charSet,
+                        kSpec.outPrecision, kSpec.quality, kSpec.pitchAndFamily, kSpec.border, kFontTextureSize,
+                        kFontTextureLimit))
+        return nullptr;
+    spFont->m_iNominalHeight = kSpec.height;
+    return spFont;
+}
+
+void SetFontCreator(FontCreator pfnCreator)
+{
+    State().m_pfnCreator = pfnCreator;
 }
 
 const char* GetFontFaceName()
@@ -395,6 +409,7 @@ void ReleaseUiTextures()
 
 void InstallFontManagerHooks()
 {
+    SetFontCreator(&CreateFontFromSpec);
     SetEditFontSource(&GetFont);
 }
 

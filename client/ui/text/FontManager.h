@@ -57,6 +57,14 @@ void ReleaseFonts();
 // The font of a number 0..7 (created on first use; one retry with the fallback face); null for
 // other numbers or when it cannot be made.
 GlyphAtlasFont* GetFont(int32_t iIndex);
+// Makes the glyph-texture font of a table entry (its logical-font arguments, its border, 512-pixel
+// glyph textures, at most 5 of them) and records the entry's height in it; null when the font
+// layer cannot make it. GetFont creates its fonts through the installed creator: this one in the
+// program (InstallFontManagerHooks installs it, and it stands in while none is installed).
+NiRefPtr<TableGlyphFont> CreateFontFromSpec(const FontSpec& kSpec);
+using FontCreator = NiRefPtr<TableGlyphFont> (*)(const FontSpec& kSpec);
+// Null puts CreateFontFromSpec back.
+void SetFontCreator(FontCreator pfnCreator);
 // The table entry of a number 0..7 with its face set; null for other numbers.
 const FontSpec* GetFontSpec(int32_t iIndex);
 // The face every font uses, and the switches the start-up chose.

@@ -73,6 +73,8 @@ bool ShopWin::LoadFromScene(PgEventSink* pkOwner)
 {
     m_pkSink = pkOwner;
     GameWindowBuild kBuild;
+    // The mall's frame and panels take the texture of its "Panel01" node.
+    kBuild.UseFrameTextureOfNode("Panel01");
     if (!kBuild.Begin(*this, "Game\\ItemMall.nif", "ShopWin", pkOwner))
         return false;
     PgWinText* pkTitle = kBuild.TextAtNode("WinTitle", GetTextByHash(kMlwShopTitleKey), 1);
@@ -84,8 +86,8 @@ bool ShopWin::LoadFromScene(PgEventSink* pkOwner)
         return false;
     pkTitle->SetColor(1.0f, 1.0f, 0.0f, 1.0f);
     m_iPanelTop = iY - kBuild.GetOriginY();
-    kBuild.Image("Panel01", kGameWinTexture);
-    kBuild.Image("Panel02", kGameWinTexture);
+    kBuild.FrameTextureImage("Panel01");
+    kBuild.FrameTextureImage("Panel02");
     m_pkNotice = kBuild.NoticeAtNode("Panel01");
     kBuild.Button(kCmdClose, "Cls");
     kBuild.Place(0.5f, 0.5f);

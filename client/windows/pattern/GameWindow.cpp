@@ -23,7 +23,18 @@ bool GameWindowBuild::Begin(PgWinFrame& kWin, const char* pcFile, const char* pc
     m_spScene = LoadUiScene(pcFile);
     if (!m_spScene)
         return false;
-    m_pkTexture = FindUiTexture(kGameWinTexture);
+    m_pkTexture = nullptr;
+    if (m_pcFrameTextureNode != nullptr)
+    {
+        NiGeometry* pkGeometry = nullptr;
+        if (!FindFirstGeometry(m_spScene->FindObjectByName(m_pcFrameTextureNode), pkGeometry))
+            return false;
+        if (const auto* pkTexturing =
+                static_cast<const NiTexturingProperty*>(pkGeometry->GetProperty(NiProperty::TEXTURING)))
+            m_pkTexture = pkTexturing->GetBaseTexture();
+    }
+    if (m_pkTexture == nullptr)
+        m_pkTexture = FindUiTexture(kGameWinTexture);
     if (m_pkTexture == nullptr)
         return false;
     UiNodeImage kFrame;
@@ -50,12 +61,22 @@ bool GameWindowBuild::NodeScreenRect(const char* pcNode, int32_t& riX, int32_t& 
 
 PgWinImage* GameWindowBuild::Image(const char* pcNode, uint32_t uiTexture, PgWin* pkParent)
 {
+    return ImageWith(pcNode, FindUiTexture(uiTexture), pkParent);
+}
+
+PgWinImage* GameWindowBuild::FrameTextureImage(const char* pcNode, PgWin* pkParent)
+{
+    return ImageWith(pcNode, m_pkTexture, pkParent);
+}
+
+PgWinImage* GameWindowBuild::ImageWith(const char* pcNode, NiTexture* pkTexture, PgWin* pkParent)
+{
     ScreenRect kRect;
     if (m_spScene && pcNode != nullptr && m_kImagedRects.find(pcNode) == m_kImagedRects.end() &&
         GetNodeScreenRect(m_spScene.get(), pcNode, kRect.iX, kRect.iY, kRect.iW, kRect.iH))
         m_kImagedRects.emplace(pcNode, kRect);
     UiNodeImage kImage;
-    if (!m_spScene || !BuildUiNodeImage(m_spScene.get(), pcNode, FindUiTexture(uiTexture), kImage))
+    if (!m_spScene || !BuildUiNodeImage(m_spScene.get(), pcNode, pkTexture, kImage))
         return nullptr;
     return CreateImageControl(kImage.m_iX - m_iOriginX, kImage.m_iY - m_iOriginY, kImage.m_spImage.get(),
                               pkParent != nullptr ? pkParent : m_pkWin, nullptr, 0);

@@ -101,6 +101,12 @@ public:
     // the texture or the frame node is missing.
     bool Begin(PgWinFrame& kWin, const char* pcFile, const char* pcRootName, PgEventSink* pkOwner,
                const char* pcFrameNode = "Frame");
+    // Before Begin: the frame takes the texture the named node carries itself (the base map of its
+    // texturing property) in place of UI texture 4, and Begin fails when the scene lacks that
+    // node; a node without a texture of its own leaves the frame on UI texture 4.
+    void UseFrameTextureOfNode(const char* pcNode) { m_pcFrameTextureNode = pcNode; }
+    // The texture the frame was made with (null before Begin).
+    NiTexture* GetFrameTexture() const { return m_pkTexture; }
     // The common nodes: "Theme" (texture 20), "IconSlot", "Panel01" and "Panel02" (input
     // disabled), "Num01", "Title01", "Title02", each when present; the title "WinTitle" (font 0,
     // centred, yellow, the text of the key; a missing node fails) unless the key is 0; and the
@@ -115,6 +121,8 @@ public:
 
     // Controls at nodes, relative to the frame's corner; null when the node is missing.
     PgWinImage* Image(const char* pcNode, uint32_t uiTexture, PgWin* pkParent = nullptr);
+    // The same with the frame's texture.
+    PgWinImage* FrameTextureImage(const char* pcNode, PgWin* pkParent = nullptr);
     // The node's image with the picture the node carries itself (its base texture: a map drawn
     // for it), else with the UI texture; null when the node is missing.
     PgWinImage* Picture(const char* pcNode, uint32_t uiTexture);
@@ -152,7 +160,10 @@ private:
         int32_t iW = 0;
         int32_t iH = 0;
     };
+    PgWinImage* ImageWith(const char* pcNode, NiTexture* pkTexture, PgWin* pkParent);
+
     std::map<std::string, ScreenRect> m_kImagedRects;
+    const char* m_pcFrameTextureNode = nullptr;
     PgWinFrame* m_pkWin = nullptr;
     NiRefPtr<NiNode> m_spScene;
     NiTexture* m_pkTexture = nullptr;

@@ -7,6 +7,7 @@
 #include "client/ui/controls/ItemSlotButton.h"
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/text/TaggedTextWin.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
@@ -432,16 +433,21 @@ bool TargetOfTheTargetWin::LoadFromScene(PgEventSink* pkOwner, StatusWindowsOwne
         m_pkLevel = CreateTextControl(iX - kBuild.GetOriginX() - 5, iY - kBuild.GetOriginY(),
                                       static_cast<uint32_t>(std::max(iBarW, 0)), static_cast<uint32_t>(std::max(iBarH, 0)),
                                       FindUiFont(2), this, nullptr, 0);
+    // The name is a tagged text fitted to the bar's width less 30 pixels: a longer name shows
+    // shortened with "...", its whole text in the shared text tooltip.
     if (GetNodeScreenRect(kBuild.GetScene(), "CharName", iX, iY, iW, iH))
-        m_pkName = CreateTextControl(iX - kBuild.GetOriginX(), iY - kBuild.GetOriginY() + 2,
-                                     static_cast<uint32_t>(std::max(iBarW, 0)), static_cast<uint32_t>(std::max(iBarH, 0)),
-                                     FindUiFont(2), this, nullptr, 0);
-    for (PgWinText* pkText : {m_pkLevel, m_pkName})
-        if (pkText != nullptr)
-        {
-            pkText->SetAlign(4);
-            pkText->SetEnabled(false);
-        }
+        m_pkName = CreateTaggedTextControl(iX - kBuild.GetOriginX(), iY - kBuild.GetOriginY() + 2,
+                                           static_cast<uint32_t>(std::max(iBarW, 0)),
+                                           static_cast<uint32_t>(std::max(iBarH, 0)), FindUiFont(2), this, nullptr, 0,
+                                           0, true, GetSharedUiTooltip(), kNameRightMargin);
+    if (m_pkLevel != nullptr)
+    {
+        m_pkLevel->SetAlign(4);
+        m_pkLevel->SetEnabled(false);
+    }
+    // The name control itself is enabled while its text is shortened (for its tooltip).
+    if (m_pkName != nullptr)
+        m_pkName->SetAlign(4);
     m_pkLevelOver = kBuild.Image("Level_over", kGameWinTexture);
     return true;
 }
@@ -461,7 +467,7 @@ void TargetOfTheTargetWin::Update(float fTime)
     OwnFigures kOwn;
     m_pkGame->GetOwnFigures(kOwn);
     if (m_pkName != nullptr)
-        m_pkName->SetText(kOther.kName.substr(0, 16).c_str());
+        m_pkName->SetText(kOther.kName.c_str());
     const bool bHidden = IsLevelHidden(kOwn.uiLevel, static_cast<uint32_t>(m_iLevel));
     ShowIfPresent(m_pkLevelOver, bHidden);
     if (m_pkLevel != nullptr)

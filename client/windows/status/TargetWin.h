@@ -19,6 +19,7 @@ class ItemSlotButton;
 class PgWinBut;
 class PgWinImage;
 class PgWinText;
+class TaggedTextWin;
 class TargetOfTheTargetWin;
 
 class TargetWin final : public PgWinFrame
@@ -113,7 +114,7 @@ public:
     void SetLevel(int32_t iLevel) { m_iLevel = iLevel; }
     int32_t GetLevel() const { return m_iLevel; }
 
-    PgWinText* GetNameText() const { return m_pkName; }
+    TaggedTextWin* GetNameText() const { return m_pkName; }
     PgWinText* GetLevelText() const { return m_pkLevel; }
     PgWinImage* GetLevelOver() const { return m_pkLevelOver; }
     GaugeBar* GetHpBar() const { return m_pkHpBar; }
@@ -125,11 +126,14 @@ private:
     PgWinImage* m_pkFace = nullptr;
     PgWinImage* m_pkMonsterFace = nullptr;
     PgWinText* m_pkLevel = nullptr;
-    PgWinText* m_pkName = nullptr;
+    TaggedTextWin* m_pkName = nullptr;
     GaugeBar* m_pkHpBar = nullptr;
     GaugeBar* m_pkHpRightCap = nullptr;
     GaugeBar* m_pkHpLeftCap = nullptr;
     int32_t m_iLevel = -1;
+
+    // Pixels of the bar's width the name leaves free before it is shortened.
+    static constexpr int32_t kNameRightMargin = 30;
 };
 
 // From "Game\TargetWin.nif" and "Game\TargetOppositeWin.nif", registered and hidden; null when the

@@ -5,6 +5,10 @@
 #include "client/ui/controls/AbStateIconBut.h"
 #include "client/ui/controls/GaugeBar.h"
 #include "client/ui/controls/ItemSlotButton.h"
+#include "client/ui/scene/UiNifBuilder.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/text/TaggedTextWin.h"
+#include "client/ui/text/UiTextElements.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
@@ -435,4 +439,50 @@ TEST_F(StatusWindowsTest, MinimiseKeepsTheTargetOfTargetClosedAndItsFaceClickRet
     m_kGame.m_bOther = false;
     pkOther->Update(m_fNow);
     EXPECT_FALSE(Ui().IsOpen(pkOther));
+}
+
+// The target-of-target's name fits the bar's width less 30 pixels: a longer name shows shortened
+// with "...", its whole text in the shared text tooltip, which a pointer resting on it shows; a
+// name that fits keeps no tooltip.
+TEST_F(StatusWindowsTest, ALongTargetOfTargetNameIsShortenedWithItsWholeNameInTheTooltip)
+{
+    PgWin* pkTip = CreatePgWin(0, 0, 120, 20, nullptr, "SharedTip", 0);
+    ASSERT_NE(pkTip, nullptr);
+    pkTip->SetVisible(false);
+    GetUiNifBuilderFactories().kSharedTooltip = [pkTip] { return pkTip; };
+    struct Restore
+    {
+        ~Restore() { GetUiNifBuilderFactories().kSharedTooltip = nullptr; }
+    } kRestore;
+    TargetOfTheTargetWin* pkOther = CreateTargetOfTheTargetWin(nullptr, &m_kGame);
+    ASSERT_NE(pkOther, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkOther));
+    pkOther->SetPosition(10, 10);
+    m_kGame.m_bOther = true;
+    m_kGame.m_kOther.iHp = m_kGame.m_kOther.iMaxHp = 10;
+    TaggedTextWin* pkName = pkOther->GetNameText();
+    ASSERT_NE(pkName, nullptr);
+
+    const std::string kWhole = "Wolfgangwolfhart";
+    m_kGame.m_kOther.kName = kWhole;
+    pkOther->Update(m_fNow);
+    EXPECT_EQ(std::string(pkName->GetFullText()), kWhole);
+    const std::string kShown = pkName->GetTextNode()->GetText();
+    EXPECT_LT(kShown.size(), kWhole.size()) << kShown;
+    EXPECT_TRUE(kShown.ends_with("...")) << kShown;
+    EXPECT_EQ(kShown.substr(0, kShown.size() - 3), kWhole.substr(0, kShown.size() - 3));
+    EXPECT_EQ(pkName->GetTooltipWindow(), pkTip);
+    EXPECT_EQ(std::string(pkName->GetTooltipText() != nullptr ? pkName->GetTooltipText() : ""), kWhole);
+    UiRect kRect;
+    pkName->GetScreenRect(kRect);
+    Frame((kRect.m_iLeft + kRect.m_iRight) / 2, (kRect.m_iTop + kRect.m_iBottom) / 2, false);
+    EXPECT_EQ(Ui().GetHoveredWindow(), pkName);
+    EXPECT_TRUE(pkTip->IsVisible()) << "resting on the name shows it whole";
+    Frame(0, 300, false);
+
+    m_kGame.m_kOther.kName = "Cinder";
+    pkOther->Update(m_fNow);
+    EXPECT_EQ(std::string(pkName->GetTextNode()->GetText()), "Cinder");
+    EXPECT_EQ(pkName->GetTooltipWindow(), nullptr) << "a name that fits";
+    EXPECT_FALSE(pkName->IsEnabled());
 }

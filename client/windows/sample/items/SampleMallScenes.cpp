@@ -5,6 +5,7 @@
 #include "platform/os/OsServices.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -120,12 +121,31 @@ void AddMallMenuSceneNodes(UiSceneWriter& kW)
     }
 }
 
+std::vector<uint32_t> PaintSampleMallSheet()
+{
+    std::vector<uint32_t> kSkin(static_cast<size_t>(kUiSkinSide) * kUiSkinSide, 0u);
+    PaintUiSkin(kSkin);
+    std::vector<uint32_t> kSheet(static_cast<size_t>(kSampleMallSheetSide) * kSampleMallSheetSide, 0u);
+    constexpr uint32_t kStep = kUiSkinSide / kSampleMallSheetSide;
+    for (uint32_t y = 0; y < kSampleMallSheetSide; ++y)
+        for (uint32_t x = 0; x < kSampleMallSheetSide; ++x)
+        {
+            const uint32_t p = kSkin[static_cast<size_t>(y * kStep) * kUiSkinSide + x * kStep];
+            // Red and blue change places: the slate turns warm, the gold rims turn sky blue.
+            kSheet[static_cast<size_t>(y) * kSampleMallSheetSide + x] =
+                (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        }
+    return kSheet;
+}
+
 void AddItemMallSceneNodes(UiSceneWriter& kW)
 {
     kW.AddRect("Frame", 0, 0, 320, 200);
     kW.AddRect("WinTitle", 10, 4, 290, 20);
     kW.AddStates("Cls", kSmlCloseStates, 3, 298, 4, 314, 20);
-    kW.AddRect("Panel01", 4, 28, 316, 196);
+    // The mall's own sheet on "Panel01", which the window's frame and panels are drawn from.
+    kW.AddPicture("Panel01", 4, 28, 316, 196, kSampleMallSheetSide, kSampleMallSheetSide, PaintSampleMallSheet());
+    PointUiSkinNode(kW, "Panel01", UiSkinPart::Panel);
     kW.AddRect("Panel02", 8, 32, 312, 40);
 }
 

@@ -2,7 +2,9 @@
 // The sample UI scene files of the charged item window ("Game\ComItemWin.nif": a 300 x 240 frame
 // with a title band, a close button, four rows of icon slot, name and period, and two page
 // buttons at the bottom).
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class UiSceneWriter;
 
@@ -36,9 +38,13 @@ void AddGmCommandSceneNodes(UiSceneWriter& kWriter);
 void AddGmArrestSceneNodes(UiSceneWriter& kWriter);
 
 // The item mall menu ("Game\MallMenu.nif", 180 x 150: three buttons from y 34 every 34 pixels)
-// and the mall's frame ("Game\ItemMall.nif", 320 x 200 with "Panel01" from y 28).
+// and the mall's frame ("Game\ItemMall.nif", 320 x 200 with "Panel01" from y 28). "Panel01"
+// carries the mall's own sheet (the skin's cells at half size with red and blue swapped, so the
+// mall's slate is warm) and shows its panel cell; the mall draws its frame from that sheet.
 void AddMallMenuSceneNodes(UiSceneWriter& kWriter);
 void AddItemMallSceneNodes(UiSceneWriter& kWriter);
+constexpr uint32_t kSampleMallSheetSide = 256;
+std::vector<uint32_t> PaintSampleMallSheet();
 
 // Writes the scenes into "ResMenu/Game" under the program folder (which exists); false when a
 // file cannot be written.

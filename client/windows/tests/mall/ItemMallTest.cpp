@@ -9,6 +9,8 @@
 #include "client/app/net/LoginServerInfo.h"
 #include "client/ui/controls/WebCtrl.h"
 #include "client/ui/window/PgWinText.h"
+#include "client/ui/window/WinStateImage.h"
+#include "client/windows/sample/UiSceneWriter.h"
 #include "client/windows/mall/MallWindows.h"
 #include "client/windows/sample/items/SampleMallScenes.h"
 #include "client/windows/tests/HudTestSupport.h"
@@ -91,6 +93,41 @@ TEST_F(ItemMallTest, OpeningTheMallHandsTheStoreAddressToTheBrowser)
     EXPECT_FALSE(pkShop->IsVisible());
 }
 
+// The mall's frame and panels take the texture "Panel01" carries; a "Panel01" without a texture of
+// its own leaves them on interface texture 4, and a scene without "Panel01" gives no window.
+TEST_F(ItemMallTest, TheFrameTakesTheTextureOfPanel01)
+{
+    auto FrameTexture = [](const ShopWin* pkShop) -> NiTexture* {
+        return pkShop->GetView() != nullptr && pkShop->GetView()->GetImage() != nullptr
+                   ? pkShop->GetView()->GetImage()->GetTexture()
+                   : nullptr;
+    };
+    ShopWin* pkShop = CreateShopWin(&m_kOwner);
+    ASSERT_NE(pkShop, nullptr);
+    NiTexture* pkOwn = FrameTexture(pkShop);
+    ASSERT_NE(pkOwn, nullptr);
+    EXPECT_NE(pkOwn, windowtest::TextureOf(4));
+    EXPECT_EQ(pkOwn->GetWidth(), kSampleMallSheetSide) << "the mall's own sheet";
+    Ui().Release();
+
+    const std::string kScene = windowtest::MenuFolder() + "Game/ItemMall.nif";
+    UiSceneWriter kPlain;
+    AddItemMallSceneNodes(kPlain);
+    ASSERT_TRUE(kPlain.Remove("Panel01"));
+    kPlain.AddRect("Panel01", 4, 28, 316, 196);
+    ASSERT_TRUE(kPlain.Save(kScene));
+    pkShop = CreateShopWin(&m_kOwner);
+    ASSERT_NE(pkShop, nullptr);
+    EXPECT_EQ(FrameTexture(pkShop), windowtest::TextureOf(4));
+    Ui().Release();
+
+    UiSceneWriter kWithout;
+    AddItemMallSceneNodes(kWithout);
+    ASSERT_TRUE(kWithout.Remove("Panel01"));
+    ASSERT_TRUE(kWithout.Save(kScene));
+    EXPECT_EQ(CreateShopWin(&m_kOwner), nullptr);
+}
+
 TEST_F(ItemMallTest, AnAddressOffTheConfiguredHostIsNotOpened)
 {
     for (const char* pcAddress : {"http://shop.example.com/mall", "https://evil.example.net/mall", ""})
@@ -102,7 +139,9 @@ TEST_F(ItemMallTest, AnAddressOffTheConfiguredHostIsNotOpened)
         ASSERT_TRUE(Ui().OpenWindow(pkShop));
         EXPECT_TRUE(m_kOpened.empty()) << pcAddress;
         if (pkShop->GetBrowser() != nullptr)
+        {
             EXPECT_EQ(pkShop->GetBrowser()->GetLastResult(), browser::OpenResult::Refused) << pcAddress;
+        }
         Ui().CloseWindow(pkShop);
     }
 }

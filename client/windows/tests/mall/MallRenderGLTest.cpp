@@ -30,6 +30,7 @@ constexpr int32_t kTop = 10;
 
 uint32_t TextureColour(uint32_t i) { return ((i * 10) << 16) | (100 << 8) | (200 - i * 5); }
 bool IsBright(uint32_t p) { return (p >> 16) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200; }
+bool IsWarm(uint32_t p) { return ((p >> 16) & 0xFF) > (p & 0xFF) + 10; }
 bool IsYellow(uint32_t p) { return (p >> 16) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) < 60; }
 
 class MallOwner : public PgFrameWork, public WeaponTitleOwner, public GmWindowsOwner
@@ -123,7 +124,11 @@ TEST_F(MallRenderTest, TheItemMallsPanelShowsWhyTheStoresPageIsNotInIt)
     ASSERT_TRUE(Ui().OpenWindow(pkWin));
     pkWin->SetPosition(kLeft, kTop);
     const std::vector<uint32_t> kPixels = DrawFrame(390, 290);
-    EXPECT_EQ(At(kPixels, 2, 120), TextureColour(4)) << "the frame";
+    // The frame and the panel come from the mall's own sheet on "Panel01" (warm: more red than
+    // blue), not from interface texture 4.
+    EXPECT_NE(At(kPixels, 150, 24), TextureColour(4)) << "the frame";
+    EXPECT_TRUE(IsWarm(At(kPixels, 150, 24))) << std::hex << At(kPixels, 150, 24) << " the frame";
+    EXPECT_TRUE(IsWarm(At(kPixels, 20, 180))) << std::hex << At(kPixels, 20, 180) << " the panel";
     EXPECT_GT(Count(kPixels, 10, 4, 290, 20, &IsYellow), 0u) << "Item mall, in yellow";
     EXPECT_GT(Count(kPixels, 12, 36, 308, 188, &IsBright), 40u) << "the panel's word";
     EXPECT_EQ(Count(kPixels, 4, 28, 12, 196, &IsBright), 0u) << "inside the panel's margin";
