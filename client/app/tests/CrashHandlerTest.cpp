@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -396,6 +397,114 @@ TEST_F(CrashHandlerTest, MessageBoxDecidesWhetherToHandTheFaultOn)
     SetCrashMessageBox(false);
     EXPECT_EQ(CrashExceptionFilter(&m_kPointers), crash::kExceptionExecuteHandler);
     EXPECT_EQ(iCalls, 2); // not asked with the box off
+}
+
+// The log's layout from the register dump on, and the record's bytes that go with it: registers
+// in their order, a kilobyte of stack from the stack pointer rounded down to 32, the code bytes.
+TEST_F(CrashHandlerTest, FilterLogsAndRecordsRegistersStackAndCode)
+{
+    alignas(32) uint8_t aucStack[2048];
+    for (size_t i = 0; i < sizeof(aucStack); ++i)
+        aucStack[i] = static_cast<uint8_t>(i * 7 + 3);
+    MakeFault(aucStack + 21); // rounded down to the buffer's start (to 32, not 16)
+    const uint32_t auiValues[16] = {0x11111111, 0x22222222, 0x33333333, 0x44444444, 0x55555555, 0x66666666,
+                                    0x77777777, 0x88888888, m_kContext.kX86.uiEip, 0x00000246, 0x23, 0x2B,
+                                    0x2C, 0x2D, 0x53, 0x2E};
+    crash::X86Registers& kR = m_kContext.kX86;
+    uint32_t* apuiFields[16] = {&kR.uiEax, &kR.uiEbx, &kR.uiEcx, &kR.uiEdx, &kR.uiEsi, &kR.uiEdi,
+                                &kR.uiEbp, &kR.uiEsp, &kR.uiEip, &kR.uiEflags, &kR.uiCs, &kR.uiDs,
+                                &kR.uiEs,  &kR.uiSs,  &kR.uiFs,  &kR.uiGs};
+    for (int i = 0; i < 16; ++i)
+        *apuiFields[i] = auiValues[i];
+    InstallCrashHandler(&m_kListener);
+    crash::SetUnhandledExceptionFilter(nullptr);
+    SetCrashMessageBox(false);
+    CollectingCrashLogListener kLogListener;
+    SetCrashLogListener(&kLogListener);
+    ASSERT_TRUE(SetCrashLogFile("crash.log"));
+
+    EXPECT_EQ(CrashExceptionFilter(&m_kPointers), crash::kExceptionExecuteHandler);
+    ASSERT_EQ(m_kListener.m_iCalls, 1);
+    const CrashRecord& kRecord = m_kListener.m_kLast;
+    const uint8_t* pucBytes = kRecord.GetBytes();
+    uint32_t auiStored[16];
+    std::memcpy(auiStored, pucBytes + 1044, sizeof(auiStored));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(auiStored[i], auiValues[i]) << "register " << i;
+    EXPECT_EQ(0, std::memcmp(pucBytes + 20, aucStack, 1024));
+    EXPECT_EQ(0, std::memcmp(pucBytes + 4, reinterpret_cast<const void*>(m_kContext.uiPc), 16));
+
+    const std::string kSeparator(71, '=');
+    const std::vector<std::string> kHead = {kSeparator + "\n", "", kSeparator + "\n", kSeparator + "\n",
+                                            "CALL STACK DUMP\n", kSeparator + "\n",
+                                            "Address | Frame | (section:offset) | (              parameters             "
+                                            ")       | module \n"};
+    const std::vector<std::string>& kLines = kLogListener.m_kLines;
+    ASSERT_GT(kLines.size(), kHead.size());
+    for (size_t i = 0; i < kHead.size(); ++i)
+        if (i != 1)
+            EXPECT_EQ(kLines[i], kHead[i]) << i;
+    EXPECT_EQ(kLines[1].rfind("!!UNHANDLED EXCEPTION!!\n\nModule: ", 0), 0u);
+
+    char acLine[128];
+    std::vector<std::string> kTail = {kSeparator + "\n", "REGISTER DUMP\n", kSeparator + "\n",
+                                      "EAX : 0x11111111  EBX : 0x22222222  ECX : 0x33333333  EDX : 0x44444444\n",
+                                      "ESI : 0x55555555  EDI : 0x66666666  EBP : 0x77777777  ESP : 0x88888888\n"};
+    std::snprintf(acLine, sizeof(acLine), "EIP : 0x%08x  FLG : 0x00000246   CS : 0x00000023   DS : 0x0000002b\n",
+                  auiValues[8]);
+    kTail.emplace_back(acLine);
+    kTail.emplace_back(" ES : 0x0000002c   SS : 0x0000002d   FS : 0x00000053   GS : 0x0000002e\n");
+    kTail.emplace_back("\n");
+    const auto AddRow = [&](const uint8_t* pucRow) {
+        for (int i = 0; i < 16; ++i)
+        {
+            if (i % 4 == 0)
+                kTail.emplace_back(" ");
+            std::snprintf(acLine, sizeof(acLine), "%02x ", pucRow[i]);
+            kTail.emplace_back(acLine);
+        }
+    };
+    for (const char* pcTitle : {"STACK DUMP\n"})
+    {
+        kTail.push_back(kSeparator + "\n");
+        kTail.emplace_back(pcTitle);
+        kTail.push_back(kSeparator + "\n");
+    }
+    for (size_t uiRow = 0; uiRow < 64; ++uiRow)
+    {
+        std::snprintf(acLine, sizeof(acLine), "%08x: ",
+                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(aucStack) + uiRow * 16));
+        kTail.emplace_back(acLine);
+        AddRow(aucStack + uiRow * 16);
+        kTail.emplace_back("\n");
+    }
+    kTail.emplace_back("\n");
+    kTail.push_back(kSeparator + "\n");
+    kTail.emplace_back("CODE DUMP\n");
+    kTail.push_back(kSeparator + "\n");
+    std::snprintf(acLine, sizeof(acLine), "%08x:", auiValues[8]);
+    kTail.emplace_back(acLine);
+    AddRow(reinterpret_cast<const uint8_t*>(m_kContext.uiPc));
+    kTail.emplace_back("\n");
+    kTail.emplace_back("\n");
+
+    const auto kRegisters = std::find(kLines.begin(), kLines.end(), "REGISTER DUMP\n");
+    ASSERT_NE(kRegisters, kLines.end());
+    // The frame lines and the blank line that ends them sit between the heading and the registers.
+    EXPECT_EQ(*(kRegisters - 2), "\n");
+    const std::vector<std::string> kActualTail(kRegisters - 1, kRegisters - 1 + std::min<ptrdiff_t>(
+                                                                                   kLines.end() - (kRegisters - 1),
+                                                                                   static_cast<ptrdiff_t>(kTail.size())));
+    EXPECT_EQ(kActualTail, kTail);
+    // The dump outcome follows the code dump; nothing else is logged.
+    ASSERT_EQ(kLines.end() - (kRegisters - 1), static_cast<ptrdiff_t>(kTail.size()) + 1);
+    EXPECT_EQ(kLines.back().rfind("Saved dump file to '", 0), 0u) << kLines.back();
+    // One call, one line of the file.
+    const std::string kFile = ReadCrashTestText(m_kRoot / "crash.log");
+    std::string kExpectedFile;
+    for (const std::string& kLine : kLines)
+        kExpectedFile += kLine.empty() || kLine.back() != '\n' ? kLine + "\n" : kLine;
+    EXPECT_EQ(kFile, kExpectedFile);
 }
 
 TEST_F(CrashHandlerTest, SecretsAreWipedBeforeTheRecordIsBuilt)

@@ -154,3 +154,27 @@ TEST_F(KeyBindingListTest, MouseButtonsAndDisabledLists)
     m_spList->Evaluate(&m_kKeyboard, &m_kMouse);
     EXPECT_TRUE(m_kSink.Drain().empty());
 }
+
+// Mouse bindings: pressed, released and held on the button's record, with the modifier word that
+// record carries (not the keyboard's).
+TEST_F(KeyBindingListTest, MouseTriggersUseTheButtonsModifiers)
+{
+    m_spList->SetMouseBinding(1, 2, 0, 1, 0);  // pressed, with modifier code 1 (mask 0x100)
+    m_spList->SetMouseBinding(2, 2, 1, 0, 0);  // released, no modifier
+    m_spList->SetMouseBinding(3, 2, 2, 1, 0);  // held, with modifier code 1
+    m_spList->SetMouseBinding(4, 2, 7, 0, 0);  // unknown trigger
+    m_uiModifiers = 0x100;                     // the keyboard says the same, but is not asked
+    m_kMouse.SetModifiers(0x100);
+    m_kMouse.PressButton(2);
+    EXPECT_EQ(Frame(), (std::vector<int>{1, 3}));
+    m_kMouse.SaveState();
+    EXPECT_EQ(Frame(), std::vector<int>{3});
+    m_kMouse.ClearButton(2);
+    EXPECT_EQ(Frame(), std::vector<int>{2});
+
+    // The button pressed without the modifier: the keyboard's word does not make it match.
+    m_kMouse.SaveState();
+    m_kMouse.SetModifiers(0);
+    m_kMouse.PressButton(2);
+    EXPECT_TRUE(Frame().empty());
+}

@@ -527,6 +527,65 @@ TEST_F(CharHitTest, AShakeWithoutARowLogsAndAMonsterWithoutViewRowStillReacts)
     EXPECT_EQ(GroupOf(*pkMonster), 400000);
 }
 
+// A monster with a view row shakes by its view row's key: a weak hit without that row logs and
+// stops (no reaction), a normal one goes without the shake and still reacts. A riding player
+// shakes but plays no hit reaction.
+TEST_F(CharHitTest, AMonsterShakesByItsViewRowsKeyAndARiderPlaysNoHitReaction)
+{
+    auto* pkMonster = new Char();
+    ASSERT_TRUE(pkMonster->InitFromMobId(kMonster, kBystander));
+    CharMgr::Get().Register(pkMonster, false);
+    pkMonster->SetAlwaysInView(true);
+    StepFrame(*pkMonster, m_fTime);
+    ASSERT_TRUE(pkMonster->AssembleModel(false, 0));
+    ASSERT_NE(pkMonster->GetMobRow(), nullptr);
+    ASSERT_TRUE(pkMonster->GetMobRow()->bHasView);
+    const uint16_t usKey = pkMonster->GetMobRow()->usShakeKey;
+
+    // Its row present: the shake takes it, a quarter when weak.
+    DataTableWriter kShakes(EffectViewInfoTable::kLayoutId);
+    const std::vector<uint8_t> kRow = ShakeRow(usKey, 800, 10, 500, 0);
+    ASSERT_TRUE(kShakes.AddRow(kRow.data(), kRow.size()));
+    const std::string kPath = m_kScope.Data() + "TestMobShake.qzt";
+    ASSERT_TRUE(kShakes.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(EffectViewInfoTable::Load(kPath.c_str()));
+    pkMonster->ReturnToIdle();
+    pkMonster->TryActDamage(0, true);
+    EXPECT_FLOAT_EQ(pkMonster->GetShake().GetAmplitude(), 2.0f);
+    EXPECT_EQ(GroupOf(*pkMonster), 400000);
+
+    // Without it: a weak hit logs and stops; a normal hit does not shake but reacts.
+    EffectViewInfoTable::Release();
+    for (int i = 0; i < 300; ++i)
+        Step(0.01f);
+    ASSERT_TRUE(pkMonster->GetShake().IsIdle());
+    pkMonster->ReturnToIdle();
+    ASSERT_EQ(GroupOf(*pkMonster), 100000);
+    m_kDebug.clear();
+    pkMonster->TryActDamage(0, true);
+    EXPECT_EQ(m_kDebug, "ShakeInfo Faile TryActDamage- with Dot\n");
+    EXPECT_EQ(GroupOf(*pkMonster), 100000);
+    m_kDebug.clear();
+    pkMonster->TryActDamage(0, false);
+    EXPECT_EQ(m_kDebug, "");
+    EXPECT_TRUE(pkMonster->GetShake().IsIdle());
+    EXPECT_EQ(GroupOf(*pkMonster), 400000);
+
+    // A rider: the shake of its row, no reaction.
+    ASSERT_TRUE(EffectViewInfoTable::Load((m_kScope.Data() + "TestShake.qzt").c_str()));
+    Char* pkRider = Player(kVictim, 1, 1, NiPoint3(0, 40, 5));
+    ASSERT_TRUE(pkRider);
+    const int32_t iStanding = pkRider->GetSequenceId(false, nullptr, nullptr);
+    pkRider->Mount(kPonyRiding);
+    ASSERT_TRUE(pkRider->IsRiding());
+    // The rider's body in the standing group, as the rule asks.
+    ASSERT_TRUE(pkRider->PlaySequence(iStanding, true));
+    ASSERT_EQ(GroupOf(*pkRider), 100000);
+    pkRider->TryActDamage(0, false);
+    EXPECT_FALSE(pkRider->GetShake().IsIdle());
+    EXPECT_EQ(GroupOf(*pkRider), 100000) << "riding: no hit reaction";
+}
+
 TEST_F(CharHitTest, TheAimBlendStepsTheWeightsTowardLimitedTargets)
 {
     Char* pkPlayer = Player(kVictim, 1, 1, NiPoint3(0, 40, 5));

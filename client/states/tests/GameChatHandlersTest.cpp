@@ -6,11 +6,18 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/overhead/OverheadText.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/data/text/TextData.h"
+#include "client/data/text/TextTableFile.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/announce/AnnounceTextNode.h"
+#include "client/windows/announce/AnnounceWin.h"
 #include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/chat/ChatDisplayWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
@@ -395,4 +402,115 @@ TEST_F(GameChatHandlersTest, SystemMessagesAndNoticesShowInTheSystemMessageWindo
     ASSERT_EQ(kKept.size(), 100u);
     EXPECT_NE(std::find(kKept.begin(), kKept.end(), "line 119"), kKept.end());
     EXPECT_EQ(std::find(kKept.begin(), kKept.end(), "line 19"), kKept.end());
+}
+
+TEST_F(GameChatHandlersTest, AnAdminMessageGoesToBothWindowsWithKind128AndANoticeOnlyToTheSystemWindow)
+{
+    m_pkChat->SetTabFilterMask(0xFFFFFFFFu, 0);
+    m_pkSystem->SetFilterMask(0xFFFFFFFFu);
+    m_kState.Chat().PrintAdminMessage("admin %s");
+    m_kState.Chat().PrintNoticeMessage("notice");
+    const ChatLineListWin* pkChatList = m_pkChat->GetList(0);
+    ASSERT_EQ(Lines(pkChatList), std::vector<std::string>{"admin %s"});
+    EXPECT_EQ(pkChatList->GetLineCategory(0), 128u);
+    const ChatLineListWin* pkSystemList = m_pkSystem->GetList(0);
+    ASSERT_EQ(Lines(pkSystemList), (std::vector<std::string>{"admin %s", "notice"}));
+    EXPECT_EQ(pkSystemList->GetLineCategory(0), 128u);
+}
+
+// Shouts (8/31), party chat (8/21) and the own whisper's echo (8/15): their lines, kinds, the
+// flagged shout's own kind and the limits of their texts.
+TEST_F(GameChatHandlersTest, ShoutsPartyLinesAndWhisperEchoesShowWithTheirKindsAndLimits)
+{
+    m_pkChat->SetTabFilterMask(0xFFFFFFFFu, 0);
+    m_pkSystem->SetFilterMask(0xFFFFFFFFu);
+    auto Named = [&](uint16_t usCommand, const char* pcName, int iFlags, size_t uiCount, const std::string& kText) {
+        std::vector<uint8_t> kBody(16, 0);
+        std::memcpy(kBody.data(), pcName, strnlen(pcName, 16));
+        if (iFlags >= 0)
+            kBody.push_back(static_cast<uint8_t>(iFlags));
+        kBody.push_back(static_cast<uint8_t>(uiCount));
+        kBody.insert(kBody.end(), kText.begin(), kText.end());
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_kState.OnPacket(8, usCommand, kReader);
+    };
+    const ChatLineListWin* pkChatList = m_pkChat->GetList(0);
+    const ChatLineListWin* pkSystemList = m_pkSystem->GetList(0);
+
+    Named(31, "Ana", 0, 3, "hey");
+    ASSERT_EQ(Lines(pkChatList), std::vector<std::string>{"[Ana] : hey"});
+    EXPECT_EQ(pkChatList->GetLineCategory(0), 2u);
+    ASSERT_EQ(Lines(pkSystemList), std::vector<std::string>{"[Ana] : hey"});
+    EXPECT_EQ(pkSystemList->GetLineCategory(0), 2u);
+    EXPECT_EQ(Balloon(game_chat_tests::kSpeaker), "hey");
+    // The flagged shout: the chat display window only, kind 2048; a name nobody nearby has gets
+    // no balloon.
+    Named(31, "Faraway", 1, 7, "special");
+    ASSERT_EQ(Lines(pkChatList).size(), 2u);
+    EXPECT_EQ(Lines(pkChatList)[1], "[Faraway] : special");
+    EXPECT_EQ(pkChatList->GetLineCategory(1), 2048u);
+    EXPECT_EQ(Lines(pkSystemList).size(), 1u);
+    EXPECT_EQ(Balloon(game_chat_tests::kSpeaker), "hey");
+    // Empty and over-long shouts are dropped, not cut.
+    Named(31, "Ana", 0, 0, "");
+    Named(31, "Ana", 0, 129, std::string(129, 's'));
+    EXPECT_EQ(Lines(pkChatList).size(), 2u);
+    EXPECT_EQ(Balloon(game_chat_tests::kSpeaker), "hey");
+
+    // Party chat: "%s : %s" with kind 16 in both windows; a count above 128 keeps 128 bytes.
+    Named(21, "Bo", -1, 200, std::string(200, 'p'));
+    ASSERT_EQ(Lines(pkChatList).size(), 3u);
+    EXPECT_EQ(Lines(pkChatList)[2], "Bo : " + std::string(128, 'p'));
+    EXPECT_EQ(pkChatList->GetLineCategory(2), 16u);
+    ASSERT_EQ(Lines(pkSystemList).size(), 2u);
+    EXPECT_EQ(pkSystemList->GetLineCategory(1), 16u);
+
+    // The echo of the own whisper: "[To %s] : %s", kind 8, and the partner becomes the last one.
+    Named(15, "Cora", -1, 5, "hello");
+    ASSERT_EQ(Lines(pkChatList).size(), 4u);
+    EXPECT_EQ(Lines(pkChatList)[3], "[To Cora] : hello");
+    EXPECT_EQ(pkChatList->GetLineCategory(3), 8u);
+    EXPECT_STREQ(GameChat::LastWhisperPartner().Text().c_str(), "Cora");
+    GameChat::LastWhisperPartner().Clear();
+    m_kState.Chat().SetWhisperTarget("");
+}
+
+// A server notice (8/17): the line (the notice in the table's format, cut to 128 bytes) is
+// announced in the caller's colour and printed as an admin line; an empty notice does nothing.
+TEST_F(GameChatHandlersTest, ANoticeIsAnnouncedAndPrintedAsAnAdminLineCutTo128Bytes)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kTexts(TextTableFile::kLayoutId);
+    kTexts.AddRow(TableRowBuilder().PutU32(0x3830508A).PutText("None", 32).PutText("None", 32).PutTerminatedText("[Notice] %s"));
+    ASSERT_TRUE(kTexts.WriteFile(kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    AnnounceWin* pkAnnounce = CreateAnnounceWin(nullptr);
+    ASSERT_NE(pkAnnounce, nullptr);
+    m_kState.Chat().SetChatWindows(m_pkChat, m_pkSystem, pkAnnounce);
+    m_pkSystem->SetFilterMask(0xFFFFFFFFu);
+    auto Notice = [&](const std::string& kText) {
+        std::vector<uint8_t> kBody{static_cast<uint8_t>(kText.size())};
+        kBody.insert(kBody.end(), kText.begin(), kText.end());
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_kState.OnPacket(8, 17, kReader);
+    };
+    const auto Row = [pkAnnounce](uint32_t uiRow) {
+        const char* pcText = pkAnnounce->GetRow(uiRow)->GetText();
+        return std::string(pcText != nullptr ? pcText : "");
+    };
+    Notice("");
+    EXPECT_EQ(Row(AnnounceWin::kRowCount - 1), "");
+    EXPECT_EQ(m_pkSystem->GetList(0)->GetStoredCount(), 0);
+
+    const std::string kLong(200, 'n');
+    Notice(kLong);
+    const std::string kLine = ("[Notice] " + kLong).substr(0, 128);
+    EXPECT_EQ(Row(AnnounceWin::kRowCount - 1), kLine);
+    EXPECT_FALSE(pkAnnounce->GetCallerColor()) << "the caller's colour was taken by that line";
+    const ChatLineListWin* pkList = m_pkSystem->GetList(0);
+    ASSERT_EQ(Lines(pkList), std::vector<std::string>{kLine});
+    EXPECT_EQ(pkList->GetLineCategory(0), 128u);
+    m_kState.Chat().SetChatWindows(m_pkChat, m_pkSystem, nullptr);
+    UiWindowManager::Get().DestroyWindow(pkAnnounce);
+    TextData::Release();
 }

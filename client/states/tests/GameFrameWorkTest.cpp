@@ -35,6 +35,8 @@
 #include "client/data/text/WordFilter.h"
 #include "client/data/text/ErrorCodeText.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/states/game/frame/GameWorldSteps.h"
+#include "client/windows/hud/OverheadGaugeWin.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/states/game/action/GameAction.h"
@@ -417,6 +419,15 @@ TEST_F(GameFrameWorkTest, SystemMessagesAreLoggedAsWrittenAndCutWithinTheirBuffe
     std::filesystem::create_directories(m_kLogFolder);
     kGame.Chat().PrintNoticeMessage("notice");
     EXPECT_EQ(ReadLog(), "");
+}
+
+// The admin message is logged as the system message is, with or without the chat windows.
+TEST_F(GameFrameWorkTest, AdminMessagesAreLoggedAsWritten)
+{
+    GameFrameWork kGame;
+    kGame.Chat().PrintAdminMessage("Admin %d notice");
+    kGame.PrintSystemMessage("after");
+    EXPECT_EQ(ReadLog(), "Admin %d notice\r\nafter\r\n");
 }
 
 TEST_F(GameFrameWorkTest, WhisperRefusalKeepsTheLastPartner)
@@ -2136,4 +2147,48 @@ TEST_F(GameFrameWorkTest, EnteringTakesTheCharactersOwnLayoutsFromItsOptionFile)
     GetOptionServices().getOwnCharacterName = nullptr;
     ResetCharacterOptionRecord(&GetCharacterOptionRecord());
     std::filesystem::remove(kFile);
+}
+
+// The own overhead gauge shows the own character's data (whose maxima the stat messages keep),
+// the target gauge the target character's values.
+TEST(GameGaugeSubjectTest, TheOwnGaugeShowsTheOwnCharactersDataAndTheTargetGaugeTheTargets)
+{
+    CharMgr::Get().Reset();
+    PlayerCharData::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    MainChar* pkMain = g_PKMAINCHAR;
+    pkMain->SetHandle(7);
+    pkMain->SetMaxHp(100);
+    pkMain->SetHp(90);
+    pkMain->SetMaxSp(40);
+    pkMain->SetSp(30);
+    PlayerCharData& rkOwn = PlayerCharData::Get();
+    rkOwn.SetHP(70);
+    rkOwn.SetSP(20);
+    rkOwn.SetStatById(17, 55);  // a stat message's maximum SP
+    const OverheadGaugeSubject kSelf = GetGaugeSubject(true);
+    ASSERT_TRUE(kSelf.bExists);
+    EXPECT_TRUE(kSelf.bIsMainChar);
+    EXPECT_EQ(kSelf.iHp, 70);
+    EXPECT_EQ(kSelf.iSp, 20);
+    EXPECT_EQ(kSelf.iMaxSp, 55);
+    EXPECT_EQ(kSelf.iMaxHp, rkOwn.GetMaxHP());
+
+    auto* pkTarget = new Char();
+    pkTarget->SetHandle(8);
+    pkTarget->SetMaxHp(500);
+    pkTarget->SetHp(250);
+    pkTarget->SetMaxSp(60);
+    pkTarget->SetSp(6);
+    CharMgr::Get().Register(pkTarget, false);
+    pkMain->SelectTarget(pkTarget);
+    const OverheadGaugeSubject kTarget = GetGaugeSubject(false);
+    ASSERT_TRUE(kTarget.bExists);
+    EXPECT_FALSE(kTarget.bIsMainChar);
+    EXPECT_EQ(kTarget.iHp, 250);
+    EXPECT_EQ(kTarget.iMaxHp, 500);
+    EXPECT_EQ(kTarget.iSp, 6);
+    EXPECT_EQ(kTarget.iMaxSp, 60);
+    CharMgr::Get().Reset();
+    PlayerCharData::Get().Reset();
 }

@@ -860,6 +860,88 @@ TEST_F(ViewHandlersTest, ResultCodesPrintTheirTextsAndTextsAreNeverFormats)
     TextData2::Release();
 }
 
+// The whisper (8/14) and shout (8/22) results: each code its text, the codes without one nothing.
+TEST_F(ViewHandlersTest, WhisperAndShoutResultsPrintTheirTexts)
+{
+    TableTestFolder kFolder;
+    auto Write = [&](const char* pcFile, const std::vector<std::pair<uint32_t, std::string>>& kRows) {
+        DataTableWriter kWriter(TextTableFile::kLayoutId);
+        for (const auto& kRow : kRows)
+            kWriter.AddRow(TableRowBuilder().PutU32(kRow.first).PutText("None", 32).PutText("None", 32).PutTerminatedText(kRow.second));
+        return kWriter.WriteFile(kFolder.Path(pcFile).c_str());
+    };
+    ASSERT_TRUE(Write("TextData.qzt", {{0x4CB87A75, "absent"}, {0x8BC37FD3, "refused"}, {0xA300D0D3, "wait"},
+                                       {0x88A89689, "shout failed"}}));
+    ASSERT_TRUE(Write("TextData2.qzt", {{0xC10ADD20, "blocked"}}));
+    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(TextData2::Load(kFolder.Path("TextData2.qzt").c_str()));
+    const std::string kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
+    std::filesystem::remove_all(kLogFolder);
+    std::filesystem::create_directories(kLogFolder);
+    for (const uint16_t usResult : {3945, 3946, 3947, 3948, 0})
+        Send(8, 14, Body().U16(usResult).kBytes);
+    for (const uint16_t usResult : {1984, 1985, 1986, 0})
+        Send(8, 22, Body().U16(usResult).kBytes);
+    const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
+    ASSERT_TRUE(kBytes.has_value());
+    EXPECT_EQ(std::string(kBytes->begin(), kBytes->end()),
+              "absent\r\nrefused\r\nblocked\r\nwait\r\nshout failed\r\nshout failed\r\n");
+    std::filesystem::remove_all(kLogFolder);
+    TextData::Release();
+    TextData2::Release();
+}
+
+// A state the server sets on the main character (9/42) shows its effects (here its end effect is
+// kept for its end) only when its view row names an effect and its AbState row's flag at byte 252
+// is set; otherwise it is added quietly. A permanent duration is -3 seconds.
+TEST_F(ViewHandlersTest, AStateSetByTheServerIsQuietUnlessItsRowAsksForItsEffect)
+{
+    struct Case
+    {
+        uint16_t usId;
+        uint32_t uiIndex;
+        uint32_t uiFlag;
+        const char* pcEffect;
+        const char* pcEndKept;
+    };
+    const Case akCases[] = {
+        {41, 300, 1, "Eff_Burst", "Eff_End"},
+        {42, 301, 0, "Eff_Burst", "-"},
+        {43, 302, 1, "-", "-"},
+    };
+    TableTestFolder kFolder;
+    DataTableWriter kStates(AbStateTable::kLayoutId);
+    DataTableWriter kViews(AbStateViewTable::kLayoutId);
+    for (const Case& k : akCases)
+    {
+        ASSERT_TRUE(kStates.AddRow(TableRowBuilder().PutU16(k.usId).PutText("StaTest", 32).PutU32(k.uiIndex).PutZeros(206)
+                                       .PutU32(0).PutZeros(4).PutU32(k.uiFlag)));
+        ASSERT_TRUE(kViews.AddRow(TableRowBuilder().PutU16(k.usId).PutText("StaTest", 32).PutZeros(295).PutText("-", 32)
+                                      .PutText("-", 32).PutZeros(5).PutText(k.pcEffect, 32).PutZeros(4)
+                                      .PutText("Eff_End", 32).PutZeros(61)));
+    }
+    ASSERT_TRUE(kStates.WriteFile(kFolder.Path(AbStateTable::kFileName).c_str()));
+    ASSERT_TRUE(kViews.WriteFile(kFolder.Path(AbStateViewTable::kFileName).c_str()));
+    AbStateTable::Release();
+    AbStateViewTable::Release();
+    ASSERT_TRUE(AbStateTable::Load(kFolder.Path(AbStateTable::kFileName).c_str()));
+    ASSERT_TRUE(AbStateViewTable::Load(kFolder.Path(AbStateViewTable::kFileName).c_str()));
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.usId);
+        Send(9, 42, Body().U16(static_cast<uint16_t>(k.uiIndex)).U16(0).U32(0xFFFFFFFFu).kBytes);
+        const AbStateRecord* pkFound = nullptr;
+        for (const AbStateRecord& rkRecord : g_PKMAINCHAR->GetAbStates())
+            if (rkRecord.usRowId == k.usId)
+                pkFound = &rkRecord;
+        ASSERT_NE(pkFound, nullptr);
+        EXPECT_STREQ(pkFound->acEndEffect, k.pcEndKept);
+        EXPECT_FLOAT_EQ(pkFound->fRemaining, -3.0f);
+    }
+    g_PKMAINCHAR->ClearAbStates(true);
+    ASSERT_TRUE(m_kScope.LoadTables());
+}
+
 TEST_F(ViewHandlersTest, LostExperienceTakesFromTheOwnTotalDownToNone)
 {
     PlayerCharData& rkData = PlayerCharData::Get();

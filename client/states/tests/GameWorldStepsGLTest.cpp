@@ -32,6 +32,7 @@
 #include "client/states/game/frame/GameWorldSteps.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/hud/OverheadGaugeWin.h"
+#include "client/data/records/PlayerCharData.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/map/WorldMap.h"
@@ -396,8 +397,9 @@ TEST_F(GameWorldStepsGLTest, TheOverheadGaugesFollowTheMainCharacterThroughTheWo
     const OverheadGaugeSubject kSelf = GetGaugeSubject(true);
     EXPECT_TRUE(kSelf.bExists);
     EXPECT_TRUE(kSelf.bIsMainChar);
-    EXPECT_EQ(kSelf.iHp, pkMain->GetHp());
-    EXPECT_EQ(kSelf.iMaxSp, pkMain->GetMaxSp());
+    // The own gauge's values are the own character's data.
+    EXPECT_EQ(kSelf.iHp, PlayerCharData::Get().GetHP());
+    EXPECT_EQ(kSelf.iMaxSp, PlayerCharData::Get().GetMaxSP());
     EXPECT_FALSE(GetGaugeSubject(false).bExists) << "no target yet";
 
     // The name plate's point on the screen, in the screen's pixels, above the look-at point.

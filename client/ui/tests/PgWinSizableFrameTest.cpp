@@ -214,3 +214,66 @@ TEST_F(SizableFrameTest, ContainerHandsNoticesToItsParent)
     ASSERT_NE(pkIn, nullptr);
     EXPECT_EQ(pkIn->GetWidth(), 1);
 }
+
+TEST_F(SizableFrameTest, DraggingTheTopOrBottomEdgeKeepsToTheHeightLimits)
+{
+    PgWinSizableFrame* pkFrame = Make(7);
+    ASSERT_NE(pkFrame, nullptr);
+    pkFrame->SetResizable(true);
+    pkFrame->SetSize(200, 100);
+    Ui().OpenWindow(pkFrame);
+
+    // Frame at (100, 100), 200 x 100: the bottom edge dragged 400 down stops at the maximum 300.
+    Frame(200, 200, true);
+    Frame(200, 600, true);
+    EXPECT_EQ(pkFrame->GetHeight(), 300);
+    EXPECT_EQ(pkFrame->GetWidth(), 200);
+    EXPECT_EQ(pkFrame->GetY(), 100);
+    ASSERT_FALSE(m_kListener.m_kSteps.empty());
+    EXPECT_EQ(m_kListener.m_kSteps.back().m_iDeltaHeight, 200);
+    EXPECT_EQ(m_kListener.m_kSteps.back().m_iDeltaY, 0);
+    Frame(200, 600, false);
+
+    // The top edge dragged 300 down stops at the minimum 60; the step asks to move the frame
+    // down by the height given up.
+    m_kListener.m_kSteps.clear();
+    Frame(200, 100, true);
+    Frame(200, 400, true);
+    EXPECT_EQ(pkFrame->GetHeight(), 60);
+    int32_t iDeltaY = 0;
+    int32_t iDeltaHeight = 0;
+    for (const SizableFrameResize& k : m_kListener.m_kSteps)
+    {
+        iDeltaY += k.m_iDeltaY;
+        iDeltaHeight += k.m_iDeltaHeight;
+        EXPECT_EQ(k.m_iDeltaX, 0);
+        EXPECT_EQ(k.m_iDeltaWidth, 0);
+    }
+    EXPECT_EQ(iDeltaY, 240);
+    EXPECT_EQ(iDeltaHeight, -240);
+    Frame(200, 400, false);
+}
+
+TEST_F(SizableFrameTest, AnEdgePressWhileAnotherWindowHoldsTheCaptureOnlyBringsTheFrameForward)
+{
+    PgWinSizableFrame* pkFrame = Make(7);
+    ASSERT_NE(pkFrame, nullptr);
+    pkFrame->SetResizable(true);
+    pkFrame->SetSize(200, 100);
+    Ui().OpenWindow(pkFrame);
+    RecordingWin* pkOther = CreateRecordingWin(600, 500, 50, 50);
+    ASSERT_NE(pkOther, nullptr);
+    Ui().OpenWindow(pkOther);
+    ASSERT_EQ(Ui().GetFrontWindow(), pkOther);
+
+    // The right button held keeps the other window's capture; then a left press on the right edge.
+    Frame(620, 520, false, true);
+    Ui().SetCapture(pkOther);
+    Frame(300, 150, true, true);
+    EXPECT_EQ(Ui().GetFrontWindow(), pkFrame);
+    EXPECT_EQ(Ui().GetCapture(), pkOther);
+    EXPECT_FALSE(pkFrame->IsResizing());
+    Frame(400, 150, true, true);
+    EXPECT_EQ(pkFrame->GetWidth(), 200);
+    EXPECT_TRUE(m_kListener.m_kSteps.empty());
+}

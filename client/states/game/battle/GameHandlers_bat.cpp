@@ -47,6 +47,8 @@ namespace
 {
 constexpr uint32_t kAbStateIndexLimit = PlayerSpawnRecord::kAbStateCount + 1;  // 49 bytes of bits
 constexpr float kPermanentSeconds = -3.0f;
+// The AbState row's flag that lets the state set by the server (9/42) show its effects.
+constexpr size_t kAbStateEffectFlagOffset = 252;
 constexpr uint32_t kTextStunned = 0x4EFACDCB;
 constexpr uint32_t kTextSilenced = 0x6808C3CC;
 constexpr uint32_t kTextBound = 0x0A653383;
@@ -520,7 +522,12 @@ int GameBattle::On_NC_BAT_ABSTATESET_CMD(ByteReader& rkPayload)
     if (!FindAbStateRowByIndex(usIndex, kRow) || !FindAbStateViewRow(kRow, kView))
         return HandledLength(rkPayload);
     const float fSeconds = uiMilliseconds == 0xFFFFFFFFu ? kPermanentSeconds : uiMilliseconds * 0.001f;
-    if (g_PKMAINCHAR->AddAbState(usIndex, fSeconds, false))
+    // The state's effects show only when its view row names an effect and its row's flag asks
+    // for them; otherwise it is added quietly.
+    char acEffect[33];
+    AbStateViewEffectName(kView, acEffect);
+    const bool bQuiet = std::strcmp(acEffect, "-") == 0 || RowU32(kRow, kAbStateEffectFlagOffset) == 0;
+    if (g_PKMAINCHAR->AddAbState(usIndex, fSeconds, bQuiet))
         PrintAddedStateTexts(m_rkGame, usIndex);
     return HandledLength(rkPayload);
 }

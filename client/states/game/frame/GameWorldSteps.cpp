@@ -7,6 +7,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/overhead/OverheadText.h"
+#include "client/data/records/PlayerCharData.h"
 #include "client/states/game/events/GameEvents.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -98,10 +99,23 @@ OverheadGaugeSubject GetGaugeSubject(bool bMainChar)
     kSubject.bIsMainChar = pkChar == pkMain;
     kSubject.bIsMob = pkChar->IsMob();
     kSubject.bIsNpc = pkChar->IsNpc();
-    kSubject.iHp = pkChar->GetHp();
-    kSubject.iMaxHp = pkChar->GetMaxHp();
-    kSubject.iSp = pkChar->GetSp();
-    kSubject.iMaxSp = pkChar->GetMaxSp();
+    if (kSubject.bIsMainChar)
+    {
+        // The own gauge shows the own character's data: its maxima follow the stat messages and
+        // the level-up's status block, which do not reach the character object.
+        const PlayerCharData& rkOwn = PlayerCharData::Get();
+        kSubject.iHp = rkOwn.GetHP();
+        kSubject.iMaxHp = rkOwn.GetMaxHP();
+        kSubject.iSp = rkOwn.GetSP();
+        kSubject.iMaxSp = rkOwn.GetMaxSP();
+    }
+    else
+    {
+        kSubject.iHp = pkChar->GetHp();
+        kSubject.iMaxHp = pkChar->GetMaxHp();
+        kSubject.iSp = pkChar->GetSp();
+        kSubject.iMaxSp = pkChar->GetMaxSp();
+    }
     kSubject.kNamePlate = OverheadText::NamePlatePosOf(*pkChar);
     return kSubject;
 }

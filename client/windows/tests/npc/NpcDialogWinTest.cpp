@@ -690,3 +690,66 @@ TEST_F(NpcDialogWinTest, TheRegistryMakesTheDialogWithAndWithoutOwner)
     ASSERT_EQ(kSent.size(), 1u);
     EXPECT_TRUE(IsRequest(kSent[0], 8, 11));
 }
+
+// Married or not: with wedding state 1 the wedding NPC offers the marriage first (8/83); the
+// divorce popup's "stay" entry (1003) asks again and its yes sends 8/91.
+TEST_F(NpcDialogWinTest, TheWeddingNpcOffersMarriageAndTheStayChoiceSendsItsAnswerOnYes)
+{
+    m_kOwner.m_iWedding = 1;
+    OpenMenu(kDreian);
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"MarryRequest", "close"}));
+    Click(Text()->GetMenuButton(0));
+    ASSERT_EQ(m_kOwner.m_kSent.size(), 1u);
+    EXPECT_TRUE(IsRequest(m_kOwner.m_kSent[0], 8, 83));
+
+    m_kOwner.m_kSent.clear();
+    m_kOwner.m_iWedding = 2;
+    OpenMenu(kDreian);
+    PopupChoice kChoice{NPCDialogTextWin::kMarryEntry, 0, 0};
+    m_pkWin->OnEvent(NpcDialogEvent::kPopupChoice, reinterpret_cast<uintptr_t>(&kChoice), nullptr);
+    EXPECT_EQ(m_pkWin->GetWeddingMode(), 1);
+    uint32_t uiYes = 0;
+    m_pkWin->OnEvent(NpcDialogEvent::kMessageBoxAnswer, reinterpret_cast<uintptr_t>(&uiYes), nullptr);
+    ASSERT_EQ(m_kOwner.m_kSent.size(), 1u);
+    EXPECT_TRUE(IsRequest(m_kOwner.m_kSent[0], 8, 91));
+}
+
+// The quest states' texts in the NPC's quest list.
+TEST_F(NpcDialogWinTest, QuestStatesNameTheirTexts)
+{
+    const std::pair<int, const char*> akStates[] = {{4, "under way"}, {6, "under way"}, {5, "new"}, {8, "ready"},
+                                                    {7, "."},         {0, "."}};
+    for (const auto& [iState, pcText] : akStates)
+        EXPECT_EQ(GetQuestStateText(iState), pcText) << iState;
+}
+
+// Where the bubble stands: its right edge at X, centred on a height; quest dialogs take other
+// proportions on screens up to 800 x 600, the menu keeps its own.
+TEST_F(NpcDialogWinTest, TheBubbleStandsByTheScreensProportions)
+{
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    const int32_t iOldWidth = static_cast<int32_t>(rkUi.GetScreenWidth());
+    const int32_t iOldHeight = static_cast<int32_t>(rkUi.GetScreenHeight());
+    struct Case
+    {
+        int32_t iWidth, iHeight;
+        bool bQuest;
+        int32_t iRight, iCentre;
+    };
+    const Case akCases[] = {
+        {1024, 768, true, 650, 570},  {800, 600, true, 650, 488}, {1280, 600, true, 812, 445},
+        {800, 600, false, 507, 445},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(std::to_string(k.iWidth) + "x" + std::to_string(k.iHeight) + (k.bQuest ? " quest" : " menu"));
+        rkUi.ApplyDisplaySize(k.iWidth, k.iHeight, k.iHeight);
+        if (k.bQuest)
+            m_pkWin->OpenQuestDialog(kSage, 904, 1, 0);
+        else
+            OpenMenu(kSage);
+        EXPECT_EQ(Text()->GetX() + Text()->GetWidth(), k.iRight);
+        EXPECT_EQ(Text()->GetY(), k.iCentre - Text()->GetHeight() / 2);
+    }
+    rkUi.ApplyDisplaySize(iOldWidth, iOldHeight, iOldHeight);
+}
