@@ -739,6 +739,7 @@ TEST_F(GuildAcademyControllerTest, NoticeRequestBodyAndOneRequestAtATime)
     pkNode->SetNoticeText(std::string(400, 'a'));
     UpdateEventTree(0.0f);
     ASSERT_EQ(SentCount(38, 36), 1);
+    EXPECT_TRUE(m_kSent.back().bWorld) << "the notice goes to the world manager";
     const std::vector<uint8_t>& kBody = m_kSent.back().kBody;
     ASSERT_EQ(kBody.size(), 403u);
     EXPECT_EQ(kBody[0] | (kBody[1] << 8), 401);
