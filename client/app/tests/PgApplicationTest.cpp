@@ -10,6 +10,9 @@
 #include "client/app/tests/LoopbackPeer.h"
 #include "client/app/options/GameOptions.h"
 #include "client/app/net/LoginServerInfo.h"
+#include "client/app/net/SeedCipher.h"
+#include "client/app/application/LauncherHandoff.h"
+#include "platform/window/Clipboard.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/app/framework/PgFrameWork.h"
@@ -1030,6 +1033,57 @@ TEST_F(PgApplicationTest, TheDeveloperOptionsOfTheFirstPassAreRead)
     pkApp = MakeApp({"-vqk_server"});
     EXPECT_EQ(LoginServerInfo::Instance().GetServerAddress(), kAddress);
     EXPECT_FALSE(pkApp->GetDeveloperDialog());
+}
+
+// The launcher's hand-off names the login server; "-vqk_server" and "-p" given as well override
+// its address and port; the launcher mode is on after construction in every case.
+TEST_F(PgApplicationTest, TheLaunchersHandOffNamesTheLoginServerUnlessTheOptionsOverrideIt)
+{
+    WriteWindowedOptions();
+    const char* pcToken = "LAUNCH-TOKEN-0001";
+    const uint32_t uiFormat = wnd::RegisterClipboardFormatA(kHandoffClipboardFormat);
+    auto kPutHandoff = [&] {
+        char acHex[256] = {};
+        ASSERT_EQ(SeedEncipherToHex("10.20.30.40,9011,user,sig,extra", pcToken, acHex, sizeof(acHex)), 0);
+        ASSERT_TRUE(wnd::OpenClipboard(nullptr));
+        wnd::SetClipboardData(uiFormat, acHex, std::strlen(acHex) + 1);
+        wnd::CloseClipboard();
+    };
+    const struct Case
+    {
+        const char* pcName;
+        std::vector<const char*> kArgs;
+        const char* pcAddress;
+        int iPort;
+    } akCases[] = {
+        {"the hand-off alone", {"-vqk_token", pcToken}, "10.20.30.40", 9011},
+        {"the port option after it", {"-vqk_token", pcToken, "-p", "7002"}, "10.20.30.40", 7002},
+        {"the port option before it", {"-p", "7002", "-vqk_token", pcToken}, "10.20.30.40", 7002},
+        {"the server option", {"-vqk_token", pcToken, "-vqk_server", "10.9.9.9"}, "10.9.9.9", 9011},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        kPutHandoff();
+        MakeApp(k.kArgs);
+        EXPECT_STREQ(LoginServerInfo::Instance().GetServerAddress(), k.pcAddress);
+        EXPECT_EQ(LoginServerInfo::Instance().GetPort(), k.iPort);
+        EXPECT_TRUE(LoginServerInfo::Instance().IsLauncherMode());
+        EXPECT_FALSE(wnd::IsClipboardFormatAvailable(uiFormat)) << "the hand-off is read once";
+        DestroyApp();
+        LoginServerInfo::Instance().Reset();
+    }
+    // Without a token the clipboard is not read and the built-in server stays; the launcher mode
+    // is still on.
+    kPutHandoff();
+    MakeApp();
+    EXPECT_STREQ(LoginServerInfo::Instance().GetServerAddress(), kDefaultLoginServerAddress);
+    EXPECT_EQ(LoginServerInfo::Instance().GetPort(), kDefaultLoginServerPort);
+    EXPECT_TRUE(LoginServerInfo::Instance().IsLauncherMode());
+    EXPECT_TRUE(wnd::IsClipboardFormatAvailable(uiFormat));
+    ASSERT_TRUE(wnd::OpenClipboard(nullptr));
+    wnd::SetClipboardData(uiFormat, nullptr, 0);
+    wnd::CloseClipboard();
 }
 
 TEST_F(PgApplicationTest, ALongLauncherTokenIsTakenWholeAndAnOverlongValueStillTakesItsPlace)

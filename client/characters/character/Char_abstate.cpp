@@ -521,9 +521,14 @@ void Char::SetAbStateRemaining(uint32_t uiStateIndex, float fSeconds)
 
 bool Char::FirstAbStateIsOfKind(uint32_t uiStateIndex) const
 {
-    CharAbStateRow kRow;
-    return !m_kAbStates.empty() && CharAbStateRow::FindById(m_kAbStates.front().usRowId, kRow) &&
-           kRow.uiStateIndex == uiStateIndex;
+    // The first record whose state row exists decides; records without a row are passed over.
+    for (const AbStateRecord& kRecord : m_kAbStates)
+    {
+        CharAbStateRow kRow;
+        if (CharAbStateRow::FindById(kRecord.usRowId, kRow))
+            return kRow.uiStateIndex == uiStateIndex;
+    }
+    return false;
 }
 
 bool Char::HasAbStateOfSubKind(uint32_t uiKind) const
@@ -541,14 +546,18 @@ bool Char::HasAbStateOfSubKind(uint32_t uiKind) const
 
 bool Char::IsPlayingAbStateAction() const
 {
-    const ActionRecord* pkAction = m_akActions[ACTIONS_BODY].GetAction();
-    if (!pkAction)
+    // The body's current sequence against the sequences of the actions the states name.
+    const ActionTable* pkTable = GetBodyActionTable();
+    const int32_t iCurrent = GetSequenceId(false, nullptr, nullptr);
+    if (pkTable == nullptr || iCurrent == kNoSequenceId)
         return false;
     for (const AbStateRecord& kRecord : m_kAbStates)
     {
         CharAbStateView kView;
-        if (CharAbStateView::Find(kRecord.usRowId, kView) && !IsNone(kView.acAction) &&
-            CompareNoCase(kView.acAction, pkAction->acAction) == 0)
+        if (!CharAbStateView::Find(kRecord.usRowId, kView) || IsNone(kView.acAction))
+            continue;
+        const ActionRecord* pkAction = pkTable->FindAction(kView.acAction, nullptr, false);
+        if (pkAction != nullptr && pkAction->iSequenceId == iCurrent)
             return true;
     }
     return false;

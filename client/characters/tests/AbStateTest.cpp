@@ -85,6 +85,21 @@ TEST_F(AbStateTest, BuffsGoFirstDebuffsAndStatesOfNoClassLast)
     EXPECT_TRUE(kChar.GetAbStates().empty());
 }
 
+TEST_F(AbStateTest, TheFirstStateIsTheFirstRecordWithAStateRow)
+{
+    // A record of a row id no state row has (kept at the tail), then a debuff after it: the
+    // debuff is the first state that has a row.
+    constexpr uint16_t kRowlessId = 999;
+    Char kChar;
+    ASSERT_TRUE(kChar.AddAbStateRecord(kRowlessId, 5.0f, true));
+    EXPECT_FALSE(kChar.FirstAbStateIsOfKind(kStunState));
+    ASSERT_TRUE(kChar.AddAbState(kStunState, 5.0f, true));
+    ASSERT_EQ(kChar.GetAbStates().front().usRowId, kRowlessId);
+    EXPECT_TRUE(kChar.FirstAbStateIsOfKind(kStunState));
+    EXPECT_FALSE(kChar.FirstAbStateIsOfKind(kHasteState));
+    kChar.ClearAbStates(true);
+}
+
 TEST_F(AbStateTest, TheTintIsTheFirstTintedStateFromTheHead)
 {
     Char kChar;

@@ -157,6 +157,31 @@ TEST_F(CharSequenceTest, AStatesActionWaitsForASkillExceptTheShadowBindingOfTheF
     ActiveSkillViewTable::Release();
 }
 
+// A state's action is playing while the body plays the sequence of an action that one of the
+// character's states names, however that sequence was started.
+TEST_F(CharSequenceTest, AStatesActionPlaysWhileTheBodyPlaysItsSequence)
+{
+    std::unique_ptr<Char> spChar = Player(1);
+    ASSERT_TRUE(spChar);
+    spChar->ReturnToIdle();
+    const ActionRecord* pkWave = spChar->GetBodyActionTable()->FindAction("Emotion_Wave", nullptr, false);
+    ASSERT_NE(pkWave, nullptr);
+    const int32_t iIdle = spChar->GetSequenceId(false, nullptr, nullptr);
+    ASSERT_NE(iIdle, pkWave->iSequenceId);
+    ASSERT_TRUE(spChar->AddAbState(kDazeState, -1.0f, true));
+    ASSERT_EQ(spChar->GetSequenceId(false, nullptr, nullptr), pkWave->iSequenceId);
+    EXPECT_TRUE(spChar->IsPlayingAbStateAction());
+    // The body back on the idle's sequence: the state's action no longer plays.
+    ASSERT_TRUE(spChar->PlaySequence(iIdle));
+    EXPECT_FALSE(spChar->IsPlayingAbStateAction());
+    // The state's sequence played by its id alone.
+    ASSERT_TRUE(spChar->PlaySequence(pkWave->iSequenceId));
+    EXPECT_TRUE(spChar->IsPlayingAbStateAction());
+    // Without the state nothing it names plays.
+    spChar->RemoveAbState(kDazeState);
+    EXPECT_FALSE(spChar->IsPlayingAbStateAction());
+}
+
 TEST_F(CharSequenceTest, IdlesAndMovesOfAFighterAndAnArcherPlayTheirVariants)
 {
     std::unique_ptr<Char> spFighter = Player(1);

@@ -185,6 +185,25 @@ TEST_F(MainCharTest, StopsAndWarpsEndFollowingEvenWithoutGround)
     EXPECT_EQ(m_pkMain->GetActivity(), 0);
 }
 
+// An activity is taken only while none is set, except that 1 replaces 4.
+TEST_F(MainCharTest, AnActivityIsTakenOnlyWhileNoneIsSetOrWhenOneReplacesFour)
+{
+    const struct Case
+    {
+        int32_t iHeld;
+        int32_t iMode;
+        int32_t iExpected;
+    } akCases[] = {{0, 3, 3}, {2, 3, 2}, {4, 1, 1}, {4, 2, 4}, {1, 4, 1}, {7, 1, 7}};
+    for (const Case& k : akCases)
+    {
+        m_pkMain->StopMove(0);
+        ASSERT_EQ(m_pkMain->GetActivity(), 0);
+        m_pkMain->SetActivity(k.iHeld);
+        m_pkMain->SetActivity(k.iMode);
+        EXPECT_EQ(m_pkMain->GetActivity(), k.iExpected) << k.iHeld << " then " << k.iMode;
+    }
+}
+
 // A dash ends with a stop: the player's own character leaves whatever it was about to do.
 TEST_F(MainCharTest, TheEndOfADashStopsTheMainCharacter)
 {

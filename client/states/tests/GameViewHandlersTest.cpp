@@ -21,6 +21,7 @@
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/data/format/DataTableWriter.h"
+#include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/catalogue/CharacterTitleData.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/catalogue/SampleDataSet.h"
@@ -351,6 +352,42 @@ TEST_F(ViewHandlersTest, PlayerListsTakeTheirWholeRecordsAndTheAuraFollowsTheLev
     GameAction::RefusalFlag() = 1;
     Send(7, 7, ListOf<PlayerSpawnRecord>(1, {Player(403, "Late", 0, 0)}));
     EXPECT_EQ(CharMgr::Get().FindByHandle(403), nullptr);
+}
+
+// "Regen" plays at a character that appears within the main character's sight: a player (the
+// own handle too, without a second main character) and a monster whose MobInfo row is not an
+// NPC's; a far one and an NPC-like monster play nothing.
+TEST_F(ViewHandlersTest, AppearancesNearTheMainCharacterPlayRegen)
+{
+    EffectScenes kScenes({"Regen"});
+    ASSERT_TRUE(kScenes.Ready());
+    g_PKMAINCHAR->PlaceAt(NiPoint3(1000.0f, 1000.0f, 0.0f), NiPoint3(0.0f, 1.0f, 0.0f));
+    ASSERT_FLOAT_EQ(g_PKMAINCHAR->GetPosition().x, 1000.0f);
+    ASSERT_FLOAT_EQ(g_PKMAINCHAR->GetPosition().y, 1000.0f);
+    MobSpawnRecord kNpcLike = Mob(612, 1100, 1100);
+    kNpcLike.usMobId = kNpcMob;
+    const struct Case
+    {
+        const char* pcName;
+        int iCommand;
+        std::vector<uint8_t> kBody;
+        size_t uiPlayed;
+    } akCases[] = {
+        {"a player near", 6, One(Player(600, "Near", 1100, 1100)), 1},
+        {"a player far", 6, One(Player(601, "Far", 90000, 90000)), 0},
+        {"the own handle", 6, One(Player(kMainHandle, "Self", 1000, 1000)), 1},
+        {"a monster near", 8, One(Mob(610, 1100, 1100)), 1},
+        {"a monster far", 8, One(Mob(611, 90000, 90000)), 0},
+        {"an NPC-like monster near", 8, One(kNpcLike), 0},
+    };
+    for (const Case& k : akCases)
+    {
+        const size_t uiBefore = EffectManager::Get().GetCount();
+        Send(7, k.iCommand, k.kBody);
+        EXPECT_EQ(EffectManager::Get().GetCount() - uiBefore, k.uiPlayed) << k.pcName;
+    }
+    EXPECT_EQ(CharMgr::Get().FindByHandle(kMainHandle), g_PKMAINCHAR);
+    EXPECT_NE(CharMgr::Get().FindByHandle(612), nullptr);
 }
 
 TEST_F(ViewHandlersTest, MonstersAppearFromBothMessages)
@@ -1315,6 +1352,42 @@ TEST_F(ViewMiniMapTest, MonsterListsGiveTheMiniMapTheirWholeRecordsWithoutTheMai
     m_kOwner.m_kAsked.clear();
     Send(7, 9, ListOf<MobSpawnRecord>(1, {Mob(kMainHandle, 30, 40)}));
     EXPECT_TRUE(m_kOwner.m_kAsked.empty());
+}
+
+// A single monster reaches the mini map only on a map whose MapInfo row has 1 at byte 54.
+TEST_F(ViewMiniMapTest, ASingleMonsterReachesTheMiniMapOnlyWhereTheMapShowsMonsters)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kMaps(MapInfoTable::kLayoutId);
+    for (const auto& [pcName, ucShows] : {std::pair<const char*, uint8_t>{"Town", 1}, {"Wild", 0}})
+    {
+        std::vector<uint8_t> kRow(std::max<size_t>(MapInfoTable::kMinRowLength, 55), 0);
+        kRow[0] = ucShows ? 1 : 2;
+        std::memcpy(kRow.data() + 2, pcName, std::strlen(pcName));
+        kRow[54] = ucShows;
+        ASSERT_TRUE(kMaps.AddRow(kRow.data(), kRow.size()));
+    }
+    ASSERT_TRUE(kMaps.WriteFile(kFolder.Path("MapInfo.qzt").c_str()));
+    MapInfoTable::Release();
+    ASSERT_TRUE(MapInfoTable::Load(kFolder.Path("MapInfo.qzt").c_str()));
+    const struct Case
+    {
+        const char* pcMap;
+        uint16_t usHandle;
+        bool bShown;
+    } akCases[] = {{"Town", 520, true}, {"Wild", 521, false}};
+    for (const Case& k : akCases)
+    {
+        uint8_t aucName[MapInfoTable::kMapNameSize] = {};
+        std::memcpy(aucName, k.pcMap, std::strlen(k.pcMap));
+        PlayerCharData::Get().SetMapName(aucName);
+        m_kOwner.m_kAsked.clear();
+        Send(7, 8, One(Mob(k.usHandle, 10, 20)));
+        EXPECT_EQ(m_kOwner.m_kAsked.count(k.usHandle), k.bShown ? 1u : 0u) << k.pcMap;
+    }
+    const uint8_t aucNone[MapInfoTable::kMapNameSize] = {};
+    PlayerCharData::Get().SetMapName(aucNone);
+    MapInfoTable::Release();
 }
 
 TEST_F(ViewHandlersTest, AWeaponWithoutATitleTakesAPlayersWeaponTitleAway)

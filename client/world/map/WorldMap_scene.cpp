@@ -189,7 +189,9 @@ bool WorldMap::CreateCamera(float fWidth, float fHeight)
     n.spCameraParent->AttachChild(n.spCamera.get());
     SetFieldOfView(m_fFieldOfView, fWidth, fHeight);
     CameraFollow& rkFollow = n.kCameraController;
-    rkFollow.SetAxes(0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+    // Yaw about z; pitch about x, given negated, so that a positive pitch raises the camera above
+    // the character and looks down on it; base direction y.
+    rkFollow.SetAxes(0.0f, 0.0f, 1.0f, -1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
     rkFollow.SetDistanceLimits(40.0f, 600.0f);
     rkFollow.SetPitchBand(89.0f, 295.0f);
     rkFollow.SetDistance(300.0f);

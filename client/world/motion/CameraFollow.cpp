@@ -90,10 +90,10 @@ void CameraFollow::ComputePosition(NiPoint3& kOut)
     const float fPitch = WrapDegrees(m_fPitch + m_fPitchDelta);
     if (!(fPitch > m_fPitchBandLow && fPitch < m_fPitchBandHigh))
         m_fPitch = fPitch;
-    // A positive pitch raises the camera above the target (up to 89 degrees, looking down on it);
-    // the window below keeps it from passing overhead.
+    // The pitch turns about the negated pitch axis; the band keeps the camera from passing
+    // overhead or under the ground.
     NiPoint3 kOffset = m_kBaseDirection.Scale(-m_fDistance);
-    kOffset = Turn(kOffset, m_kPitchAxis, m_fPitch);
+    kOffset = Turn(kOffset, m_kPitchAxis.Scale(-1.0f), m_fPitch);
     m_fYaw = WrapDegrees(m_fYaw - m_fYawDelta);
     kOffset = Turn(kOffset, m_kYawAxis, m_fYaw);
     kOut = kOffset.Add(m_kTarget);

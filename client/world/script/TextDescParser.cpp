@@ -9,7 +9,7 @@ NiRefPtr<TextDescNode> TextDescParser::Parse(const char* pcPath)
     static constexpr char kDelimiters[] = {'#', '{', '}', ':', '"'};
     kTokenizer.SetSymbols(kDelimiters, sizeof(kDelimiters));
     kTokenizer.SetFinalWordIsToken(true);
-    if (!kTokenizer.LoadText(pcPath))
+    if (!kTokenizer.ReadFile(pcPath))
     {
         m_spResult = nullptr;
         return nullptr;

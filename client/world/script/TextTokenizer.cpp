@@ -32,6 +32,16 @@ void FillCharSet(std::set<char>& rkSet, const char* pcChars, uint32_t uiCount)
 
 bool TextTokenizer::LoadText(const char* pcPath)
 {
+    return LoadFile(pcPath, true);
+}
+
+bool TextTokenizer::ReadFile(const char* pcPath)
+{
+    return LoadFile(pcPath, false);
+}
+
+bool TextTokenizer::LoadFile(const char* pcPath, bool bStopAtByteFF)
+{
     os::File kFile = os::File::Open(pcPath, os::FileMode::Read);
     if (!kFile)
     {
@@ -55,7 +65,7 @@ bool TextTokenizer::LoadText(const char* pcPath)
                 break;
         }
         const int iChar = aucChunk[uiChunkPos++];
-        if (iChar == 0xFF)
+        if (iChar == 0xFF && bStopAtByteFF)
             break;
         // Text mode: a carriage return directly before a line feed is dropped.
         if (bPendingCr && iChar != '\n')

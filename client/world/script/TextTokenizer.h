@@ -23,6 +23,9 @@ public:
     // "FileOpenError" and answers false; so does a file too long for a 32-bit length (without the
     // box). On failure the previously loaded text stays.
     bool LoadText(const char* pcPath);
+    // As LoadText, but every character up to the end of the file is read, a byte 0xFF included
+    // (the description-file parser reads its files this way).
+    bool ReadFile(const char* pcPath);
 
     // Replace the symbol or separator set with the first uiCount characters of pcChars (a
     // terminating NUL included in the count is a member too). Null characters give an empty set.
@@ -66,6 +69,9 @@ public:
     bool IsSeparator(char c) const { return m_kSeparators.count(c) != 0; }
 
 private:
+    // LoadText (bStopAtByteFF) and ReadFile.
+    bool LoadFile(const char* pcPath, bool bStopAtByteFF);
+
     enum class CharClass
     {
         Word,

@@ -57,12 +57,13 @@ TEST(CameraFollowTest, PositionOrbitsTheTarget)
 
 TEST(CameraFollowTest, APositivePitchRaisesTheCameraAboveTheTarget)
 {
-    // The game camera's set-up: yaw about z, pitch about x, base direction y; 280 units away.
+    // The game camera's set-up: yaw about z, pitch about x given negated, base direction y; 280
+    // units away.
     const float afPitches[] = {35.0f, 10.0f, 89.0f, 300.0f};
     for (float fPitch : afPitches)
     {
         CameraFollow kCamera;
-        kCamera.SetAxes(0, 0, 1, 1, 0, 0, 0, 1, 0);
+        kCamera.SetAxes(0, 0, 1, -1, 0, 0, 0, 1, 0);
         kCamera.SetDistanceLimits(40.0f, 600.0f);
         kCamera.SetPitchBand(89.0f, 295.0f);
         kCamera.SetDistance(280.0f);
@@ -77,6 +78,24 @@ TEST(CameraFollowTest, APositivePitchRaisesTheCameraAboveTheTarget)
         EXPECT_NEAR(kOffset.z, 280.0f * std::sin(fRadians), 0.05f) << fPitch;
         EXPECT_NEAR(std::hypot(kOffset.x, kOffset.y), 280.0f * std::fabs(std::cos(fRadians)), 0.05f) << fPitch;
     }
+}
+
+TEST(CameraFollowTest, ThePitchTurnsAboutTheNegatedPitchAxis)
+{
+    // The default axes: pitch axis x, base direction y, yaw axis y (a yaw of 0 leaves the offset).
+    // The offset -100 y turned by 35 degrees about -x: y = -100 cos, z = -100 sin.
+    const float fRadians = 35.0f * 0.017444445f;
+    CameraFollow kCamera;
+    kCamera.SetTurn(0.0f, 35.0f);
+    NiPoint3 kPosition;
+    kCamera.ComputePosition(kPosition);
+    EXPECT_NEAR(kPosition.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(kPosition.y, 1.0f - 100.0f * std::cos(fRadians), 1e-3f);
+    EXPECT_NEAR(kPosition.z, -100.0f * std::sin(fRadians), 1e-3f);
+    // The pitch axis given negated turns the other way.
+    kCamera.SetAxes(0, 1, 0, -1, 0, 0, 0, 1, 0);
+    kCamera.ComputePosition(kPosition);
+    EXPECT_NEAR(kPosition.z, 100.0f * std::sin(fRadians), 1e-3f);
 }
 
 TEST(CameraFollowTest, ZoomMovesTheTargetAndSmoothingClosesTheGap)

@@ -40,6 +40,7 @@ TEST(TextDescParserTest, GrammarTable)
         {"unclosed block and quote end with the text", "#A { #B : \"open", ":[#:A[{:[#:B[::open]]]]"},
         {"slash between words separates them", "#A/B", ":[#:A]"},
         {"word characters run together", "#a-b.c\\d_e : 1", ":[#:a-b.c\\d_e[::1]]"},
+        {"a byte 0xFF is read like any other", "#A : \"caf\xFF\" #B : 2", ":[#:A[::caf\xFF] #:B[::2]]"},
     };
     for (const Case& kCase : akCases)
     {

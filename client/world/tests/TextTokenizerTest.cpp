@@ -108,6 +108,19 @@ TEST_F(TextTokenizerTest, LoadReadsTextModeAndStopsAtByteFF)
     EXPECT_EQ(m_kTokenizer.GetLength(), 1u);
 }
 
+TEST_F(TextTokenizerTest, ReadFileTakesEveryCharacterToTheEndOfTheFile)
+{
+    // Every byte value but zero, in order: a carriage return not followed by a line feed stays.
+    std::string kAll;
+    for (int i = 1; i < 256; ++i)
+        kAll.push_back(static_cast<char>(i));
+    WriteText("all.txt", kAll + "\r\nend");
+    ASSERT_TRUE(m_kTokenizer.ReadFile(Path("all.txt").c_str()));
+    EXPECT_EQ(m_kTokenizer.GetLength(), 259u);
+    EXPECT_EQ(std::string(m_kTokenizer.GetText(), m_kTokenizer.GetLength()), kAll + "\nend");
+    EXPECT_EQ(m_kTokenizer.GetPosition(), 0u);
+}
+
 TEST_F(TextTokenizerTest, TokenTable)
 {
     struct Case

@@ -130,7 +130,7 @@ const uint32_t kAcKeys[] = {2525170372u, 1164733048u, 1194699638u, 2764093892u, 
                             1988193177u, 1723912175u, 1366193007u, 1970600139u, 1853375888u, 1723173574u,
                             252460580u,  2531452893u, 1029917518u, 489651314u,  3571006528u, 2290775967u,
                             2180767455u, 2747250449u, 756689201u,  1808582883u, 3271894326u, 3710458925u,
-                            662462590u,  946227955u,  592716873u};
+                            662462590u,  946227955u,  592716873u,  71048826u};
 
 class GuildAcademyControllerTest : public ::testing::Test
 {
@@ -739,6 +739,7 @@ TEST_F(GuildAcademyControllerTest, NoticeRequestBodyAndOneRequestAtATime)
     pkNode->SetNoticeText(std::string(400, 'a'));
     UpdateEventTree(0.0f);
     ASSERT_EQ(SentCount(38, 36), 1);
+    EXPECT_TRUE(m_kSent.back().bWorld) << "the notice goes to the world manager";
     const std::vector<uint8_t>& kBody = m_kSent.back().kBody;
     ASSERT_EQ(kBody.size(), 403u);
     EXPECT_EQ(kBody[0] | (kBody[1] << 8), 401);
@@ -754,6 +755,29 @@ TEST_F(GuildAcademyControllerTest, NoticeRequestBodyAndOneRequestAtATime)
     EXPECT_EQ(m_kOwner.kTexts.size(), uiMark) << "a code outside 6072-6076 prints nothing";
     UpdateEventTree(0.0f);
     EXPECT_EQ(FindGuildAcademyNoticeNode(), nullptr);
+}
+
+// Each result code of the notice answer (38/37) prints its own text once and finishes the node.
+TEST_F(GuildAcademyControllerTest, TheNoticeAnswerPrintsTheTextOfItsCode)
+{
+    const struct Case
+    {
+        uint16_t usResult;
+        uint32_t uiKey;
+    } akCases[] = {{6072, 3276797536u}, {6073, 1988193177u}, {6074, 71048826u}, {6075, 3571006528u}, {6076, 3472414932u}};
+    for (const Case& k : akCases)
+    {
+        GetOrCreateGuildAcademyNoticeNode()->SetNoticeText("Drill at dawn");
+        UpdateEventTree(0.0f);
+        std::vector<uint8_t> kAnswer;
+        AcPut16(kAnswer, k.usResult);
+        const size_t uiMark = m_kOwner.kTexts.size();
+        ASSERT_TRUE(Offer(38, 37, kAnswer)) << k.usResult;
+        EXPECT_EQ(m_kOwner.kTexts.size(), uiMark + 1) << k.usResult;
+        EXPECT_EQ(LastKey(uiMark), k.uiKey) << k.usResult;
+        UpdateEventTree(0.0f);
+        EXPECT_EQ(FindGuildAcademyNoticeNode(), nullptr) << k.usResult;
+    }
 }
 
 TEST_F(GuildAcademyControllerTest, ExpelAnswersCountOnlyFromTheNodesOwnBox)
