@@ -634,6 +634,7 @@ HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT
     if (!PrepareDraw() || !BindStreamsForDraw(DrawnVertices{uiStartVertex, uiVertexCount}, uiShift))
         return D3DERR_INVALIDCALL;
     glDrawArrays(GLPrimitive(eType), static_cast<GLint>(uiStartVertex - uiShift), static_cast<GLsizei>(uiVertexCount));
+    CountDrawForRasterScene();
     return D3D_OK;
 }
 
@@ -666,7 +667,37 @@ HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT iBaseVertexIn
                                   uiIndexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                                   ByteOffset(static_cast<uintptr_t>(uiStartIndex) * uiIndexSize),
                                   static_cast<GLint>(iBaseVertexIndex - static_cast<int64_t>(uiShift)));
+    CountDrawForRasterScene();
     return D3D_OK;
+}
+
+void GLDevice::CountDrawForRasterScene()
+{
+    if (++m_uiDrawsInRasterScene < kDrawsPerRasterScene)
+        return;
+    m_uiDrawsInRasterScene = 0;
+    // The fence ends the scene; the flush hands it to the rasteriser.
+    GLsync pkFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    ++m_kDrawStatistics.uiRasterScenesEnded;
+    if (pkFence == nullptr)
+        return;
+    m_kRasterSceneFences.push_back(pkFence);
+    while (m_kRasterSceneFences.size() > kRasterScenesInFlight)
+    {
+        GLsync pkOldest = static_cast<GLsync>(m_kRasterSceneFences.front());
+        glClientWaitSync(pkOldest, 0, GL_TIMEOUT_IGNORED);
+        glDeleteSync(pkOldest);
+        m_kRasterSceneFences.erase(m_kRasterSceneFences.begin());
+    }
+}
+
+void GLDevice::ForgetRasterSceneFences()
+{
+    for (void* pvFence : m_kRasterSceneFences)
+        glDeleteSync(static_cast<GLsync>(pvFence));
+    m_kRasterSceneFences.clear();
+    m_uiDrawsInRasterScene = 0;
 }
 
 D3DVertexBufferBase* GLDevice::MakeVertexBuffer(UINT uiLength, DWORD dwUsage, DWORD dwFVF, D3DPOOL ePool)
