@@ -174,7 +174,7 @@ private:
     // to the rasteriser behind a fence, and at most kRasterScenesInFlight handed-over scenes are
     // left drawing: handing over the next one first waits for the oldest. Only when the
     // rasteriser's work is bounded does its memory stay bounded; the picture is the same.
-    static constexpr uint32_t kDrawsPerRasterScene = 64;
+    static constexpr uint32_t kDrawsPerRasterScene = 32;
     static constexpr size_t kRasterScenesInFlight = 2;
     void CountDrawForRasterScene();
     // Deletes the fences still held (the context current).

@@ -1767,6 +1767,12 @@ TEST_F(GLDeviceTest, AFrameOfManyTextureChangesHoldsABoundedPartOfItInTheRasteri
     m_kDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
     m_kDevice->SetStreamSource(0, kBuffer.Get(), 0, sizeof(ColourVertex));
     TextureColourOnly(m_kDevice.Get());
+    // First draws with either texture: the rasteriser compiles what draws them (kept for later).
+    for (const D3DRef<IDirect3DTexture9>& kTexture : akTextures)
+    {
+        m_kDevice->SetTexture(0, kTexture.Get());
+        ASSERT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    }
     const uint64_t uiEndedBefore = pkStates->GetDrawStatistics().uiRasterScenesEnded;
     const size_t uiStart = DrawingHeapBytesInUse();
     size_t uiMostHeld = 0;
@@ -1780,8 +1786,9 @@ TEST_F(GLDeviceTest, AFrameOfManyTextureChangesHoldsABoundedPartOfItInTheRasteri
             uiMostHeld = std::max(uiMostHeld, uiNow > uiStart ? uiNow - uiStart : 0);
         }
     }
-    // Without a bound the scene held about 30 KB for each of the 1,024 changes (above 30 MB).
-    EXPECT_LT(uiMostHeld, size_t(8) << 20) << "the heap grew by " << uiMostHeld << " bytes while drawing";
+    // Without a bound the scene held about 40 KB for each of the 1,024 changes (40 MB); scenes
+    // of 64 draws held 4 MB here.
+    EXPECT_LT(uiMostHeld, size_t(3) << 20) << "the heap grew by " << uiMostHeld << " bytes while drawing";
     EXPECT_GT(pkStates->GetDrawStatistics().uiRasterScenesEnded, uiEndedBefore);
     m_kDevice->SetTexture(0, nullptr);
     ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
