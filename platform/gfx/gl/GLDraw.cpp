@@ -577,8 +577,11 @@ bool GLDevice::BlendVertices(const VertexLayout& kLayout, uint32_t uiStride, uin
     // made, written without waiting for the draws queued before (their places stay as they
     // are). Giving the buffer new contents in place instead would make the rasteriser finish
     // every queued draw first, once for each skinned part. A full buffer is replaced by a new
-    // one; queued draws keep the old storage until they are done.
-    constexpr size_t kBlendBufferBytes = size_t(4) << 20;
+    // one; queued draws keep the old storage until they are done. 1 MB a buffer: scenes are
+    // handed to the rasteriser every few draws (CountDrawForRasterScene), so a replaced buffer
+    // is let go soon, and the frame holds about as much storage as its last few scenes blended
+    // (4 MB buffers held 4-8 MB).
+    constexpr size_t kBlendBufferBytes = size_t(1) << 20;
     const auto NextPlace = [this] { return (m_uiBlendUsed + 63) & ~size_t(63); };
     if (m_uiBlendBuffer == 0 || NextPlace() + uiByteCount > m_uiBlendCapacity)
     {

@@ -1801,3 +1801,51 @@ TEST_F(GLDeviceTest, AFrameOfManyTextureChangesHoldsABoundedPartOfItInTheRasteri
         EXPECT_EQ(kPixels[y * 64 + x] & 0xFFFFFFu, (c + 15) % 2 ? 0x00FF00u : 0xFF0000u) << "cell " << c;
     }
 }
+
+TEST_F(GLDeviceTest, AFrameOfBlendedPartsHoldsLittleBlendStorage)
+{
+    // 400 skinned parts of 1,200 vertices in one scene (9.6 MB of blended vertices, as a crowd's
+    // figures give over a few frames): each part a quad (its first six vertices, following world
+    // 1 half a unit right onto columns 16-31) and degenerate triangles. Blended copies go to
+    // storage that is replaced when full and let go once the draws that read it are done: what
+    // the frame holds of it stays small.
+    CreateDevice(64, 32);
+    ASSERT_TRUE(m_kDevice);
+    struct BlendVertex
+    {
+        float x, y, z, fWeight;
+        uint32_t uiColour;
+    };
+    std::vector<BlendVertex> kVertices(1200, BlendVertex{0, 0, 0.5f, 0, 0xFF00FF00});
+    const BlendVertex akQuad[6] = {{-1, 1, 0.5f, 0, 0xFF00FF00},     {-0.5f, 1, 0.5f, 0, 0xFF00FF00},
+                                   {-1, -1, 0.5f, 0, 0xFF00FF00},    {-1, -1, 0.5f, 0, 0xFF00FF00},
+                                   {-0.5f, 1, 0.5f, 0, 0xFF00FF00},  {-0.5f, -1, 0.5f, 0, 0xFF00FF00}};
+    std::copy(std::begin(akQuad), std::end(akQuad), kVertices.begin());
+    const DWORD uiFVF = D3DFVF_XYZB1 | D3DFVF_DIFFUSE;
+    const D3DRef<IDirect3DVertexBuffer9> kBuffer = MakeBuffer(m_kDevice.Get(), kVertices, uiFVF);
+    D3DMATRIX kMoved = Identity();
+    kMoved.m[3][0] = 0.5f;
+    const D3DMATRIX kIdentity = Identity();
+    m_kDevice->SetTransform(D3DTS_WORLD, &kIdentity);
+    m_kDevice->SetTransform(D3DTRANSFORMSTATETYPE(D3DTS_WORLD + 1), &kMoved);
+    m_kDevice->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
+    m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetFVF(uiFVF);
+    m_kDevice->SetStreamSource(0, kBuffer.Get(), 0, sizeof(BlendVertex));
+    // A first draw: the rasteriser compiles what draws it, the first storage is made.
+    ASSERT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 400), D3D_OK);
+    const size_t uiStart = DrawingHeapBytesInUse();
+    size_t uiMostHeld = 0;
+    for (int i = 1; i < 400; ++i)
+    {
+        ASSERT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 400), D3D_OK);
+        const size_t uiNow = DrawingHeapBytesInUse();
+        uiMostHeld = std::max(uiMostHeld, uiNow > uiStart ? uiNow - uiStart : 0);
+    }
+    // Storage of 4 MB at a time held another 4 MB beside the first here.
+    EXPECT_LT(uiMostHeld, size_t(3) << 20) << "the heap grew by " << uiMostHeld << " bytes while drawing";
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+    EXPECT_EQ(CountColour(ReadPixels(false, 64, 32), 64, 0x00FF00, 16, 0, 32, 32), Counts(512, 0));
+}
