@@ -102,6 +102,8 @@ public:
         uint64_t uiDraws = 0;
         uint64_t uiTextureChanges = 0;
         uint64_t uiBlendedVertices = 0;
+        // Scenes handed to the rasteriser in the middle of a frame to bound what it holds.
+        uint64_t uiRasterScenesEnded = 0;
     };
     const DrawStatistics& GetDrawStatistics() const { return m_kDrawStatistics; }
 

@@ -76,6 +76,7 @@ GLDevice::~GLDevice()
     ReleaseSwapChain();
     if (m_spContext->MakeCurrent())
     {
+        ForgetRasterSceneFences();
         const GLuint auiNames[3] = {m_uiDrawFramebuffer, m_uiReadFramebuffer, m_uiCopyFramebuffer};
         glDeleteFramebuffers(3, auiNames);
     }

@@ -167,6 +167,20 @@ private:
     uint32_t m_uiBlendBuffer = 0;
     size_t m_uiBlendCapacity = 0;
     size_t m_uiBlendUsed = 0;
+    // The software rasteriser keeps a copy of its whole fragment state (about 30 KB) for every
+    // change of it within a scene (another texture is one) until that scene is drawn, and a GL
+    // scene lasts from flush to flush: a frame of hundreds of parts, each with its own texture,
+    // held hundreds of them at once. After every kDrawsPerRasterScene draws the scene is handed
+    // to the rasteriser behind a fence, and at most kRasterScenesInFlight handed-over scenes are
+    // left drawing: handing over the next one first waits for the oldest. Only when the
+    // rasteriser's work is bounded does its memory stay bounded; the picture is the same.
+    static constexpr uint32_t kDrawsPerRasterScene = 32;
+    static constexpr size_t kRasterScenesInFlight = 2;
+    void CountDrawForRasterScene();
+    // Deletes the fences still held (the context current).
+    void ForgetRasterSceneFences();
+    std::vector<void*> m_kRasterSceneFences;  // GL sync objects, oldest first
+    uint32_t m_uiDrawsInRasterScene = 0;
     std::shared_ptr<GLProgramCache> m_spPrograms;
     bool m_bShaderPath = false;
     uint32_t m_uiEnabledAttributes = 0;

@@ -577,8 +577,11 @@ bool GLDevice::BlendVertices(const VertexLayout& kLayout, uint32_t uiStride, uin
     // made, written without waiting for the draws queued before (their places stay as they
     // are). Giving the buffer new contents in place instead would make the rasteriser finish
     // every queued draw first, once for each skinned part. A full buffer is replaced by a new
-    // one; queued draws keep the old storage until they are done.
-    constexpr size_t kBlendBufferBytes = size_t(4) << 20;
+    // one; queued draws keep the old storage until they are done. 1 MB a buffer: scenes are
+    // handed to the rasteriser every few draws (CountDrawForRasterScene), so a replaced buffer
+    // is let go soon, and the frame holds about as much storage as its last few scenes blended
+    // (4 MB buffers held 4-8 MB).
+    constexpr size_t kBlendBufferBytes = size_t(1) << 20;
     const auto NextPlace = [this] { return (m_uiBlendUsed + 63) & ~size_t(63); };
     if (m_uiBlendBuffer == 0 || NextPlace() + uiByteCount > m_uiBlendCapacity)
     {
@@ -634,6 +637,7 @@ HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT
     if (!PrepareDraw() || !BindStreamsForDraw(DrawnVertices{uiStartVertex, uiVertexCount}, uiShift))
         return D3DERR_INVALIDCALL;
     glDrawArrays(GLPrimitive(eType), static_cast<GLint>(uiStartVertex - uiShift), static_cast<GLsizei>(uiVertexCount));
+    CountDrawForRasterScene();
     return D3D_OK;
 }
 
@@ -666,7 +670,37 @@ HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT iBaseVertexIn
                                   uiIndexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                                   ByteOffset(static_cast<uintptr_t>(uiStartIndex) * uiIndexSize),
                                   static_cast<GLint>(iBaseVertexIndex - static_cast<int64_t>(uiShift)));
+    CountDrawForRasterScene();
     return D3D_OK;
+}
+
+void GLDevice::CountDrawForRasterScene()
+{
+    if (++m_uiDrawsInRasterScene < kDrawsPerRasterScene)
+        return;
+    m_uiDrawsInRasterScene = 0;
+    // The fence ends the scene; the flush hands it to the rasteriser.
+    GLsync pkFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    ++m_kDrawStatistics.uiRasterScenesEnded;
+    if (pkFence == nullptr)
+        return;
+    m_kRasterSceneFences.push_back(pkFence);
+    while (m_kRasterSceneFences.size() > kRasterScenesInFlight)
+    {
+        GLsync pkOldest = static_cast<GLsync>(m_kRasterSceneFences.front());
+        glClientWaitSync(pkOldest, 0, GL_TIMEOUT_IGNORED);
+        glDeleteSync(pkOldest);
+        m_kRasterSceneFences.erase(m_kRasterSceneFences.begin());
+    }
+}
+
+void GLDevice::ForgetRasterSceneFences()
+{
+    for (void* pvFence : m_kRasterSceneFences)
+        glDeleteSync(static_cast<GLsync>(pvFence));
+    m_kRasterSceneFences.clear();
+    m_uiDrawsInRasterScene = 0;
 }
 
 D3DVertexBufferBase* GLDevice::MakeVertexBuffer(UINT uiLength, DWORD dwUsage, DWORD dwFVF, D3DPOOL ePool)

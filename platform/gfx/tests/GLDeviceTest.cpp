@@ -11,10 +11,24 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GL_DEVICE_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GL_DEVICE_TEST_ASAN 1
+#endif
+#endif
+#if defined(GL_DEVICE_TEST_ASAN)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 using namespace d3d9;
 
@@ -1709,4 +1723,129 @@ TEST_F(GLDeviceTest, PipelineCountsAndCallTimeCountTheDrawing)
     EXPECT_EQ(GLCallTime::GetClockReads(), 2u * 12u);
     GLCallTime::Reset();
     ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+}
+
+namespace
+{
+// The bytes the process holds in allocated blocks, the GL driver's among them (the sanitizer's
+// allocator counts its own).
+size_t DrawingHeapBytesInUse()
+{
+#if defined(GL_DEVICE_TEST_ASAN)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 kInfo = mallinfo2();
+    return kInfo.uordblks + kInfo.hblkhd;
+#endif
+}
+} // namespace
+
+TEST_F(GLDeviceTest, AFrameOfManyTextureChangesHoldsABoundedPartOfItInTheRasteriser)
+{
+    // 1,024 draws in one scene, each with another texture than the draw before, as a crowd's
+    // parts are drawn: 16 passes over 8 x 8 cells of 8 x 8 pixels, cell c of pass p red or green
+    // by (c + p) % 2. The rasteriser keeps its fragment state for every texture change of a
+    // scene until the scene is drawn; the heap held while drawing stays bounded all the same.
+    CreateDevice(64, 64);
+    ASSERT_TRUE(m_kDevice);
+    auto* pkStates = dynamic_cast<D3DDeviceStateBase*>(m_kDevice.Get());
+    ASSERT_NE(pkStates, nullptr);
+    m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_kDevice->SetRenderState(D3DRS_ZENABLE, 0);
+    std::vector<ColourVertex> kCells;
+    for (int c = 0; c < 64; ++c)
+    {
+        const float fX0 = -1.0f + 0.25f * float(c % 8), fY1 = 1.0f - 0.25f * float(c / 8);
+        const std::vector<ColourVertex> kQuad = StripQuad(fX0, fY1 - 0.25f, fX0 + 0.25f, fY1, 0xFFFFFFFF);
+        kCells.insert(kCells.end(), kQuad.begin(), kQuad.end());
+    }
+    const D3DRef<IDirect3DVertexBuffer9> kBuffer = MakeVertices(m_kDevice.Get(), kCells);
+    const D3DRef<IDirect3DTexture9> akTextures[2] = {SolidTexture(m_kDevice.Get(), 0xFFFF0000),
+                                                     SolidTexture(m_kDevice.Get(), 0xFF00FF00)};
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    m_kDevice->SetStreamSource(0, kBuffer.Get(), 0, sizeof(ColourVertex));
+    TextureColourOnly(m_kDevice.Get());
+    // First draws with either texture: the rasteriser compiles what draws them (kept for later).
+    for (const D3DRef<IDirect3DTexture9>& kTexture : akTextures)
+    {
+        m_kDevice->SetTexture(0, kTexture.Get());
+        ASSERT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    }
+    const uint64_t uiEndedBefore = pkStates->GetDrawStatistics().uiRasterScenesEnded;
+    const size_t uiStart = DrawingHeapBytesInUse();
+    size_t uiMostHeld = 0;
+    for (UINT p = 0; p < 16; ++p)
+    {
+        for (UINT c = 0; c < 64; ++c)
+        {
+            m_kDevice->SetTexture(0, akTextures[(c + p) % 2].Get());
+            ASSERT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4 * c, 2), D3D_OK);
+            const size_t uiNow = DrawingHeapBytesInUse();
+            uiMostHeld = std::max(uiMostHeld, uiNow > uiStart ? uiNow - uiStart : 0);
+        }
+    }
+    // Without a bound the scene held about 40 KB for each of the 1,024 changes (40 MB); scenes
+    // of 64 draws held 4 MB here.
+    EXPECT_LT(uiMostHeld, size_t(3) << 20) << "the heap grew by " << uiMostHeld << " bytes while drawing";
+    EXPECT_GT(pkStates->GetDrawStatistics().uiRasterScenesEnded, uiEndedBefore);
+    m_kDevice->SetTexture(0, nullptr);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+
+    // Every cell shows the last pass's colour: the scenes ended on the way kept the draws' order.
+    const std::vector<uint32_t> kPixels = ReadPixels(false, 64, 64);
+    for (UINT c = 0; c < 64; ++c)
+    {
+        const UINT x = 8 * (c % 8) + 4, y = 8 * (c / 8) + 4;
+        EXPECT_EQ(kPixels[y * 64 + x] & 0xFFFFFFu, (c + 15) % 2 ? 0x00FF00u : 0xFF0000u) << "cell " << c;
+    }
+}
+
+TEST_F(GLDeviceTest, AFrameOfBlendedPartsHoldsLittleBlendStorage)
+{
+    // 400 skinned parts of 1,200 vertices in one scene (9.6 MB of blended vertices, as a crowd's
+    // figures give over a few frames): each part a quad (its first six vertices, following world
+    // 1 half a unit right onto columns 16-31) and degenerate triangles. Blended copies go to
+    // storage that is replaced when full and let go once the draws that read it are done: what
+    // the frame holds of it stays small.
+    CreateDevice(64, 32);
+    ASSERT_TRUE(m_kDevice);
+    struct BlendVertex
+    {
+        float x, y, z, fWeight;
+        uint32_t uiColour;
+    };
+    std::vector<BlendVertex> kVertices(1200, BlendVertex{0, 0, 0.5f, 0, 0xFF00FF00});
+    const BlendVertex akQuad[6] = {{-1, 1, 0.5f, 0, 0xFF00FF00},     {-0.5f, 1, 0.5f, 0, 0xFF00FF00},
+                                   {-1, -1, 0.5f, 0, 0xFF00FF00},    {-1, -1, 0.5f, 0, 0xFF00FF00},
+                                   {-0.5f, 1, 0.5f, 0, 0xFF00FF00},  {-0.5f, -1, 0.5f, 0, 0xFF00FF00}};
+    std::copy(std::begin(akQuad), std::end(akQuad), kVertices.begin());
+    const DWORD uiFVF = D3DFVF_XYZB1 | D3DFVF_DIFFUSE;
+    const D3DRef<IDirect3DVertexBuffer9> kBuffer = MakeBuffer(m_kDevice.Get(), kVertices, uiFVF);
+    D3DMATRIX kMoved = Identity();
+    kMoved.m[3][0] = 0.5f;
+    const D3DMATRIX kIdentity = Identity();
+    m_kDevice->SetTransform(D3DTS_WORLD, &kIdentity);
+    m_kDevice->SetTransform(D3DTRANSFORMSTATETYPE(D3DTS_WORLD + 1), &kMoved);
+    m_kDevice->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
+    m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetFVF(uiFVF);
+    m_kDevice->SetStreamSource(0, kBuffer.Get(), 0, sizeof(BlendVertex));
+    // A first draw: the rasteriser compiles what draws it, the first storage is made.
+    ASSERT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 400), D3D_OK);
+    const size_t uiStart = DrawingHeapBytesInUse();
+    size_t uiMostHeld = 0;
+    for (int i = 1; i < 400; ++i)
+    {
+        ASSERT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 400), D3D_OK);
+        const size_t uiNow = DrawingHeapBytesInUse();
+        uiMostHeld = std::max(uiMostHeld, uiNow > uiStart ? uiNow - uiStart : 0);
+    }
+    // Storage of 4 MB at a time held another 4 MB beside the first here.
+    EXPECT_LT(uiMostHeld, size_t(3) << 20) << "the heap grew by " << uiMostHeld << " bytes while drawing";
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+    EXPECT_EQ(CountColour(ReadPixels(false, 64, 32), 64, 0x00FF00, 16, 0, 32, 32), Counts(512, 0));
 }
