@@ -133,6 +133,8 @@ public:
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
     void Fill(std::span<const uint8_t> kBody);
     PgWinText* GetNameText() const { return m_pkName; }
+    PgWinText* GetDateText() const { return m_pkDate; }
+    PgWinText* GetNumberText() const { return m_pkNumber; }
 
 private:
     PgWinText* m_pkName = nullptr;
