@@ -17,6 +17,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 class EditBoxWin;
 class PgWinBut;
@@ -124,6 +125,28 @@ private:
     uint32_t m_uiSortColumn = 0;
 };
 GuildAcademyRanking* CreateGuildAcademyRanking(PgEventSink* pkOwner);
+
+// One page of the honour answer 38/74 as the honour window reads it: the first-page bit, the
+// academy's name (16 bytes), the time and the number of the header, and the entries (27 bytes
+// each: name, class, level and two times), their count clamped to the whole entries the body
+// holds. False when the body is shorter than its 31-byte header.
+struct AcademyHonourEntry
+{
+    std::string kName;
+    uint8_t ucClass = 0;
+    uint32_t uiFirstTime = 0;
+    uint8_t ucLevel = 0;
+    uint32_t uiSecondTime = 0;
+};
+struct AcademyHonourPage
+{
+    bool bFirstPage = false;
+    std::string kAcademy;
+    uint32_t uiTime = 0;
+    uint16_t usNumber = 0;
+    std::vector<AcademyHonourEntry> kEntries;
+};
+bool ReadAcademyHonourPage(std::span<const uint8_t> kBody, AcademyHonourPage& rkOut);
 
 class GuildAcademyHonorWin : public AcademyListWin
 {
