@@ -1008,7 +1008,9 @@ TEST_F(CharAppearanceTest, ArchersOfAShootingKindAndMonstersWithoutAViewRowShoot
             kChar.GetModel().SetAppearanceRecord(aucParts);
         }
         if (k.iAttackType >= 0)
+        {
             EXPECT_EQ(kChar.GetAttackType(), k.iAttackType);
+        }
         AttackEntry kEntry;
         kEntry.kHits.Records().push_back(HitRecord{1, 0, 0x7777, 50, kNoHpSequence});
         kChar.ReleaseAttack(kEntry);
