@@ -1003,6 +1003,67 @@ TEST_F(CharAppearanceTest, WeaponGroupSizesAndAttackVariantsByClassLine)
     }
 }
 
+// A character whose release of an attack entry's hits the test calls itself.
+class ReleasingChar final : public Char
+{
+public:
+    using Char::ReleaseAttack;
+};
+
+// Which attacks travel as a projectile: an archer-line character whose weapon kind is 2 or 10, and
+// a monster without a view row (or one whose view row has the ranged flag); every other attacker's
+// hits land at once. A projectile waits for a target character that exists, so an entry aimed at a
+// handle nobody has keeps its hits on the projectile road and loses them on the at-once road.
+TEST_F(CharAppearanceTest, ArchersOfAShootingKindAndMonstersWithoutAViewRowShootTheRestHitAtOnce)
+{
+    const struct
+    {
+        const char* pcCase;
+        uint8_t ucClass;    // 0: a monster
+        uint16_t usWeapon;  // 0xFFFF: bare hands
+        bool bDropRows;
+        int32_t iAttackType;  // -1: not checked
+        bool bProjectile;
+    } akCases[] = {
+        {"fighter with a sword", 1, kSwordItem, false, 1, false},
+        {"fighter with a weapon of kind 2", 1, kShieldItem, false, 2, false},
+        {"archer with a sword", 15, kSwordItem, false, 1, false},
+        {"archer with a weapon of kind 2", 15, kShieldItem, false, 2, true},
+        {"archer bare-handed", 15, 0xFFFF, false, 0, false},
+        {"monster whose view row is not ranged", 0, 0xFFFF, false, -1, false},
+        {"monster without rows", 0, 0xFFFF, true, 1, true},
+    };
+    for (const auto& k : akCases)
+    {
+        SCOPED_TRACE(k.pcCase);
+        ReleasingChar kChar;
+        if (k.ucClass == 0)
+        {
+            ASSERT_TRUE(kChar.InitFromMobId(kMonster, 700));
+            if (k.bDropRows)
+                kChar.SetMobRows(0xFFFF);
+        }
+        else
+        {
+            const uint8_t aucShape[4] = {uint8_t(1 | (k.ucClass << 2) | (1 << 7)), 0, 0, 0};
+            kChar.GetModel().SetBaseAppearance(aucShape);
+            uint8_t aucParts[CharModel::kRecordSize];
+            std::memset(aucParts, 0xFF, sizeof(aucParts));
+            aucParts[2] = uint8_t(k.usWeapon & 0xFF);  // slot 1: the weapon
+            aucParts[3] = uint8_t(k.usWeapon >> 8);
+            kChar.GetModel().SetAppearanceRecord(aucParts);
+        }
+        if (k.iAttackType >= 0)
+        {
+            EXPECT_EQ(kChar.GetAttackType(), k.iAttackType);
+        }
+        AttackEntry kEntry;
+        kEntry.kHits.Records().push_back(HitRecord{1, 0, 0x7777, 50, kNoHpSequence});
+        kChar.ReleaseAttack(kEntry);
+        EXPECT_EQ(kEntry.kHits.GetCount(), k.bProjectile ? 1u : 0u);
+    }
+}
+
 TEST_F(CharAppearanceTest, CatchUpSpeedAndDashTime)
 {
     Char* pkChar = BuiltPlayer(970, "Wren");

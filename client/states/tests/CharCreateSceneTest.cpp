@@ -427,8 +427,15 @@ TEST_F(CharCreateSceneGLTest, TurningLeftThenRightForTheSameTimeGivesTheFirstOri
         m_spScene->Turn(2.0f * (1.0f / 60.0f));
     const NiMatrix3x3 kTurned = m_spScene->GetAvatarNode()->GetRotate();
     EXPECT_TRUE(kTurned.Equals(m_spScene->GetFaceNode()->GetRotate()));
-    EXPECT_NEAR(kTurned.m_afEntry[0][0], kStart.m_afEntry[0][0] * std::cos(2.0f) - kStart.m_afEntry[0][1] * std::sin(2.0f),
-                1e-4f);
+    // The node's rotation times R, R with rows (cos a, sin a, 0), (-sin a, cos a, 0), (0, 0, 1).
+    for (int r = 0; r < 3; ++r)
+    {
+        EXPECT_NEAR(kTurned.m_afEntry[r][0],
+                    kStart.m_afEntry[r][0] * std::cos(2.0f) - kStart.m_afEntry[r][1] * std::sin(2.0f), 1e-4f);
+        EXPECT_NEAR(kTurned.m_afEntry[r][1],
+                    kStart.m_afEntry[r][0] * std::sin(2.0f) + kStart.m_afEntry[r][1] * std::cos(2.0f), 1e-4f);
+        EXPECT_NEAR(kTurned.m_afEntry[r][2], kStart.m_afEntry[r][2], 1e-4f);
+    }
     for (int i = 0; i < 60; ++i)
         m_spScene->Turn(-2.0f * (1.0f / 60.0f));
     for (int r = 0; r < 3; ++r)

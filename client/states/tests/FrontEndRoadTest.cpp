@@ -34,6 +34,9 @@
 #include "client/ui/window/PgWinBut.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWinImage.h"
+#include "client/ui/window/WinStateImage.h"
+#include "engine/animation/controllers/NiAlphaController.h"
+#include "engine/core/property/NiMaterialProperty.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
 #include "client/windows/prison/PrisonWindows.h"
 #include "platform/os/ByteReader.h"
@@ -914,6 +917,66 @@ TEST_F(FrontEndRoadTest, LoadingSwitchesOnItsSecondFrameWithTheFixedLayout)
     EXPECT_TRUE(pkState->GetScreen().UsesFallbackTexture());
     pkState->Update(m_fTime);
     EXPECT_EQ(pkState->GetSwitchRequests(), 1);
+}
+
+// The bars stand at (63, 487) and show their own rectangles of the loading image; the bar's alpha
+// pulses 0.2 -> 1.0 -> 0.2 over 1.4 s and loops; the tip stands at a fifth of the screen when the
+// view row's side flag is set, else at four fifths.
+TEST_F(FrontEndRoadTest, LoadingBarsPulseAndTheTipSideFollowsTheViewRow)
+{
+    WriteMapTables();
+    const uint32_t uiScreenW = UiWindowManager::Get().GetScreenWidth();
+    for (const uint8_t ucSide : {uint8_t{1}, uint8_t{0}})
+    {
+        SCOPED_TRACE(static_cast<int>(ucSide));
+        std::vector<uint8_t> kRow(LoadingScreen::kTipSideOffset + 4, 0);
+        std::memcpy(kRow.data() + LoadingScreen::kLoadingNameOffset, "LoadingSample", 13);
+        kRow[LoadingScreen::kTipSideOffset] = ucSide;
+        LoadingScreen kScreen;
+        ASSERT_TRUE(kScreen.Build({kRow.data(), static_cast<uint32_t>(kRow.size())}, false, true));
+        ASSERT_FALSE(kScreen.UsesFallbackTexture());
+
+        struct Bar
+        {
+            PgWinImage* pkImage;
+            uint32_t uiSourceY;
+        };
+        for (const Bar& kBar : {Bar{kScreen.GetBar(), 780u}, Bar{kScreen.GetSecondBar(), 870u}})
+        {
+            ASSERT_NE(kBar.pkImage, nullptr);
+            EXPECT_EQ(kBar.pkImage->GetX(), 63);
+            EXPECT_EQ(kBar.pkImage->GetY(), 487);
+            EXPECT_FALSE(kBar.pkImage->IsEnabled());
+            ASSERT_NE(kBar.pkImage->GetView(), nullptr);
+            const WinStateRegion* pkRegion = kBar.pkImage->GetView()->GetImage()->GetRegion(0);
+            ASSERT_NE(pkRegion, nullptr);
+            EXPECT_EQ(pkRegion->m_uiX, 0u);
+            EXPECT_EQ(pkRegion->m_uiY, kBar.uiSourceY);
+        }
+
+        NiAlphaController* pkPulse = kScreen.GetBarController();
+        ASSERT_NE(pkPulse, nullptr);
+        NiMaterialProperty* pkMaterial = kScreen.GetBar()->GetAlphaMaterial();
+        ASSERT_NE(pkMaterial, nullptr);
+        EXPECT_EQ(pkPulse->GetTarget(), pkMaterial);
+        EXPECT_EQ(pkPulse->GetEndKeyTime(), 1.4f);
+        const struct
+        {
+            float fTime, fAlpha;
+        } kKeys[] = {{0.0f, 0.2f}, {0.35f, 0.6f}, {0.7f, 1.0f}, {1.05f, 0.6f}, {1.4f + 0.35f, 0.6f}, {2.8f + 0.7f, 1.0f}};
+        for (const auto& kKey : kKeys)
+        {
+            pkPulse->Update(kKey.fTime);
+            EXPECT_NEAR(pkMaterial->GetAlpha(), kKey.fAlpha, 1e-4f) << kKey.fTime;
+        }
+
+        PgWinImage* pkTip = kScreen.GetTip();
+        ASSERT_NE(pkTip, nullptr);
+        const float fFraction = ucSide != 0 ? 0.2f : 0.8f;
+        // Centred on the fraction of the screen width.
+        EXPECT_NEAR(static_cast<float>(pkTip->GetX() + pkTip->GetWidth() / 2), fFraction * static_cast<float>(uiScreenW - 1),
+                    1.0f);
+    }
 }
 
 TEST_F(FrontEndRoadTest, TipSizeUsesIntegerScreenQuotients)

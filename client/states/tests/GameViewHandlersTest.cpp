@@ -979,6 +979,34 @@ TEST_F(ViewHandlersTest, AStateSetByTheServerIsQuietUnlessItsRowAsksForItsEffect
     ASSERT_TRUE(m_kScope.LoadTables());
 }
 
+// The free empowerment points the zone sends (18/16) are stored; only a rise prints how many
+// were gained; a message without its byte changes nothing.
+TEST_F(ViewHandlersTest, SkillPointsAreStoredAndARisePrintsTheGain)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kWriter(TextTableFile::kLayoutId);
+    kWriter.AddRow(TableRowBuilder().PutU32(0xD1EB2A3F).PutText("None", 32).PutText("None", 32).PutTerminatedText("gained %d points"));
+    ASSERT_TRUE(kWriter.WriteFile(kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    const std::string kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
+    std::filesystem::remove_all(kLogFolder);
+    std::filesystem::create_directories(kLogFolder);
+    SetSkillPoints(2);
+    Send(18, 16, {5});
+    EXPECT_EQ(GetSkillPoints(), 5u);
+    Send(18, 16, {5});
+    Send(18, 16, {1});
+    EXPECT_EQ(GetSkillPoints(), 1u);
+    Send(18, 16, {});
+    EXPECT_EQ(GetSkillPoints(), 1u);
+    const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
+    ASSERT_TRUE(kBytes.has_value());
+    EXPECT_EQ(std::string(kBytes->begin(), kBytes->end()), "gained 3 points\r\n");
+    std::filesystem::remove_all(kLogFolder);
+    SetSkillPoints(0);
+    TextData::Release();
+}
+
 TEST_F(ViewHandlersTest, LostExperienceTakesFromTheOwnTotalDownToNone)
 {
     PlayerCharData& rkData = PlayerCharData::Get();

@@ -3387,11 +3387,20 @@ TEST_F(GameStateInstallTest, TheWorldsEventsFireTheirPendingTipsOnce)
              g_PKMAINCHAR->SetBattleStance(1);
              m_upGame->Action().SendDept9Cmd43();
          }},
+        // 9/12: the own level rises to 2.
+        {3, [&] { Hand(9, 12, {2}); }},
         {5, [&] { Hand(17, 1, kQuestPage); }},
         {6, [&] { m_upGame->Npc().OpenNpcItemWin(); }},
         {7, [&] { g_PKMAINCHAR->SelectTarget(pkFoe); }},
         // 9/74: the foe (7) gives up its attack on the own character (1).
         {8, [&] { Hand(9, 74, {7, 0, 1, 0}); }},
+        // 9/12: the own level rises to 3 (level 4 raises nothing).
+        {9,
+         [&] {
+             Hand(9, 12, {4});
+             EXPECT_EQ(pkTips->GetTipState(9), 1) << "level 4";
+             Hand(9, 12, {3});
+         }},
         // 24/4: the second title gained (the first one raises nothing).
         {10, [&] { Hand(24, 4, {3, 1}); }},
         // The pointer rests on an NPC.
@@ -3406,6 +3415,8 @@ TEST_F(GameStateInstallTest, TheWorldsEventsFireTheirPendingTipsOnce)
              m_upGame->Action().UpdateGameLogic(0.0f);
              GetGameSeams().kPickObjectUnderCursor = kSaved;
          }},
+        // 4/77: the own character died.
+        {12, [&] { Hand(4, 77, {1, 0}); }},
     };
     Hand(24, 4, {2, 1});
     EXPECT_EQ(pkTips->GetTipState(10), 1) << "the first title raises no tip";

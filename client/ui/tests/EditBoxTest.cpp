@@ -10,6 +10,7 @@
 #include "client/ui/tests/UiTextTestSupport.h"
 #include "platform/window/TextInput.h"
 #include "engine/core/property/NiMaterialProperty.h"
+#include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/screen/NiScreenElements.h"
 #include "engine/core/screen/NiScreenElementsData.h"
 
@@ -483,6 +484,37 @@ TEST_F(EditBoxTest, CaretIsATwoPixelBarOneBarTallerThanTheFontAndTakesItsColour)
     EXPECT_EQ(pkMaterial->GetEmittance().g, 0.5f);
     EXPECT_EQ(pkMaterial->GetEmittance().b, 0.25f);
     EXPECT_EQ(pkMaterial->GetRevisionID(), uiRevision + 1);
+    // Vertex colours ignored and emissive-only lighting: the material's emissive is the colour.
+    auto* pkVertexColor = static_cast<NiVertexColorProperty*>(pkCaret->GetProperty(NiProperty::VERTEX_COLOR));
+    ASSERT_NE(pkVertexColor, nullptr);
+    EXPECT_EQ(pkVertexColor->GetSourceMode(), uint32_t(NiVertexColorProperty::SOURCE_IGNORE));
+    EXPECT_EQ(pkVertexColor->GetLightingMode(), uint32_t(NiVertexColorProperty::LIGHTING_E));
+}
+
+// The caret stands on the line of the caret position: a multi-line box whose text wraps puts it
+// below the first line; a single-line box keeps it on the first (y = -2).
+TEST_F(EditBoxTest, TheCaretOfAWrappedMultiLineTextStandsOnItsLastLine)
+{
+    const char* const pcText = "abcdefghijklmnop";
+    ASSERT_GT(WidthOf(pcText), 50);
+    EditBoxWin* pkSingle = MakeBox(kEditStyleSingleLine, 64, kEditEnter, false, 50);
+    pkSingle->SetFocus();
+    pkSingle->SetTextCaretEnd(pcText);
+    Events();
+    pkSingle->Update(0.0f);
+    EXPECT_EQ(pkSingle->GetCaretY(), -2);
+    pkSingle->KillFocus(true);
+
+    EditBoxWin* pkMulti = MakeBox(kEditStyleMultiLine, 64, kEditEnter, false, 50);
+    pkMulti->SetFocus();
+    pkMulti->SetTextCaretEnd(pcText);
+    Events();
+    pkMulti->Update(0.0f);
+    TextSize kBar;
+    g_spFont->MeasureText("|", 1, kBar);
+    EXPECT_GE(pkMulti->GetCaretY(), kBar.cy - 2) << "one line down at least";
+    EXPECT_LE(pkMulti->GetCaretX(), 49);
+    pkMulti->KillFocus(true);
 }
 
 TEST_F(EditBoxTest, ClosingTheWindowThatHoldsTheFocusedBoxDropsTheFocusAndKeepsTheTextShown)

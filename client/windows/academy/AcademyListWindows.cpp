@@ -431,46 +431,60 @@ bool GuildAcademyHonorWin::LoadFromScene(PgEventSink* pkOwner)
     return true;
 }
 
-void GuildAcademyHonorWin::Fill(std::span<const uint8_t> kBody)
+bool ReadAcademyHonourPage(std::span<const uint8_t> kBody, AcademyHonourPage& rkOut)
 {
+    rkOut = AcademyHonourPage();
     ByteReader kReader(kBody);
     kReader.Skip(2);
     const uint8_t ucFlags = kReader.U8();
     kReader.Skip(4);
-    const std::string kName = kReader.FieldText(16);
-    const uint32_t uiTime = kReader.U32();
-    const uint16_t usNumber = kReader.U16();
+    rkOut.kAcademy = kReader.FieldText(16);
+    rkOut.uiTime = kReader.U32();
+    rkOut.usNumber = kReader.U16();
     const uint16_t usCount = kReader.U16();
-    if (!kReader.Ok() || m_pkList == nullptr)
+    if (!kReader.Ok())
+        return false;
+    rkOut.bFirstPage = (ucFlags & 1) != 0;
+    const size_t uiCount = kReader.ClampCount(usCount, GuildAcademyHonorWin::kEntrySize, usCount);
+    rkOut.kEntries.resize(uiCount);
+    for (AcademyHonourEntry& rkEntry : rkOut.kEntries)
+    {
+        rkEntry.kName = kReader.FieldText(16);
+        rkEntry.ucClass = kReader.U8();
+        kReader.Skip(1);
+        rkEntry.uiFirstTime = kReader.U32();
+        rkEntry.ucLevel = kReader.U8();
+        rkEntry.uiSecondTime = kReader.U32();
+    }
+    return true;
+}
+
+void GuildAcademyHonorWin::Fill(std::span<const uint8_t> kBody)
+{
+    AcademyHonourPage kPage;
+    if (!ReadAcademyHonourPage(kBody, kPage) || m_pkList == nullptr)
         return;
     if (m_pkName != nullptr)
-        m_pkName->SetText(kName.c_str());
+        m_pkName->SetText(kPage.kAcademy.c_str());
     if (m_pkDate != nullptr)
-        m_pkDate->SetText(AcademyDate(uiTime).c_str());
+        m_pkDate->SetText(AcademyDate(kPage.uiTime).c_str());
     if (m_pkNumber != nullptr)
-        m_pkNumber->SetText(std::to_string(usNumber).c_str());
-    if ((ucFlags & 1) != 0)
+        m_pkNumber->SetText(std::to_string(kPage.usNumber).c_str());
+    if (kPage.bFirstPage)
     {
         m_pkList->Clear();
         m_pkList->m_uiTopRow = 0;
         if (m_pkSlideBar != nullptr)
             m_pkSlideBar->SetRange(0);
     }
-    const size_t uiCount = kReader.ClampCount(usCount, kEntrySize, usCount);
-    m_uiEntries = static_cast<uint32_t>(uiCount);
-    for (size_t i = 0; i < uiCount; ++i)
+    m_uiEntries = static_cast<uint32_t>(kPage.kEntries.size());
+    for (const AcademyHonourEntry& kEntry : kPage.kEntries)
     {
-        const std::string kMember = kReader.FieldText(16);
-        const uint8_t ucClass = kReader.U8();
-        kReader.Skip(1);
-        const uint32_t uiFirst = kReader.U32();
-        const uint8_t ucLevel = kReader.U8();
-        const uint32_t uiSecond = kReader.U32();
-        const uint32_t uiRow = m_pkList->AddRow(kMember.c_str());
-        m_pkList->SetCellText(uiRow, 1, GetClassDisplayName(ucClass));
-        m_pkList->SetCellText(uiRow, 2, std::to_string(ucLevel).c_str());
-        m_pkList->SetCellText(uiRow, 3, AcademyDate(uiFirst).c_str());
-        m_pkList->SetCellText(uiRow, 4, AcademyDate(uiSecond).c_str());
+        const uint32_t uiRow = m_pkList->AddRow(kEntry.kName.c_str());
+        m_pkList->SetCellText(uiRow, 1, GetClassDisplayName(kEntry.ucClass));
+        m_pkList->SetCellText(uiRow, 2, std::to_string(kEntry.ucLevel).c_str());
+        m_pkList->SetCellText(uiRow, 3, AcademyDate(kEntry.uiFirstTime).c_str());
+        m_pkList->SetCellText(uiRow, 4, AcademyDate(kEntry.uiSecondTime).c_str());
         m_pkList->SetRowColor(uiRow, 255, 255, 255);
     }
     m_pkList->Sort(m_uiSortColumn, false, false);

@@ -17,6 +17,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 class EditBoxWin;
 class PgWinBut;
@@ -125,6 +126,28 @@ private:
 };
 GuildAcademyRanking* CreateGuildAcademyRanking(PgEventSink* pkOwner);
 
+// One page of the honour answer 38/74 as the honour window reads it: the first-page bit, the
+// academy's name (16 bytes), the time and the number of the header, and the entries (27 bytes
+// each: name, class, level and two times), their count clamped to the whole entries the body
+// holds. False when the body is shorter than its 31-byte header.
+struct AcademyHonourEntry
+{
+    std::string kName;
+    uint8_t ucClass = 0;
+    uint32_t uiFirstTime = 0;
+    uint8_t ucLevel = 0;
+    uint32_t uiSecondTime = 0;
+};
+struct AcademyHonourPage
+{
+    bool bFirstPage = false;
+    std::string kAcademy;
+    uint32_t uiTime = 0;
+    uint16_t usNumber = 0;
+    std::vector<AcademyHonourEntry> kEntries;
+};
+bool ReadAcademyHonourPage(std::span<const uint8_t> kBody, AcademyHonourPage& rkOut);
+
 class GuildAcademyHonorWin : public AcademyListWin
 {
 public:
@@ -133,6 +156,8 @@ public:
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
     void Fill(std::span<const uint8_t> kBody);
     PgWinText* GetNameText() const { return m_pkName; }
+    PgWinText* GetDateText() const { return m_pkDate; }
+    PgWinText* GetNumberText() const { return m_pkNumber; }
 
 private:
     PgWinText* m_pkName = nullptr;

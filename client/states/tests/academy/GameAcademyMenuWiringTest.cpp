@@ -292,6 +292,54 @@ TEST_F(GameAcademyMenuWiringTest, TheAcademySelectionCountsAsShownOnlyWhileItsWi
     SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
     SelectTestTexture() = nullptr;
 }
+
+// 38/74 with result 6568 fills the honour window the controller made and opens it; a later page
+// adds its rows to the open window; another result opens nothing.
+TEST_F(GameAcademyMenuWiringTest, TheHonourAnswerFillsAndOpensTheHonourWindow)
+{
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
+    SelectTestTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
+    SetUiSceneHooks(nullptr, nullptr, nullptr, &SelectTestTextureOf);
+    ASSERT_TRUE(WriteSampleAcademyScenes(os::ResolvePath(GetProgramDir())));
+    RegisterGameWindow(AcademyWindowClass::kHonor, [this](PgEventSink* pkOwner, int32_t) -> PgWin* {
+        PgWin* pkWin = CreateGuildAcademyHonorWin(pkOwner);
+        m_kMade.push_back(pkWin);
+        return pkWin;
+    });
+    ReleaseGuildAcademyController();
+    CreateGuildAcademyController(m_upGame.get());
+    UpdateEventTree(0.0f);
+    auto* pkHonour = dynamic_cast<GuildAcademyHonorWin*>(GetGuildAcademyHonorWin());
+    ASSERT_NE(pkHonour, nullptr);
+    const auto Page = [](uint16_t usResult, bool bFirst, const char* pcMember) {
+        std::vector<uint8_t> k = {static_cast<uint8_t>(usResult), static_cast<uint8_t>(usResult >> 8),
+                                  static_cast<uint8_t>(bFirst ? 1 : 0), 0, 0, 0, 0};
+        const char acAcademy[16] = "Hearthold";
+        k.insert(k.end(), acAcademy, acAcademy + 16);
+        k.insert(k.end(), {0, 0, 0, 0, 5, 0, 1, 0});
+        char acMember[16] = {};
+        std::strncpy(acMember, pcMember, sizeof(acMember) - 1);
+        k.insert(k.end(), acMember, acMember + 16);
+        k.insert(k.end(), {1, 0, 0, 0, 0, 0, 20, 0, 0, 0, 0});
+        return k;
+    };
+    const auto Packet = [this](const std::vector<uint8_t>& kBody) {
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_upGame->OnPacket(38, 74, kReader);
+    };
+    Packet(Page(6569, true, "Ann"));
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkHonour)) << "a refusal opens nothing";
+    Packet(Page(6568, true, "Ann"));
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkHonour));
+    EXPECT_EQ(pkHonour->GetList()->GetRowCount(), 1u);
+    EXPECT_STREQ(pkHonour->GetNameText()->GetText(), "Hearthold");
+    Packet(Page(6568, false, "Bob"));
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkHonour));
+    EXPECT_EQ(pkHonour->GetList()->GetRowCount(), 2u);
+    UiWindowManager::Get().CloseWindow(pkHonour);
+    SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+    SelectTestTexture() = nullptr;
+}
 }  // namespace game_academy_menu_wiring_tests
 
 namespace game_academy_menu_wiring_tests

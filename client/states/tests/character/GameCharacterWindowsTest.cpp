@@ -34,6 +34,8 @@
 #include "client/windows/prison/PrisonWindows.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/SampleCharacterScenes.h"
+#include "client/windows/tips/NewbieToolTipWin.h"
+#include "client/app/options/OptionFiles.h"
 #include "client/windows/sample/SampleMenuScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "engine/core/texture/NiPixelData.h"
@@ -316,6 +318,29 @@ TEST_F(GameCharacterWindowsTest, TheStatusWindowNamesThePlayersGuild)
     ReleaseGuildTournamentMode();
     pkInfo->Refresh();
     EXPECT_EQ(GuildRow(), "-") << "no guild record";
+}
+
+// Opening the status window fires the pending beginner tip 3 once; the tip window and its marker
+// come with the HUD's sample scenes.
+TEST_F(GameCharacterWindowsTest, OpeningTheStatusWindowFiresItsPendingBeginnerTip)
+{
+    ASSERT_TRUE(statessets::CopySampleHudScenes(os::ResolvePath(GetProgramDir())));
+    m_upGame->Interface().ClearGameWindows();
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+    auto* pkTips = dynamic_cast<NewbieToolTipWin*>(W().m_pkNewbieToolTipWin);
+    ASSERT_NE(pkTips, nullptr);
+    ASSERT_NE(W().m_pkCharInfoWin, nullptr);
+    GetCharacterOptionRecord().uiTipBits = 0xFFFFFFFEu;
+    pkTips->ReloadTipStates();
+    ASSERT_EQ(pkTips->GetTipState(3), 1);
+    m_upGame->Interface().ToggleCharInfoWin();
+    ASSERT_TRUE(IsShown(W().m_pkCharInfoWin));
+    EXPECT_EQ(pkTips->GetTipState(3), 0);
+    EXPECT_EQ(GetCharacterOptionRecord().uiTipBits & (1u << 3), 0u) << "saved as shown";
+    m_upGame->Interface().ToggleCharInfoWin();
+    m_upGame->Interface().ToggleCharInfoWin();
+    EXPECT_EQ(pkTips->GetTipState(3), 0) << "a shown tip is not raised again";
+    GetCharacterOptionRecord() = CharacterOptionRecord();
 }
 
 TEST_F(GameCharacterWindowsTest, AShoutItemOpensTheShoutWindowAndTheShoutGoesOut)

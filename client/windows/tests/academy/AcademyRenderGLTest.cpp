@@ -23,6 +23,7 @@
 #include "platform/os/ByteReader.h"
 
 #include <cstring>
+#include <ctime>
 #include <functional>
 
 namespace acrender
@@ -244,6 +245,22 @@ TEST_F(AcademyRenderTest, HonourListShowsTheNameAndWhiteRows)
     EXPECT_STREQ(pkWin->GetList()->GetCellText(0, 0), "Aldo");
     EXPECT_STREQ(pkWin->GetList()->GetCellText(0, 1), "");
     EXPECT_STREQ(pkWin->GetNameText()->GetText(), "Hearthold");
+    // The header's date and number, each row's level and its two dates (local "%Y-%m-%d").
+    const auto LocalDate = [](uint32_t uiTime) {
+        const std::time_t tTime = static_cast<std::time_t>(uiTime);
+        std::tm kTm{};
+        char acDate[32] = {};
+        if (localtime_r(&tTime, &kTm) != nullptr)
+            std::strftime(acDate, sizeof(acDate), "%Y-%m-%d", &kTm);
+        return std::string(acDate);
+    };
+    ASSERT_NE(pkWin->GetDateText(), nullptr);
+    ASSERT_NE(pkWin->GetNumberText(), nullptr);
+    EXPECT_EQ(std::string(pkWin->GetDateText()->GetText()), LocalDate(1700000000u));
+    EXPECT_STREQ(pkWin->GetNumberText()->GetText(), "12");
+    EXPECT_STREQ(pkWin->GetList()->GetCellText(0, 2), "33");
+    EXPECT_EQ(std::string(pkWin->GetList()->GetCellText(0, 3)), LocalDate(1700000000u));
+    EXPECT_EQ(std::string(pkWin->GetList()->GetCellText(0, 4)), LocalDate(1700100000u));
     const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
     EXPECT_GT(Count(kPixels, 8, 100, 350, 130, acrender::Bright), 20u);
     pkWin->OnEvent5(13, 0);

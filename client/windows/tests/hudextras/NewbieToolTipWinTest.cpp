@@ -1,6 +1,7 @@
 // The beginner tips: states from and to the character's tip mask, the marker by level and switch,
 // the pages and the paging through the tips shown.
 #include "client/ui/controls/SlideListWin.h"
+#include "client/ui/scene/UiSceneSeam.h"
 #include "client/windows/sample/SampleHudExtrasScenes.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
@@ -11,6 +12,7 @@
 #include "engine/core/scene/nodes/NiNode.h"
 
 #include <optional>
+#include <string>
 
 namespace tipstest
 {
@@ -111,6 +113,39 @@ TEST_F(NewbieToolTipWinTest, NoMarkerAboveLevel20OrWithTipsSwitchedOff)
         EXPECT_EQ(pkWin->GetMarkerNode() && !pkWin->GetMarkerNode()->GetAppCulled(), c.bMarker) << c.uiLevel;
         EXPECT_EQ((m_kGame.m_uiMask & 1u) != 0, c.bSwitchOff);
     }
+}
+
+// A text wider than the tip column is cut into rows, each no wider than the column's width x
+// 0.952381 in the column's font; the rows together give the text back; a line end starts a row.
+TEST_F(NewbieToolTipWinTest, ALongTextIsCutIntoRowsThatFitTheColumn)
+{
+    SlideListWin* pkList = m_pkWin->GetTextList();
+    ASSERT_NE(pkList, nullptr);
+    ASSERT_NE(pkList->GetCell(0, 0), nullptr);
+    const uint32_t uiRowWidth = static_cast<uint32_t>(static_cast<float>(pkList->GetCell(0, 0)->GetWidth()) * 0.952381f);
+    std::string kText;
+    for (int i = 0; i < 40; ++i)
+        kText += "word" + std::to_string(i) + " ";
+    pkList->Clear();
+    m_pkWin->AddWrappedText(kText.c_str());
+    ASSERT_GT(pkList->GetRowCount(), 2u);
+    std::string kJoined;
+    for (uint32_t uiRow = 0; uiRow < pkList->GetRowCount(); ++uiRow)
+    {
+        const char* pcRow = pkList->GetCellText(uiRow, 0);
+        ASSERT_NE(pcRow, nullptr);
+        uint32_t uiWidth = 0, uiHeight = 0;
+        ASSERT_TRUE(MeasureUiText(0, pcRow, uiWidth, uiHeight));
+        EXPECT_LE(uiWidth, uiRowWidth) << uiRow;
+        kJoined += pcRow;
+    }
+    EXPECT_EQ(kJoined, kText);
+
+    pkList->Clear();
+    m_pkWin->AddWrappedText("first\nsecond");
+    ASSERT_EQ(pkList->GetRowCount(), 2u);
+    EXPECT_STREQ(pkList->GetCellText(0, 0), "first");
+    EXPECT_STREQ(pkList->GetCellText(1, 0), "second");
 }
 
 TEST_F(NewbieToolTipWinTest, PagingWalksOnlyTheShownTips)

@@ -17,12 +17,14 @@
 #include "client/world/effect/AttachEff.h"
 #include "client/world/effect/EffectManager.h"
 #include "client/world/effect/SampleEffects.h"
+#include "client/world/map/WorldMap.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/OsServices.h"
 
 #include <array>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace optionwindows
@@ -365,6 +367,40 @@ TEST_F(OptionWindowsTest, AnUnlistedCommandLeavesTheChangedFlagAndAnOddDistanceT
     kOdd.fGroundViewDistance = 2500.0f;
     m_kHost.pkGraphic->SetControls(kOdd);
     EXPECT_EQ(m_kHost.pkGraphic->GetSlider(0)->m_iPosition, 2);
+}
+
+// The terrain slider moves the world's view distance with the option, unless the zone fixed its
+// own distance (then only the option changes); the shadow slider sets the world's shadow mode.
+TEST_F(OptionWindowsTest, TheSlidersReachTheWorldAndAZonesFixedDistanceStays)
+{
+    WorldMap& rkWorld = WorldMap::Get();
+    const float fFarBefore = rkWorld.GetMainFarDistance();
+    const int32_t iShadowBefore = rkWorld.GetCharShadowMode();
+    rkWorld.SetViewDistanceFixed(false);
+    rkWorld.SetGroundViewDistance(5000.0f);
+    m_kHost.ShowOptionPage(kOptionPageGraphic);
+    OptionGraphicWin& rkPage = *m_kHost.pkGraphic;
+
+    rkPage.GetSlider(0)->SetPos(2);
+    rkPage.OnEvent5(kOptionCmdSlider, 0);
+    EXPECT_EQ(GetGameOptions().fGroundViewDistance, 3000.0f);
+    EXPECT_EQ(rkWorld.GetMainFarDistance(), 3000.0f);
+    rkWorld.SetViewDistanceFixed(true);
+    rkPage.GetSlider(0)->SetPos(0);
+    rkPage.OnEvent5(kOptionCmdSlider, 0);
+    EXPECT_EQ(GetGameOptions().fGroundViewDistance, 1500.0f);
+    EXPECT_EQ(rkWorld.GetMainFarDistance(), 3000.0f) << "the zone's own distance stays in force";
+
+    for (const auto& [iStep, iMode] : {std::pair{2, 8}, std::pair{1, 1}, std::pair{0, 0}})
+    {
+        rkPage.GetSlider(2)->SetPos(iStep);
+        rkPage.OnEvent5(kOptionCmdSlider, 2);
+        EXPECT_EQ(GetGameOptions().iShadowMode, iMode);
+        EXPECT_EQ(rkWorld.GetCharShadowMode(), iMode);
+    }
+    rkWorld.SetViewDistanceFixed(false);
+    rkWorld.SetGroundViewDistance(fFarBefore);
+    rkWorld.SetCharShadowMode(iShadowBefore);
 }
 
 TEST_F(OptionWindowsTest, SoundGroupsNeverPlayAboveTheMaster)
