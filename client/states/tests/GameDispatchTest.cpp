@@ -13,6 +13,7 @@
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/ColorInfoTable.h"
 #include "client/data/format/DataTableWriter.h"
+#include "client/data/format/LeveledDataTable.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "client/data/catalogue/MapInfoTable.h"
@@ -1036,4 +1037,36 @@ TEST(GameHelpersTest, GatherRowsByKindAndToolAndWeaponTitleNamesWithoutTables)
     ItemInfoTable::Release();
     // A monster without a row gives the empty text.
     EXPECT_STREQ(FormatWeaponTitleName(4, 1), "");
+}
+
+// A weapon title names the titled monster between the level's prefix and suffix, or after no
+// prefix; a level without an entry, or a monster without a row, gives the empty text.
+TEST(GameHelpersTest, WeaponTitleNamesJoinPrefixMonsterAndSuffix)
+{
+    EngineStartupScope kEngine;
+    constexpr uint16_t kMonster = 9;
+    TableTestFolder kFolder;
+    DataTableWriter kMobs(MobInfoTable::kLayoutId);
+    ASSERT_TRUE(kMobs.AddRow(TableRowBuilder()
+                                 .PutU16(kMonster)
+                                 .PutText("Mossling01", 32)
+                                 .PutText("Mossling", 32)
+                                 .PutZeros(std::max<size_t>(MobInfoTable::kMinRowLength, 108) - 66)));
+    ASSERT_TRUE(kMobs.WriteFile(kFolder.Path("MobInfo.qzt").c_str()));
+    MobInfoTable::Release();
+    ASSERT_TRUE(MobInfoTable::Load(kFolder.Path("MobInfo.qzt").c_str()));
+    DataTableWriter kLevels(1728);
+    kLevels.SetHeaderRowLength(66);
+    kLevels.AddRow(
+        TableRowBuilder().PutU16(kMonster).PutU8(0).PutZeros(16).PutText("Bane", 16).PutU32(100).PutZeros(25));
+    kLevels.AddRow(
+        TableRowBuilder().PutU16(kMonster).PutU8(1).PutText("Dread", 16).PutText("Slayer", 16).PutU32(200).PutZeros(25));
+    ASSERT_TRUE(kLevels.WriteFile(kFolder.Path("WeaponTitleData.qzt").c_str()));
+    ASSERT_TRUE(WeaponTitleData.Load(kFolder.Path("WeaponTitleData.qzt").c_str(), 1728, 64));
+    EXPECT_STREQ(FormatWeaponTitleName(kMonster, 1), "Mossling Bane");
+    EXPECT_STREQ(FormatWeaponTitleName(kMonster, 2), "Dread Mossling Slayer");
+    EXPECT_STREQ(FormatWeaponTitleName(kMonster, 3), "");
+    EXPECT_STREQ(FormatWeaponTitleName(kMonster + 1, 1), "");
+    WeaponTitleData.Release();
+    MobInfoTable::Release();
 }
