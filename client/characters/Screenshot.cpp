@@ -94,6 +94,8 @@ bool TakeScreenshot(NiDX9Renderer* pkRenderer, HWND hWindow, char* pcNameBuffer,
     D3DDISPLAYMODE kMode;
     if (Failed(pkDevice->GetDisplayMode(0, &kMode)))
         return false;
+    // A front buffer that cannot be copied fails the shot: no file is written, so no success is
+    // reported for it.
     D3DRef<IDirect3DSurface9> kSurface;
     if (Failed(pkDevice->CreateOffscreenPlainSurface(kMode.Width, kMode.Height, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH,
                                                      kSurface.Out(), nullptr)) ||

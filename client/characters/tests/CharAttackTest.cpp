@@ -7,12 +7,15 @@
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/SkillTables.h"
+#include "engine/animation/sequences/NiControllerSequence.h"
+#include "engine/animation/sequences/NiKfmFile.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace charattack
@@ -358,6 +361,58 @@ TEST_F(CharAttackTest, AttacksFaceTheTargetAndPlayTheirVariant)
     EXPECT_EQ(spChar->GetTargetHandle(), 77);
     EXPECT_EQ(Char::SequenceGroupOf(spChar->GetSequenceId(false, nullptr, nullptr)), 300000);
     EXPECT_EQ(Char::SequenceSubOf(spChar->GetSequenceId(false, nullptr, nullptr)), 1000);
+}
+
+// Each attack type plays its sequence of group 300000; a figure that is not a player starts with
+// its first swing, so that a type without a sequence of its own still shows that one.
+TEST_F(CharAttackTest, AttackTypesPlayTheirSequencesAndAMonsterStartsWithItsFirstSwing)
+{
+    std::unique_ptr<Char> spTarget = Monster(kGateMonster, 78);
+    ASSERT_TRUE(spTarget);
+    spTarget->PlaceAt(NiPoint3(0, 100, 5), NiPoint3(1, 0, 0));
+    // By attack type 0 to 7.
+    const int32_t aiSwings[] = {301000, 302000, 303000, 301500, 302500, 303500, 307000, 308000};
+    // A monster wearing the sample body (no class: no weapon variants) with every swing.
+    const auto Swinger = [&]() -> std::unique_ptr<Char> {
+        std::unique_ptr<Char> spMonster = Monster(kBigMonster, 77);
+        NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
+        if (!spMonster || !spBody || spBody->GetKfmFile() == nullptr)
+            return nullptr;
+        spMonster->SetBody(spBody.get());
+        for (const int32_t iId : aiSwings)
+        {
+            NiRefPtr<NiControllerSequence> spSwing =
+                new NiControllerSequence(("Swing" + std::to_string(iId)).c_str(), 1, 1);
+            spSwing->SetKeyTimeRange(0.0f, 1.0f);
+            if (!spBody->ChangeSequence(iId, spSwing.get()))
+                return nullptr;
+        }
+        NiKfmFile* pkKfm = spBody->GetKfmFile();
+        const std::vector<int32_t> kIds = pkKfm->GetSequenceIds();
+        for (const int32_t iFrom : kIds)
+            for (const int32_t iTo : kIds)
+                if (iFrom != iTo)
+                    pkKfm->SetTransition(iFrom, iTo, NiKfmFile::TYPE_CROSSFADE, 0.0f);
+        return spMonster;
+    };
+    for (int32_t iType = 0; iType < 8; ++iType)
+    {
+        std::unique_ptr<Char> spMonster = Swinger();
+        ASSERT_TRUE(spMonster);
+        spMonster->StartAttackOn(spTarget.get(), iType);
+        EXPECT_EQ(spMonster->GetBody()->GetTargetId(), aiSwings[iType]) << "type " << iType;
+    }
+    // A type without a sequence: the monster shows its first swing, a player nothing new.
+    std::unique_ptr<Char> spMonster = Swinger();
+    ASSERT_TRUE(spMonster);
+    spMonster->StartAttackOn(spTarget.get(), 8);
+    EXPECT_EQ(spMonster->GetBody()->GetTargetId(), 301000);
+    std::unique_ptr<Char> spPlayer = Player(1);
+    ASSERT_TRUE(spPlayer);
+    const int32_t iBefore = spPlayer->GetBody()->GetTargetId();
+    spPlayer->StartAttackOn(spTarget.get(), 8);
+    EXPECT_EQ(spPlayer->GetBody()->GetTargetId(), iBefore);
+    EXPECT_EQ(spPlayer->GetAttackTarget(), 78);
 }
 
 // Without a weapon in hand every class line attacks with its first type, whatever the index (the

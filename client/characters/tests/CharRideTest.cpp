@@ -91,6 +91,24 @@ TEST_F(CharRideTest, MountingSeatsTheRiderOnTheChairAndDismountingPutsItBack)
     EXPECT_EQ(pkBodyNode->GetParent(), m_spChar->GetModelHolder());
 }
 
+// While riding the frame step hides the hands' attach points (shield 9, weapon 10); on foot they are
+// left as they are.
+TEST_F(CharRideTest, ARiderHidesWhatItsHandsHold)
+{
+    CharModel& rkModel = m_spChar->GetModel();
+    for (const uint32_t uiPoint : {uint32_t(CharModel::ATTACH_SHIELD), uint32_t(CharModel::ATTACH_WEAPON)})
+        ASSERT_NE(rkModel.GetAttachPoint(uiPoint), nullptr) << uiPoint;
+    m_fTime += 0.05f;
+    StepFrame(*m_spChar, m_fTime);
+    EXPECT_FALSE(rkModel.GetAttachPoint(CharModel::ATTACH_WEAPON)->GetAppCulled()) << "on foot";
+    m_spChar->Mount(kPonyRiding);
+    ASSERT_TRUE(m_spChar->IsRiding());
+    m_fTime += 0.05f;
+    StepFrame(*m_spChar, m_fTime);
+    EXPECT_TRUE(rkModel.GetAttachPoint(CharModel::ATTACH_WEAPON)->GetAppCulled());
+    EXPECT_TRUE(rkModel.GetAttachPoint(CharModel::ATTACH_SHIELD)->GetAppCulled());
+}
+
 TEST_F(CharRideTest, ARiderThatDiesFallsOffItsMount)
 {
     NiNode* pkBodyNode = BodyNode();

@@ -16,6 +16,7 @@
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/sequences/NiKfmFile.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
+#include "engine/core/scene/lights/NiAmbientLight.h"
 #include "engine/core/scene/nodes/NiNode.h"
 
 #include <gtest/gtest.h>
@@ -265,6 +266,30 @@ TEST_F(CharSequenceTest, AFidgetStartsFromTheTimeGivenUnlessOneIsStillActive)
 
 // Both levels at once: 0 keeps the one-shot, 1 clears it, any other id (-2 too) becomes it; a
 // killed character keeps both levels.
+// The highlight light hangs under the body's model and lights it; asking again changes nothing.
+TEST_F(CharSequenceTest, TheHighlightLightHangsUnderTheBodysModelAndLightsIt)
+{
+    std::unique_ptr<Char> spChar = Player(1);
+    ASSERT_TRUE(spChar);
+    NiNode* pkModel = static_cast<NiNode*>(spChar->GetBody()->GetSceneRoot());
+    ASSERT_NE(pkModel, nullptr);
+    NiAmbientLight* pkLight = spChar->GetHighlightLight();
+    ASSERT_NE(pkLight, nullptr);
+    const uint32_t uiChildren = pkModel->GetChildCount();
+    for (int i = 0; i < 2; ++i)
+    {
+        spChar->AttachHighlightLight();
+        EXPECT_EQ(pkLight->GetParent(), pkModel) << i;
+        EXPECT_EQ(pkModel->GetChildCount(), uiChildren + 1) << i;
+        EXPECT_EQ(pkLight->GetAffectedNodeList().GetCount(), 1u) << i;
+        EXPECT_EQ(pkLight->GetAffectedNodeList().GetHead(), pkModel) << i;
+    }
+    // Without a body there is no model to light.
+    Char kBare;
+    kBare.AttachHighlightLight();
+    EXPECT_EQ(kBare.GetHighlightLight()->GetParent(), nullptr);
+}
+
 TEST_F(CharSequenceTest, TheBaseAndTheOneShotAreSetTogether)
 {
     std::unique_ptr<Char> spChar = Player(1);

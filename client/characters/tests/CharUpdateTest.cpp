@@ -453,6 +453,39 @@ TEST_F(CharUpdateTest, StateTimersCountOnlyWhileTheFigureIsStepped)
     EXPECT_FLOAT_EQ(pkChar->GetAbStates().front().fRemaining, 8.0f) << "in view: two seconds";
 }
 
+// The shake moves the model holder along the camera's viewing axis: kind 1 with its z replaced by 1,
+// any other kind with its y replaced by 0, normalised, times the oscillator's displacement.
+TEST_F(CharUpdateTest, TheShakeMovesTheModelAlongTheCamerasAxisByItsKind)
+{
+    GetCharWorldHooks().kGetCameraAxis = [](NiPoint3& rkAxis) {
+        rkAxis = NiPoint3(3.0f, 4.0f, 12.0f);
+        return true;
+    };
+    struct Case
+    {
+        int32_t iKind;
+        NiPoint3 kDirection;
+    };
+    const Case akCases[] = {{1, NiPoint3(3.0f, 4.0f, 1.0f)}, {0, NiPoint3(3.0f, 0.0f, 12.0f)}, {2, NiPoint3(3.0f, 0.0f, 12.0f)}};
+    uint16_t usHandle = 90;
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.iKind);
+        Char* pkChar = SpawnMobAt(usHandle++, kMonster, 300);
+        ASSERT_NE(pkChar, nullptr);
+        pkChar->Update(1.0f);
+        pkChar->StartShakeWith(5.0f, 0.1f, 0.5f, k.iKind, 1.0f);
+        pkChar->Update(1.01f);
+        const float fOffset = pkChar->GetShake().GetOffset();
+        ASSERT_NE(fOffset, 0.0f);
+        const NiPoint3 kExpected = k.kDirection.Scale(fOffset / k.kDirection.Length());
+        const NiPoint3 kMoved = pkChar->GetModelHolder()->GetTranslate();
+        EXPECT_NEAR(kMoved.x, kExpected.x, 1e-4f);
+        EXPECT_NEAR(kMoved.y, kExpected.y, 1e-4f);
+        EXPECT_NEAR(kMoved.z, kExpected.z, 1e-4f);
+    }
+}
+
 TEST_F(CharUpdateTest, AHeadingStraightUpLeavesTheRotationAsItWas)
 {
     Char* pkChar = SpawnMobAt(80, kMonster, 0);

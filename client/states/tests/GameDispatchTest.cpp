@@ -13,6 +13,7 @@
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/ColorInfoTable.h"
 #include "client/data/format/DataTableWriter.h"
+#include "client/data/format/LeveledDataTable.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "client/data/catalogue/MapInfoTable.h"
@@ -1036,4 +1037,145 @@ TEST(GameHelpersTest, GatherRowsByKindAndToolAndWeaponTitleNamesWithoutTables)
     ItemInfoTable::Release();
     // A monster without a row gives the empty text.
     EXPECT_STREQ(FormatWeaponTitleName(4, 1), "");
+}
+
+// A weapon title names the titled monster between the level's prefix and suffix, or after no
+// prefix; a level without an entry, or a monster without a row, gives the empty text.
+TEST(GameHelpersTest, WeaponTitleNamesJoinPrefixMonsterAndSuffix)
+{
+    EngineStartupScope kEngine;
+    constexpr uint16_t kMonster = 9;
+    TableTestFolder kFolder;
+    DataTableWriter kMobs(MobInfoTable::kLayoutId);
+    ASSERT_TRUE(kMobs.AddRow(TableRowBuilder()
+                                 .PutU16(kMonster)
+                                 .PutText("Mossling01", 32)
+                                 .PutText("Mossling", 32)
+                                 .PutZeros(std::max<size_t>(MobInfoTable::kMinRowLength, 108) - 66)));
+    ASSERT_TRUE(kMobs.WriteFile(kFolder.Path("MobInfo.qzt").c_str()));
+    MobInfoTable::Release();
+    ASSERT_TRUE(MobInfoTable::Load(kFolder.Path("MobInfo.qzt").c_str()));
+    DataTableWriter kLevels(1728);
+    kLevels.SetHeaderRowLength(66);
+    kLevels.AddRow(
+        TableRowBuilder().PutU16(kMonster).PutU8(0).PutZeros(16).PutText("Bane", 16).PutU32(100).PutZeros(25));
+    kLevels.AddRow(
+        TableRowBuilder().PutU16(kMonster).PutU8(1).PutText("Dread", 16).PutText("Slayer", 16).PutU32(200).PutZeros(25));
+    ASSERT_TRUE(kLevels.WriteFile(kFolder.Path("WeaponTitleData.qzt").c_str()));
+    ASSERT_TRUE(WeaponTitleData.Load(kFolder.Path("WeaponTitleData.qzt").c_str(), 1728, 64));
+    EXPECT_STREQ(FormatWeaponTitleName(kMonster, 1), "Mossling Bane");
+    EXPECT_STREQ(FormatWeaponTitleName(kMonster, 2), "Dread Mossling Slayer");
+    EXPECT_STREQ(FormatWeaponTitleName(kMonster, 3), "");
+    EXPECT_STREQ(FormatWeaponTitleName(kMonster + 1, 1), "");
+    WeaponTitleData.Release();
+    MobInfoTable::Release();
+}
+
+namespace game_dispatch_tests
+{
+// Writes rows (each at least the table's shortest row) with the table's own writer and loads them.
+template <class Table>
+bool LoadLookupRows(const std::vector<std::vector<uint8_t>>& kRows, const char* pcFile)
+{
+    DataTableWriter kWriter(Table::kLayoutId);
+    for (std::vector<uint8_t> kRow : kRows)
+    {
+        kRow.resize(std::max<size_t>({kRow.size(), Table::kMinRowLength, size_t(64)}), 0);
+        if (!kWriter.AddRow(kRow.data(), kRow.size()))
+            return false;
+    }
+    const std::string kPath = ::testing::TempDir() + pcFile;
+    Table::Release();
+    return kWriter.WriteFile(kPath.c_str()) && Table::Load(kPath.c_str());
+}
+
+std::vector<uint8_t> LookupRow(std::initializer_list<std::pair<size_t, std::vector<uint8_t>>> kFields)
+{
+    std::vector<uint8_t> kRow(64, 0);
+    for (const auto& [uiAt, kBytes] : kFields)
+    {
+        if (kRow.size() < uiAt + kBytes.size())
+            kRow.resize(uiAt + kBytes.size(), 0);
+        std::copy(kBytes.begin(), kBytes.end(), kRow.begin() + static_cast<std::ptrdiff_t>(uiAt));
+    }
+    return kRow;
+}
+
+std::vector<uint8_t> LookupText(const char* pcText)
+{
+    return std::vector<uint8_t>(pcText, pcText + std::strlen(pcText) + 1);
+}
+
+std::vector<uint8_t> LookupU32(uint32_t uiValue)
+{
+    return {uint8_t(uiValue), uint8_t(uiValue >> 8), uint8_t(uiValue >> 16), uint8_t(uiValue >> 24)};
+}
+}  // namespace game_dispatch_tests
+
+// The scanning lookups answer the first row whose field matches, compare the whole field (a 32-bit
+// column against a 16-bit id, a text against the whole text), and refuse empty names and id 0xFFFF.
+TEST(GameHelpersTest, ScanningLookupsTakeTheFirstRowWhoseWholeFieldMatches)
+{
+    using namespace game_dispatch_tests;
+    EngineStartupScope kEngine;
+    ASSERT_TRUE(LoadLookupRows<AbStateTable>({LookupRow({{0, {1, 0}}, {34, LookupU32(7)}}),
+                                              LookupRow({{0, {2, 0}}, {34, LookupU32(9)}}),
+                                              LookupRow({{0, {3, 0}}, {34, LookupU32(9)}})},
+                                             "LookupAbState.qzt"));
+    EXPECT_EQ(FindAbStateByStateIndex(9), AbStateTable::GetInstance()->GetRow(1));
+    EXPECT_EQ(FindAbStateByStateIndex(8), nullptr);
+
+    ASSERT_TRUE(LoadLookupRows<SubAbStateTable>({LookupRow({{0, {1, 0}}, {2, LookupText("Stun")}}),
+                                                 LookupRow({{0, {2, 0}}, {2, LookupText("Sleep")}}),
+                                                 LookupRow({{0, {3, 0}}, {2, LookupText("Stun")}})},
+                                                "LookupSubAbState.qzt"));
+    EXPECT_EQ(FindSubAbStateByName("Stun"), SubAbStateTable::GetInstance()->GetRow(0));
+    EXPECT_EQ(FindSubAbStateByName("Sleep"), SubAbStateTable::GetInstance()->GetRow(1));
+    EXPECT_EQ(FindSubAbStateByName("Stu"), nullptr);
+    EXPECT_EQ(FindSubAbStateByName(""), nullptr);
+    EXPECT_EQ(FindSubAbStateByName(nullptr), nullptr);
+
+    ASSERT_TRUE(LoadLookupRows<RidingTable>({LookupRow({{0, {1, 0}}, {2, LookupText("Pony")}}),
+                                             LookupRow({{0, {2, 0}}, {2, LookupText("Ponytail")}})},
+                                            "LookupRiding.qzt"));
+    EXPECT_EQ(FindRidingByName("Ponytail"), RidingTable::GetInstance()->GetRow(1));
+    EXPECT_EQ(FindRidingByName("Pony"), RidingTable::GetInstance()->GetRow(0));
+    EXPECT_EQ(FindRidingByName(""), nullptr);
+
+    // A row keyed 0xFFFF is never an answer.
+    ASSERT_TRUE(LoadLookupRows<MobViewInfoTable>(
+        {LookupRow({{0, {0xFF, 0xFF}}}), LookupRow({{0, {4, 0}}}), LookupRow({{0, {4, 0}}, {2, {1}}})},
+        "LookupMobViewInfo.qzt"));
+    EXPECT_EQ(FindMobViewInfoById(4), MobViewInfoTable::GetInstance()->GetRow(1));
+    EXPECT_EQ(FindMobViewInfoById(0xFFFF), nullptr);
+    EXPECT_EQ(FindMobViewInfoById(5), nullptr);
+
+    ASSERT_TRUE(LoadLookupRows<MobKillAnnounceTextTable>(
+        {LookupRow({{0, LookupU32(0x00010004)}}), LookupRow({{0, LookupU32(4)}})}, "LookupMobKill.qzt"));
+    EXPECT_EQ(FindMobKillAnnounceText(4), MobKillAnnounceTextTable::GetInstance()->GetRow(1));
+    EXPECT_EQ(FindMobKillAnnounceText(0x00010004), MobKillAnnounceTextTable::GetInstance()->GetRow(0));
+    EXPECT_EQ(FindMobKillAnnounceText(5), nullptr);
+
+    ASSERT_TRUE(LoadLookupRows<ActionEffectInfoTable>(
+        {LookupRow({{0, LookupU32(0x00010003)}}), LookupRow({{0, LookupU32(3)}})}, "LookupActionEffect.qzt"));
+    EXPECT_EQ(FindActionEffectInfoById(3), ActionEffectInfoTable::GetInstance()->GetRow(1));
+    EXPECT_EQ(FindActionEffectInfoById(4), nullptr);
+
+    ASSERT_TRUE(LoadLookupRows<DamageEffectTable>({LookupRow({{6, LookupText("Fire")}, {38, {1}}}),
+                                                   LookupRow({{6, LookupText("Fire")}, {38, {2}}}),
+                                                   LookupRow({{6, LookupText("Ice")}, {38, {2}}})},
+                                                  "LookupDamageEffect.qzt"));
+    EXPECT_EQ(FindDamageEffect("Fire", 2), DamageEffectTable::GetInstance()->GetRow(1));
+    EXPECT_EQ(FindDamageEffect("Ice", 2), DamageEffectTable::GetInstance()->GetRow(2));
+    EXPECT_EQ(FindDamageEffect("Ice", 1), nullptr);
+    EXPECT_EQ(FindDamageEffect("", 1), nullptr);
+
+    AbStateTable::Release();
+    SubAbStateTable::Release();
+    RidingTable::Release();
+    MobViewInfoTable::Release();
+    MobKillAnnounceTextTable::Release();
+    ActionEffectInfoTable::Release();
+    DamageEffectTable::Release();
+    EXPECT_EQ(FindDamageEffect("Fire", 2), nullptr);
 }

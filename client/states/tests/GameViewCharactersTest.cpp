@@ -10,6 +10,14 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/items/ItemObject.h"
+#include "client/app/framework/PgEventNode.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/text/TextData.h"
+#include "client/data/text/TextTableFile.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/items/ItemUseController.h"
 #include "client/characters/combat/HitRecord.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharResourceCache.h"
@@ -594,4 +602,92 @@ TEST_F(ViewCharactersTest, ARidingMainCharacterOnlySelectsWhatItAttacks)
         EXPECT_EQ(g_PKMAINCHAR->GetActivity(), bRiding ? 0 : 2);
     }
 }
+// A mount's feed used while riding, by the mount's Riding row: a row that names no feed ("-")
+// refuses every feed, a row naming another feed refuses this one (each with its text, nothing
+// sent); the row's own feed goes to the server, as any feed does on foot.
+TEST_F(ViewCharactersTest, FeedWhileRidingFollowsTheMountsRidingRow)
+{
+    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | 0x80), 0, 0, 0};
+    g_PKMAINCHAR->GetModel().SetBaseAppearance(aucShape);
+    NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
+    ASSERT_TRUE(spBody);
+    g_PKMAINCHAR->SetBody(spBody.get());
+    g_PKMAINCHAR->SetAlwaysInView(true);
+    g_PKMAINCHAR->PlaceAt(NiPoint3(0, 0, 5), NiPoint3(0, 1, 0));
+    g_PKMAINCHAR->SetActMode(1);
+
+    // A class-22 item without a skill ("Oats"), and the two refusal texts.
+    constexpr uint16_t kOats = 2014;
+    TableTestFolder kFolder;
+    DataTableWriter kInfo(ItemInfoTable::kLayoutId);
+    ASSERT_TRUE(kInfo.AddRow(TableRowBuilder().PutU16(kOats).PutText("Oats", 32).PutText("Oats", 64).PutU32(1).PutU32(22)
+                                 .PutU32(10).PutZeros(119 - 110).PutU32(0).PutZeros(307 - 123).PutU32(1)
+                                 .PutText("-", 32).PutZeros(375 - 343).PutU32(0).PutZeros(400 - 379)));
+    ASSERT_TRUE(kInfo.WriteFile(kFolder.Path("ItemInfo.qzt").c_str()));
+    ASSERT_TRUE(ItemInfoTable::Load(kFolder.Path("ItemInfo.qzt").c_str()));
+    DataTableWriter kText(TextTableFile::kLayoutId);
+    for (const auto& [uiKey, pcText] : {std::pair<uint32_t, const char*>{0x71A9AB9A, "no feed"}, {0xBBEEADED, "wrong feed"}})
+        kText.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
+    ASSERT_TRUE(kText.WriteFile(kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+
+    std::vector<std::pair<int, int>> kSent;
+    std::vector<std::string> kTexts;
+    GetItemUseHooks().kSend = [&kSent](const GameRequest& kRequest) {
+        kSent.emplace_back(kRequest.ucDepartment, kRequest.usCommand);
+    };
+    GetItemUseHooks().kShowText = [&kTexts](const std::string& kShown) { kTexts.push_back(kShown); };
+    Inventory::Reset();
+    ItemRecord kRecord{};
+    kRecord[0] = static_cast<uint8_t>(kOats);
+    kRecord[1] = static_cast<uint8_t>(kOats >> 8);
+    ItemObjectPtr spOats = CreateItemFromRecord(kRecord);
+    ASSERT_NE(spOats, nullptr);
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, spOats.get(), 3));
+
+    struct Case
+    {
+        const char* pcName;
+        const char* pcFeed;  // the pony's feed name; null: on foot
+        const char* pcText;  // the refusal shown, or null when the use is sent
+    };
+    for (const Case& k : {Case{"on foot", nullptr, nullptr}, Case{"a mount that takes no feed", "-", "no feed"},
+                          Case{"another feed", "Carrot", "wrong feed"}, Case{"its own feed", "Oats", nullptr}})
+    {
+        SCOPED_TRACE(k.pcName);
+        if (k.pcFeed != nullptr)
+        {
+            // The sample pony's row with the case's feed (no-feed field 0), mounted anew.
+            DataTableWriter kRiding(RidingTable::kLayoutId);
+            ASSERT_TRUE(kRiding.AddRow(TableRowBuilder().PutU16(kPonyRiding).PutText("Pony", 32).PutText("Pony", 32)
+                                           .PutText("Emotion_ActPetSit", 32).PutText("Pony", 32).PutU16(0)
+                                           .PutText(k.pcFeed, 32).PutText("-", 32).PutZeros(198 - 196).PutU16(100)
+                                           .PutZeros(282 - 200)));
+            ASSERT_TRUE(kRiding.WriteFile(kFolder.Path("Riding.qzt").c_str()));
+            ASSERT_TRUE(RidingTable::Load(kFolder.Path("Riding.qzt").c_str()));
+            Send(8, 64, Body().U16(kMainHandle).U16(kPonyRiding).kBytes);
+            ASSERT_TRUE(g_PKMAINCHAR->IsRiding());
+        }
+        kSent.clear();
+        kTexts.clear();
+        ASSERT_TRUE(UseBagItem(&m_kState, 3));
+        UpdateEventTree(m_fTime);
+        if (k.pcText != nullptr)
+        {
+            EXPECT_TRUE(kSent.empty());
+            EXPECT_EQ(kTexts, (std::vector<std::string>{k.pcText}));
+            EXPECT_EQ(ItemUseController::Peek(), nullptr) << "the refused use is finished";
+        }
+        else
+        {
+            EXPECT_EQ(kSent, (std::vector<std::pair<int, int>>{{12, 21}}));
+            EXPECT_TRUE(kTexts.empty());
+        }
+        FinishEventTree();
+    }
+    GetItemUseHooks() = ItemUseHooks();
+    Inventory::Reset();
+    TextData::Release();
+}
+
 }  // namespace view_characters_test

@@ -3217,6 +3217,48 @@ TEST_F(GameStateInstallTest, AMapChangeOutOfAHouseClosesItsPanelPage)
     }
 }
 
+// A map change (4/79) closes the shown private store window, empties and hides both ranking
+// windows, stops auto-run and leaves the action state at 0.
+TEST_F(GameStateInstallTest, AMapChangeClosesTheStoreAndEmptiesTheRankings)
+{
+    auto* pkTable = dynamic_cast<PkKqRankingWin*>(W().m_pkPkKqRankingWin);
+    auto* pkBoard = dynamic_cast<PkRealTiemRankWin*>(W().m_pkPkRealTiemRankWin);
+    ASSERT_NE(pkTable, nullptr);
+    ASSERT_NE(pkBoard, nullptr);
+    ASSERT_NE(W().m_pkPrivateStoreWin, nullptr);
+    std::vector<uint8_t> kRanking = {1, 9, 0, 0, 0};
+    const char acName[16] = {'A', 'l', 'd', 'a'};
+    kRanking.insert(kRanking.end(), acName, acName + 16);
+    kRanking.insert(kRanking.end(), {0, 0, 10, 0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0, 9, 0, 0, 0});
+    ByteReader kRankReader(kRanking.data(), kRanking.size());
+    m_upGame->Events().On_NC_KQ_RANKING_CMD(kRankReader);
+    std::vector<uint8_t> kScore(18, 0);
+    kScore[0] = 1;
+    kScore.insert(kScore.end(), acName, acName + 16);
+    kScore.insert(kScore.end(), {16, 0, 0, 0, 20, 0, 0, 0, 24, 0, 0, 0});
+    ByteReader kScoreReader(kScore.data(), kScore.size());
+    m_upGame->Events().On_NC_KQ_REALTIMERANK_CMD(kScoreReader);
+    ASSERT_TRUE(IsShown(pkTable));
+    ASSERT_EQ(pkTable->GetList()->GetRowCount(), 1u);
+    ASSERT_TRUE(pkBoard->IsVisible());
+    m_upGame->OnFrameWorkMessage(153, 0, 0);
+    ASSERT_TRUE(IsShown(W().m_pkPrivateStoreWin));
+    m_upGame->Action().SetAutoRun(true);
+    m_upGame->Action().SetActionMode(3);
+
+    const uint8_t aucLink[10] = {1, 0, 0x10, 0, 0, 0, 0x20, 0, 0, 0};
+    ByteReader kLink(aucLink, sizeof(aucLink));
+    m_upGame->OnPacket(4, 79, kLink);
+    EXPECT_FALSE(IsShown(W().m_pkPrivateStoreWin));
+    EXPECT_FALSE(IsShown(pkTable));
+    EXPECT_EQ(pkTable->GetList()->GetRowCount(), 0u);
+    EXPECT_FALSE(pkBoard->IsVisible());
+    EXPECT_TRUE(pkBoard->GetRecords().empty());
+    EXPECT_FALSE(m_upGame->Action().IsAutoRun());
+    EXPECT_EQ(m_upGame->Action().GetActionMode(), 0);
+    UiWindowManager::Get().CloseWindow(W().m_pkPrivateStoreWin);
+}
+
 // The house information (35/11) fills the information window: the first seat's character as the
 // owner, the house name and the visitor limit beside the player count, over whatever the window
 // showed before (a visit through a town portal puts the portal's house name there). A new name

@@ -4,6 +4,7 @@
 #include "client/world/zone/TerrainNodePool.h"
 #include "engine/render/targets/NiDX9BaseTextureData.h"
 #include "client/world/tests/WorldTestSupport.h"
+#include "engine/core/geometry/GeometryGroupRegistry.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeDynamicData.h"
 #include "engine/core/property/NiAlphaProperty.h"
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -523,6 +525,48 @@ TEST_F(PgTerrainTest, GroundPatchFollowsTheHeights)
     NiRefPtr<NiTriShape> spStatic(new NiTriShape(4, new NiPoint3[4], nullptr, nullptr, nullptr, 0, 0, 2, new uint16_t[6]));
     EXPECT_FALSE(m_kTerrain.BuildGroundPatch(15.0f, 15.0f, 10.0f, 10.0f, spStatic.get()));
     EXPECT_FALSE(PgTerrain().BuildGroundPatch(15.0f, 15.0f, 10.0f, 10.0f, spShape.get()));
+}
+
+// A patch that outgrows its data tells the geometry-group manager: a new group of the dynamic kind,
+// the old data out of its group, the new data into the new group. Data large enough is reused
+// without a word to the manager.
+TEST_F(PgTerrainTest, AGrownGroundPatchMovesItsDataIntoANewDynamicGroup)
+{
+    struct RecordingGroups : GeometryGroupRegistry
+    {
+        int iGroup = 0;
+        std::vector<std::string> kCalls;
+        const NiGeometryData* pkRemoved = nullptr;
+        const NiGeometryData* pkAdded = nullptr;
+        Group CreateGroup(uint32_t uiKind) override
+        {
+            kCalls.push_back("create " + std::to_string(uiKind));
+            return &iGroup;
+        }
+        bool RemoveFromGroup(NiGeometryData* pkData, NiObject*) override
+        {
+            kCalls.emplace_back("remove");
+            pkRemoved = pkData;
+            return true;
+        }
+        bool AddToGroup(Group pkGroup, NiGeometryData* pkData, NiObject*) override
+        {
+            kCalls.emplace_back(pkGroup == &iGroup ? "add to the new group" : "add elsewhere");
+            pkAdded = pkData;
+            return true;
+        }
+    } kGroups;
+    ASSERT_TRUE(Load());
+    NiRefPtr<NiTriShapeDynamicData> spData(new NiTriShapeDynamicData(
+        4, new NiPoint3[4], nullptr, new NiColorRGBA[4], new NiFloatPair[4], 1, 0, 2, new uint16_t[6], 4, 2));
+    NiRefPtr<NiTriShape> spShape(new NiTriShape(spData.get()));
+    ASSERT_TRUE(m_kTerrain.BuildGroundPatch(15.0f, 15.0f, 10.0f, 10.0f, spShape.get()));
+    EXPECT_EQ(kGroups.kCalls, (std::vector<std::string>{"create 2", "remove", "add to the new group"}));
+    EXPECT_EQ(kGroups.pkRemoved, spData.get());
+    EXPECT_EQ(kGroups.pkAdded, spShape->GetModelData());
+    kGroups.kCalls.clear();
+    ASSERT_TRUE(m_kTerrain.BuildGroundPatch(16.0f, 15.0f, 10.0f, 10.0f, spShape.get()));
+    EXPECT_TRUE(kGroups.kCalls.empty());
 }
 }
 

@@ -144,6 +144,8 @@ int GameLinks::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
     m_rkGame.PushFrameWork(GetFrameWorkId(kLinkFrameWork), &kArgs);
 
     m_rkGame.Trade().ClosePrivateStore();
+    // The store window of the old map does not stay on screen over the new one.
+    CloseIfShown(m_rkGame.GetWindows().m_pkPrivateStoreWin);
     m_rkGame.Battle().CancelCastingBar();
     m_rkGame.Action().SetActionMode(0);
     m_rkGame.Action().SetAutoRun(false);

@@ -67,6 +67,8 @@ constexpr uint16_t kGuildName = 2011;   // use type 4, use kind 1, view "GuildNa
 constexpr uint16_t kRepairKit = 2012;   // use type 4, use kind 1, map-use 2: the house's repair kit
 constexpr uint16_t kGuildTendency = 2013;  // use type 4, use kind 1, view "GuildTendency"
 constexpr uint16_t kOats = 2014;        // class 22: a mount's feed
+constexpr uint16_t kHelmRed = 2015;     // "Helm(red)": worn, it makes "Helm(blue)" a replacement
+constexpr uint16_t kRing = 2016;        // use type 0, view "ProposeRing"
 
 constexpr uint16_t kSkillQuick = 300;
 constexpr uint16_t kSkillSlow = 301;
@@ -78,6 +80,8 @@ constexpr uint32_t kTextNotReady = 0x85F7D6D1;
 constexpr uint32_t kTextRoarLevel = 0x7FFED6DE;
 constexpr uint32_t kText2VaultLevel = 0x3B54509B;
 constexpr uint32_t kText2TargetPending = 0x075F1A1C;
+constexpr uint32_t kTextAskReplace = 0x093F290E;
+constexpr uint32_t kTextAskPropose = 0x90CCBBDF;
 
 struct ItemRow
 {
@@ -109,6 +113,8 @@ const std::vector<ItemRow>& ItemRows()
         {kRepairKit, "Kit", 1, 0, 4, "-", 2},
         {kGuildTendency, "Banner", 1, 0, 4, "-", 0, 0, "GuildTendency"},
         {kOats, "Oats", 1, 22, 1, "-"},
+        {kHelmRed, "Helm(red)", 0, 0, 1, "-"},
+        {kRing, "Ring", 1, 0, 0, "-", 0, 0, "ProposeRing"},
     };
     return s_kRows;
 }
@@ -211,7 +217,9 @@ protected:
         DataTableWriter kText = Texts({{kTextTradeOpen, "trading"},
                                        {kTextAskUse, "use %s? %n"},
                                        {kTextNotReady, "not ready"},
-                                       {kTextRoarLevel, "too young to roar"}});
+                                       {kTextRoarLevel, "too young to roar"},
+                                       {kTextAskReplace, "replace %s?"},
+                                       {kTextAskPropose, "propose to %s?"}});
         DataTableWriter kText2 = Texts({{kText2VaultLevel, "level %d needed"}, {kText2TargetPending, "choose the item first"}});
         ASSERT_TRUE(kInfo.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
         ASSERT_TRUE(kView.WriteFile(m_kFolder.Path("ItemViewInfo.qzt").c_str()));
@@ -629,4 +637,78 @@ TEST_F(ItemUseControllerTest, AnItemsCastRunsOnTheProductionBar)
     ASSERT_NE(pkBar, nullptr);
     EXPECT_TRUE(pkBar->IsVisible());
     EXPECT_GT(pkBar->GetDurationSeconds(), 1.4f);
+}
+
+// A use-kind-0 item whose name, cut at its "(", is the name of a worn item asks whether to replace
+// it; otherwise it asks the plain question with the cut name.
+TEST_F(ItemUseControllerTest, AnItemNamedLikeAWornOneAsksToReplaceIt)
+{
+    for (const bool bWorn : {false, true})
+    {
+        SCOPED_TRACE(bWorn ? "worn" : "not worn");
+        Inventory::Reset();
+        Place(iu::kAskEquip, 4);
+        if (bWorn)
+        {
+            ItemRecord kRecord{};
+            kRecord[0] = static_cast<uint8_t>(iu::kHelmRed);
+            kRecord[1] = static_cast<uint8_t>(iu::kHelmRed >> 8);
+            ItemObjectPtr spHelm = CreateItemFromRecord(kRecord);
+            ASSERT_NE(spHelm, nullptr);
+            ASSERT_TRUE(Inventory::Get().PlaceItem(kInvEquipment, spHelm.get(), 3));
+        }
+        ASSERT_NE(Use(4), nullptr);
+        const std::vector<MessageWin*> kBoxes = OpenBoxes();
+        ASSERT_EQ(kBoxes.size(), 1u);
+        EXPECT_STREQ(kBoxes[0]->GetLine(0)->GetText(), bWorn ? "replace Helm?" : "use Helm? %n");
+        FinishEventTree();
+        UiWindowManager::Get().DestroyAllWindows();
+    }
+}
+
+// A "ProposeRing" asks about the main character's target only when it is a player; an NPC target
+// or none ends the use without a question and sends nothing.
+TEST_F(ItemUseControllerTest, AProposeRingAsksOnlyAboutAPlayerTarget)
+{
+    struct Case
+    {
+        const char* pcName;
+        int iTarget;  // 0 none, 1 a player, 2 an NPC
+        size_t uBoxes;
+    };
+    for (const Case& k : {Case{"no target", 0, 0}, Case{"player", 1, 1}, Case{"npc", 2, 0}})
+    {
+        SCOPED_TRACE(k.pcName);
+        Inventory::Reset();
+        Place(iu::kRing, 6);
+        Char* pkOther = nullptr;
+        if (k.iTarget != 0)
+        {
+            pkOther = new Char();
+            pkOther->SetName("Mira");
+            pkOther->SetHandle(static_cast<uint16_t>(40 + k.iTarget));
+            if (k.iTarget == 2)
+                pkOther->SetKind(4);
+            CharMgr::Get().Register(pkOther, false);
+            ASSERT_TRUE(g_PKMAINCHAR->SelectTarget(pkOther));
+        }
+        m_kSent.clear();
+        ItemUseController* pkController = Use(6);
+        ASSERT_NE(pkController, nullptr);
+        const std::vector<MessageWin*> kBoxes = OpenBoxes();
+        ASSERT_EQ(kBoxes.size(), k.uBoxes);
+        if (k.uBoxes == 1)
+        {
+            EXPECT_STREQ(kBoxes[0]->GetLine(0)->GetText(), "propose to Mira?");
+            EXPECT_EQ(ItemUseController::Peek(), pkController) << "the box's answer comes back to it";
+        }
+        else
+        {
+            EXPECT_EQ(ItemUseController::Peek(), nullptr);
+        }
+        EXPECT_TRUE(m_kSent.empty());
+        g_PKMAINCHAR->SelectTarget(nullptr);
+        FinishEventTree();
+        UiWindowManager::Get().DestroyAllWindows();
+    }
 }
