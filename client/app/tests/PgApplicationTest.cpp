@@ -1309,3 +1309,23 @@ TEST(NiApplicationTest, TheFrameRateTextIsWrittenEveryThirtiethCallFromTheFrames
     }
     NiApplication::SetClock(nullptr);
 }
+
+TEST(NiApplicationTest, AnInputSystemThatCannotBeCreatedIsReportedAndFails)
+{
+    EngineStartupScope kEngine;
+    std::vector<Box> kBoxes;
+    os::MessageBoxHook kPrevious = os::SetMessageBoxHook([&kBoxes](const char* pcText, const char* pcCaption, unsigned) {
+        kBoxes.push_back({pcText, pcCaption});
+        return 1;
+    });
+    {
+        // No window: the input system has nothing to attach to and is not created.
+        NiApplication kApp("Input", 320, 240, 0, 0, false);
+        EXPECT_FALSE(kApp.CreateInputSystem());
+        EXPECT_EQ(kApp.GetInputSystem(), nullptr);
+    }
+    os::SetMessageBoxHook(kPrevious);
+    ASSERT_EQ(kBoxes.size(), 1u);
+    EXPECT_EQ(kBoxes[0].kText, "CreateInputSystem: Creation failed.");
+    EXPECT_EQ(kBoxes[0].kCaption, "NiApplication Error");
+}
