@@ -1287,7 +1287,9 @@ TEST(NiApplicationTest, TheFrameRateTextIsWrittenEveryThirtiethCallFromTheFrames
             kApp.IncrementFrameCount();
             kApp.UpdateFrameRateText();
             if (i < 30)
+            {
                 ASSERT_EQ(rkWindow.akPanes[0], "unchanged") << "call " << i;
+            }
         }
         EXPECT_EQ(rkWindow.akPanes[0], "fps: 50.0");
         EXPECT_NEAR(kApp.GetFrameRate(), 50.0f, 0.01f);

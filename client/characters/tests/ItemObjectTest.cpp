@@ -66,7 +66,9 @@ TEST(ItemObjectTest, EntryLengthsFollowTheWireCountOfEachClass)
         EXPECT_EQ(kReader.Position(), kCase.uiLength);
         EXPECT_EQ(spItem != nullptr, kCase.bObject);
         if (spItem)
+        {
             EXPECT_EQ(spItem->GetItemId(), kCase.usId);
+        }
     }
 }
 

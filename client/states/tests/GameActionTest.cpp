@@ -728,7 +728,9 @@ TEST_F(GameActionTest, ThePremiumPageReadsTheItemsTheInventoryMessagePutInThePre
         const ItemObject* pkExpected = k.uiSlot < kList15Slots ? Inventory::Get().GetItem(kInvList15, k.uiSlot) : nullptr;
         EXPECT_EQ(kItem.uiObject, reinterpret_cast<uintptr_t>(pkExpected)) << "slot " << k.uiSlot;
         if (k.pcName != nullptr)
+        {
             EXPECT_EQ(kItem.kInternalName, k.pcName) << "slot " << k.uiSlot;
+        }
     }
     for (const std::string& rkSeam : GetReportedSeams())
         EXPECT_EQ(rkSeam.find("Premium"), std::string::npos) << rkSeam;
