@@ -2,6 +2,7 @@
 // 3/3, 3/32 and 3/4, the world list), the answers of the login server (3/9, 3/12 outcomes, 3/23,
 // 3/28, short messages), the failure boxes and the quit rule tied to their own answer, the panel
 // and the credentials.
+#include "client/app/helpers/ResourcePaths.h"
 #include "client/app/tests/LoopbackPeer.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/sound/MusicBank.h"
@@ -22,7 +23,13 @@
 #include "engine/audio/NiAudioLibrary.h"
 #include "engine/audio/NiAudioSource.h"
 #include "engine/audio/NiAudioSystem.h"
+#include "engine/animation/keys/NiTextKeyExtraData.h"
+#include "engine/animation/keys/TextKey.h"
+#include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "client/world/toon/NsPgToonExtraData.h"
+#include "client/world/toon/ToonShading.h"
 #include "platform/audio/AudioOutput.h"
 #include "engine/core/object/NiTimeController.h"
 #include "engine/core/scene/culling/NiCamera.h"
@@ -204,6 +211,89 @@ TEST_F(AccountFrameWorkTest, ThreeShadowDecalsFollowTheCastersOverTheReceiversUn
         EXPECT_FALSE(spProbe->GetRoot()->GetAppCulled());
     m_kState.OnLeave();
     EXPECT_TRUE(m_kState.GetShadowProbes().empty());
+}
+
+namespace
+{
+// A login background of its own: a camera, the logos, a single large caster "dragon" (a flat
+// triangle 600 units across), no "cat", "Sphere01" or "cat_nora", and a "Note" whose first
+// text-key record holds three keys (a later record with one key is never read).
+bool WriteSparseBackground()
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("LoginBackground");
+    NiRefPtr<NiCamera> spCamera(new NiCamera());
+    spCamera->SetName("Camera01");
+    spRoot->AttachChild(spCamera.get());
+    NiRefPtr<NiNode> spDragon(new NiNode());
+    spDragon->SetName("dragon");
+    auto* pkV = new NiPoint3[3]{NiPoint3(-300.0f, 0.0f, 0.0f), NiPoint3(300.0f, 0.0f, 0.0f), NiPoint3(0.0f, 300.0f, 0.0f)};
+    auto* pusTris = new uint16_t[3]{0, 1, 2};
+    NiRefPtr<NiTriShape> spWing(new NiTriShape(3, pkV, nullptr, nullptr, nullptr, 0, 0, 1, pusTris));
+    spDragon->AttachChild(spWing.get());
+    spRoot->AttachChild(spDragon.get());
+    NiRefPtr<NiNode> spNote(new NiNode());
+    spNote->SetName("Note");
+    NiRefPtr<NiTextKeyExtraData> spThree(new NiTextKeyExtraData());
+    const TextKey akThree[3] = {TextKey(0.5f, "a"), TextKey(1.0f, "b"), TextKey(2.0f, "c")};
+    spThree->SetKeys(akThree, 3);
+    spNote->AddExtraData(spThree.get());
+    NiRefPtr<NiTextKeyExtraData> spOne(new NiTextKeyExtraData());
+    const TextKey akOne[1] = {TextKey(3.0f, "late")};
+    spOne->SetKeys(akOne, 1);
+    spNote->AddExtraData(spOne.get());
+    spRoot->AttachChild(spNote.get());
+    for (const char* pcLogo : {"logo02", "logo01"})
+    {
+        NiRefPtr<NiNode> spLogo(new NiNode());
+        spLogo->SetName(pcLogo);
+        spRoot->AttachChild(spLogo.get());
+    }
+    NiObjectStream kStream;
+    kStream.InsertTopLevelObject(spRoot.get());
+    return kStream.SaveFile(MakePath(GetResMenuPath(), "Account\\LoginBackground.nif"));
+}
+} // namespace
+
+// A scene with one caster, no intro controller and unusable cue keys: the lone large caster's probe
+// takes the 1200 box, the two probes without a caster stay hidden (and never read past the list),
+// the cue times stay 0 but no cue plays without "cat_nora", the logos never change, and the
+// outline switch is as it was after every frame.
+TEST_F(AccountFrameWorkTest, ASceneWithOneLargeCasterAndNoIntroKeepsItsShadowsAndLogosInBounds)
+{
+    ASSERT_TRUE(WriteSparseBackground());
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    ASSERT_EQ(m_kState.GetShadowCasters().size(), 1u);
+    EXPECT_GT(m_kState.GetShadowCasters()[0]->GetWorldBound().m_fRadius, 100.0f);
+    EXPECT_EQ(m_kState.GetIntroController(), nullptr);
+    EXPECT_FLOAT_EQ(m_kState.GetCueTime(0), 0.0f);
+    EXPECT_FLOAT_EQ(m_kState.GetCueTime(1), 0.0f);
+    const std::vector<NiRefPtr<ShadowDecal>>& kProbes = m_kState.GetShadowProbes();
+    ASSERT_EQ(kProbes.size(), 3u);
+    EXPECT_FLOAT_EQ(kProbes[0]->GetProbe().GetWidth(), 1200.0f);
+    EXPECT_FLOAT_EQ(kProbes[0]->GetProbe().GetHeight(), 1200.0f);
+    for (size_t i = 1; i < kProbes.size(); ++i)
+        EXPECT_LT(kProbes[i]->GetProbe().GetWidth(), 1200.0f) << i;
+
+    NsPgToonExtraData* pkToon = GetToonParameters();
+    const bool bFirstLogoShown = !m_kState.GetFirstLogo()->GetAppCulled();
+    for (int iFrame = 0; iFrame < 10; ++iFrame)
+    {
+        if (pkToon != nullptr)
+            pkToon->m_bOn = 1;
+        m_kState.Update(m_fTime += 0.5f);
+        if (pkToon != nullptr)
+        {
+            EXPECT_EQ(pkToon->m_bOn, 1);
+        }
+        EXPECT_FALSE(kProbes[0]->GetRoot()->GetAppCulled());
+        EXPECT_TRUE(kProbes[1]->GetRoot()->GetAppCulled());
+        EXPECT_TRUE(kProbes[2]->GetRoot()->GetAppCulled());
+        EXPECT_FALSE(m_kState.IsCuePlayed(0));
+        EXPECT_FALSE(m_kState.IsCuePlayed(1));
+        EXPECT_EQ(!m_kState.GetFirstLogo()->GetAppCulled(), bFirstLogoShown);
+        EXPECT_EQ(m_kState.GetSecondLogo()->GetAppCulled(), bFirstLogoShown);
+    }
 }
 
 TEST_F(AccountFrameWorkTest, TheSampleIntroWalksTheCatInPlaysBothCuesAndChangesTheLogos)
