@@ -160,6 +160,38 @@ TEST_F(AccountFrameWorkTest, EnteringBuildsTheScreenAndConnects)
     EXPECT_FALSE(m_kState.GetSecondLogo()->GetAppCulled());
 }
 
+// The overlays: all four open and deaf to input; the vignette stretched over the screen, the age
+// rating centred at nine tenths across and a tenth down, the maker logo pushed into the lower right
+// corner and the publisher logo into the lower left; the world window built but closed.
+TEST_F(AccountFrameWorkTest, TheOverlaysOpenInTheirPlacesAndTheWorldWindowWaitsClosed)
+{
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    UiWindowManager& kUi = UiWindowManager::Get();
+    const int32_t iW = static_cast<int32_t>(kUi.GetScreenWidth());
+    const int32_t iH = static_cast<int32_t>(kUi.GetScreenHeight());
+    for (int i = 0; i < 4; ++i)
+    {
+        PgWinImage* pkOverlay = m_kState.GetOverlay(i);
+        ASSERT_NE(pkOverlay, nullptr) << i;
+        EXPECT_TRUE(kUi.IsOpen(pkOverlay)) << i;
+        EXPECT_FALSE(pkOverlay->IsEnabled()) << i;
+    }
+    PgWinImage* pkVignette = m_kState.GetOverlay(0);
+    EXPECT_EQ(pkVignette->GetWidth(), iW);
+    EXPECT_EQ(pkVignette->GetHeight(), iH);
+    PgWinImage* pkAge = m_kState.GetOverlay(1);
+    EXPECT_NEAR((pkAge->GetLeft() + pkAge->GetRight()) / 2.0f, 0.9f * iW, 1.5f);
+    EXPECT_NEAR((pkAge->GetTop() + pkAge->GetBottom()) / 2.0f, 0.1f * iH, 1.5f);
+    PgWinImage* pkMaker = m_kState.GetOverlay(2);
+    EXPECT_EQ(pkMaker->GetRight(), iW - 1);
+    EXPECT_EQ(pkMaker->GetBottom(), iH - 1);
+    PgWinImage* pkPublisher = m_kState.GetOverlay(3);
+    EXPECT_EQ(pkPublisher->GetLeft(), 0);
+    EXPECT_EQ(pkPublisher->GetBottom(), iH - 1);
+    ASSERT_NE(m_kState.GetWorldWindow(), nullptr);
+    EXPECT_FALSE(kUi.IsOpen(m_kState.GetWorldWindow()));
+}
+
 // The login panel's sheet and the world list's two sheets are this state's alone: leaving lets
 // them go (nothing else holds them), and coming back builds the world list from sheets read again.
 TEST_F(AccountFrameWorkTest, LeavingLetsTheLoginAndWorldListSheetsGo)
