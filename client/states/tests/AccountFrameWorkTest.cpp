@@ -36,7 +36,10 @@
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 namespace frontend_tests
@@ -752,6 +755,48 @@ TEST_F(AccountFrameWorkTest, TheWorldListOpensTheWorldWindowAndStatusRefreshesOn
     EXPECT_TRUE(kUi.IsOpen(m_kState.GetLoginPanel()));
     EXPECT_EQ(m_kState.GetLoginPanel()->GetFocus(), AccountWin::FOCUS_ID);
     EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
+}
+
+// The ways back from the world list to the panel: the exit window's button, the list's command 1
+// and Escape; each closes the list with its exit window and opens the panel. Both windows stand
+// where the screen's fractions put them.
+TEST_F(AccountFrameWorkTest, TheExitButtonCommandOneAndEscapeLeaveTheWorldList)
+{
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    UiWindowManager& kUi = UiWindowManager::Get();
+    WorldSelectWin* pkWorlds = m_kState.GetWorldWindow();
+    ASSERT_NE(pkWorlds, nullptr);
+    WorldSelectExitWin* pkExit = pkWorlds->GetExitWindow();
+    ASSERT_NE(pkExit, nullptr);
+    const float fW = static_cast<float>(kUi.GetScreenWidth());
+    const float fH = static_cast<float>(kUi.GetScreenHeight());
+    // Centred at (0.51, 0.6) of the screen, then pushed back inside it (the list is taller than
+    // the room below its centre).
+    const auto kPlaced = [](float fArea, float fFraction, int32_t iSize) {
+        const float fLeft = fFraction * (fArea - 1.0f) - static_cast<float>(iSize / 2);
+        return std::clamp(static_cast<int32_t>(fLeft), 0, static_cast<int32_t>(fArea) - iSize);
+    };
+    EXPECT_NEAR(pkWorlds->GetLeft(), kPlaced(fW, 0.51f, pkWorlds->GetWidth()), 1);
+    EXPECT_NEAR(pkWorlds->GetTop(), kPlaced(fH, 0.6f, pkWorlds->GetHeight()), 1);
+    // The exit window's centre at (0.95, 0.06), pushed back inside the screen.
+    EXPECT_LE(pkExit->GetRight(), static_cast<int32_t>(fW) - 1);
+    EXPECT_GE(pkExit->GetTop(), 0);
+    EXPECT_GT(pkExit->GetLeft(), static_cast<int32_t>(0.5f * fW));
+    EXPECT_LT(pkExit->GetTop(), static_cast<int32_t>(0.5f * fH));
+    const std::function<void()> akWays[] = {[&] { pkExit->OnEvent5(0, 0); },
+                                            [&] { pkWorlds->OnEvent5(1, 0); },
+                                            [&] { Tap(WorldSelectWin::kKeyEscape); }};
+    for (size_t i = 0; i < std::size(akWays); ++i)
+    {
+        Packet(3, 10, WorldListPayload());
+        ASSERT_TRUE(kUi.IsOpen(pkWorlds)) << i;
+        ASSERT_TRUE(kUi.IsOpen(pkExit)) << i;
+        ASSERT_FALSE(kUi.IsOpen(m_kState.GetLoginPanel())) << i;
+        akWays[i]();
+        EXPECT_FALSE(kUi.IsOpen(pkWorlds)) << i;
+        EXPECT_FALSE(kUi.IsOpen(pkExit)) << i;
+        EXPECT_TRUE(kUi.IsOpen(m_kState.GetLoginPanel())) << i;
+    }
 }
 
 TEST_F(AccountFrameWorkTest, F5SendsTheWorldStatusRequest)
