@@ -124,6 +124,12 @@ public:
     // ---- What tests and the seams read ---------------------------------------------------------
     AccountWin* GetLoginPanel() const { return m_pkLoginPanel; }
     WorldSelectWin* GetWorldWindow() const { return m_pkWorldWindow; }
+    // The overlays in build order: vignette, age rating, maker logo, publisher logo.
+    PgWinImage* GetOverlay(int iIndex) const
+    {
+        PgWinImage* const apkOverlays[4] = {m_pkVignette, m_pkAgeImage, m_pkLogoImage, m_pkPublisherImage};
+        return (iIndex >= 0 && iIndex < 4) ? apkOverlays[iIndex] : nullptr;
+    }
     bool IsQuitPending() const { return m_bQuitPending; }
     bool IsWorldRequestSent() const { return m_bWorldRequestSent; }
     // The login session carries the attempt made on entering (not one the player submitted).

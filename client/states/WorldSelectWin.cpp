@@ -244,9 +244,13 @@ void WorldSelectWin::LayOutRows()
                 const float fT = static_cast<float>(uiY) / m_uiAtlasH;
                 const float fR = static_cast<float>(uiX + kAtlasCellW) / m_uiAtlasW;
                 const float fB = static_cast<float>(uiY + kAtlasCellH) / m_uiAtlasH;
+                // Marked changed: a button drawn before (an earlier list) would keep its old cell.
                 if (NiScreenElementsData* pkQuad = pkImage->GetQuad(s))
+                {
                     pkQuad->SetTexCoords(0, 0, NiFloatPair(fL, fT), NiFloatPair(fL, fB), NiFloatPair(fR, fB),
                                          NiFloatPair(fR, fT));
+                    pkQuad->MarkAsChanged(NiGeometryData::TEXTURE_MASK);
+                }
             }
         }
         else

@@ -96,9 +96,8 @@ bool ReadCommandLineFile(const char* pcGamePath, std::string& kText)
     os::File kFile = os::File::Open(pcGamePath, os::FileMode::Read);
     if (!kFile.IsOpen())
         return false;
-    const int64_t iSize = kFile.Size();
-    if (iSize < 0 || iSize > AppCommandLine::kMaxFileBytes)
-        return false;
+    // Only the first 1023 characters are read, whatever the file's size: a file that opened is
+    // the command line.
     char acBuffer[AppCommandLine::kMaxTextLength];
     const size_t uiRead = kFile.Read(acBuffer, sizeof(acBuffer));
     for (size_t i = 0; i < uiRead && acBuffer[i] != '\0'; ++i)

@@ -5,8 +5,8 @@
 // option once. The text comes from "./cmdline.txt" when that file exists (then the process
 // command line is not used, even when the file is empty), else from the process arguments.
 //
-// Outside input is bounded: "./cmdline.txt" is read only when it is at most kMaxFileBytes long
-// (its first 1023 characters), and a process argument longer than kMaxArgumentLength is ignored.
+// Outside input is bounded: only the first 1023 characters of "./cmdline.txt" are read, and a
+// process argument longer than kMaxArgumentLength is ignored.
 // One global instance (SetCommandLine / GetCommandLine); main thread only.
 #include <cstdint>
 #include <memory>
@@ -17,7 +17,6 @@ class AppCommandLine
 {
 public:
     static constexpr size_t kMaxTextLength = 1023;
-    static constexpr int64_t kMaxFileBytes = 32768;
     static constexpr size_t kMaxArgumentLength = 1024;
     static constexpr int32_t kMaxArguments = 256;
 
@@ -45,8 +44,8 @@ void SetCommandLine(const char* pcText);
 AppCommandLine* GetCommandLine();
 void ClearCommandLine();
 
-// The text of "./cmdline.txt" (line breaks as blanks, at most 1023 characters); false when the
-// file does not open or is larger than AppCommandLine::kMaxFileBytes.
+// The text of "./cmdline.txt" (line breaks as blanks, its first 1023 characters); false only
+// when the file does not open.
 bool ReadCommandLineFile(const char* pcGamePath, std::string& kText);
 // The process arguments 1..n joined by blanks, an argument holding a blank quoted; arguments
 // longer than kMaxArgumentLength or holding a double quote are ignored.

@@ -108,13 +108,17 @@ TEST_F(CommandLineFileTest, LineBreaksBecomeBlanksAndTextPast1023CharactersIsIgn
     EXPECT_EQ(Split(kText.c_str()).size(), 3u);
 }
 
-TEST_F(CommandLineFileTest, AMissingOrOversizedFileIsNotUsed)
+TEST_F(CommandLineFileTest, AMissingFileIsNotUsedAndALargeOneGivesItsFirst1023Characters)
 {
     std::string kText;
     EXPECT_FALSE(ReadCommandLineFile(m_kPath.c_str(), kText));
-    Write(std::string(static_cast<size_t>(AppCommandLine::kMaxFileBytes) + 1, 'y'));
-    EXPECT_FALSE(ReadCommandLineFile(m_kPath.c_str(), kText));
     EXPECT_EQ(kText, "");
+    // A file far larger than the text it gives is still the command line (the process
+    // arguments are then not used).
+    Write("-full " + std::string(40000, 'y'));
+    ASSERT_TRUE(ReadCommandLineFile(m_kPath.c_str(), kText));
+    ASSERT_EQ(kText.size(), 1023u);
+    EXPECT_EQ(Split(kText.c_str()).front(), "-full");
 }
 
 TEST(AppCommandLineTest, ProcessArgumentsAreJoinedWithBoundsAndQuotes)

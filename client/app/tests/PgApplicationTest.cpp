@@ -1336,3 +1336,77 @@ TEST_F(PgApplicationTest, TheCrashReportCarriesTheOwnCharactersNameToTheWorldSes
     pkWorld->Disconnect();
     PlayerCharData::Get().Reset();
 }
+
+namespace frame_rate_text_tests
+{
+double g_dClock = 0.0;
+double Clock() { return g_dClock; }
+}  // namespace frame_rate_text_tests
+
+TEST(NiApplicationTest, TheFrameRateTextIsWrittenEveryThirtiethCallFromTheFramesAndTimeSinceTheLast)
+{
+    using frame_rate_text_tests::g_dClock;
+    EngineStartupScope kEngine;
+    NiApplication::SetClock(&frame_rate_text_tests::Clock);
+    {
+        NiApplication kApp("Rate", 320, 240, 0, 2, false);
+        AppWindowRecord& rkWindow = kApp.GetWindowRecord();
+        rkWindow.bStatusBar = true;
+        // The first call writes at once: nothing has run yet, so the rate is 0.
+        g_dClock = 5.0;
+        kApp.UpdateFrameTimer();
+        kApp.UpdateFrameRateText();
+        EXPECT_EQ(rkWindow.akPanes[0], "fps: 0.0");
+        // 30 frames of 0.02 s: the next text comes with the thirtieth call, 30 frames in 0.6 s.
+        for (int i = 1; i <= 30; ++i)
+        {
+            rkWindow.akPanes[0] = "unchanged";
+            g_dClock = 5.0 + 0.02 * i;
+            kApp.UpdateFrameTimer();
+            kApp.IncrementFrameCount();
+            kApp.UpdateFrameRateText();
+            if (i < 30)
+            {
+                ASSERT_EQ(rkWindow.akPanes[0], "unchanged") << "call " << i;
+            }
+        }
+        EXPECT_EQ(rkWindow.akPanes[0], "fps: 50.0");
+        EXPECT_NEAR(kApp.GetFrameRate(), 50.0f, 0.01f);
+        // The next 30 calls count from that text: 15 frames in 1.5 s.
+        for (int i = 1; i <= 30; ++i)
+        {
+            g_dClock += 0.05;
+            kApp.UpdateFrameTimer();
+            if (i % 2 == 0)
+                kApp.IncrementFrameCount();
+            kApp.UpdateFrameRateText();
+        }
+        EXPECT_EQ(rkWindow.akPanes[0], "fps: 10.0");
+        // Without a status bar nothing is shown.
+        rkWindow.bStatusBar = false;
+        for (int i = 0; i < 30; ++i)
+            kApp.UpdateFrameRateText();
+        EXPECT_EQ(rkWindow.akPanes[0], "fps: 10.0");
+    }
+    NiApplication::SetClock(nullptr);
+}
+
+TEST(NiApplicationTest, AnInputSystemThatCannotBeCreatedIsReportedAndFails)
+{
+    EngineStartupScope kEngine;
+    std::vector<Box> kBoxes;
+    os::MessageBoxHook kPrevious = os::SetMessageBoxHook([&kBoxes](const char* pcText, const char* pcCaption, unsigned) {
+        kBoxes.push_back({pcText, pcCaption});
+        return 1;
+    });
+    {
+        // No window: the input system has nothing to attach to and is not created.
+        NiApplication kApp("Input", 320, 240, 0, 0, false);
+        EXPECT_FALSE(kApp.CreateInputSystem());
+        EXPECT_EQ(kApp.GetInputSystem(), nullptr);
+    }
+    os::SetMessageBoxHook(kPrevious);
+    ASSERT_EQ(kBoxes.size(), 1u);
+    EXPECT_EQ(kBoxes[0].kText, "CreateInputSystem: Creation failed.");
+    EXPECT_EQ(kBoxes[0].kCaption, "NiApplication Error");
+}

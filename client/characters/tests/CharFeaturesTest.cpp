@@ -505,6 +505,13 @@ TEST(CharPortraitTest, KeysFaceRowsAndTheBlankPortrait)
     NiRefPtr<NiSourceTexture> spBlank = GetBlankPortraitTexture();
     ASSERT_TRUE(spBlank);
     EXPECT_EQ(GetBlankPortraitTexture(), spBlank.get());
+    // One opaque black pixel.
+    const NiPixelData* pkBlankPixels = spBlank->GetSourcePixelData();
+    ASSERT_NE(pkBlankPixels, nullptr);
+    EXPECT_EQ(pkBlankPixels->GetWidth(), 1u);
+    EXPECT_EQ(pkBlankPixels->GetHeight(), 1u);
+    const uint8_t* pucBlank = pkBlankPixels->GetPixels();
+    EXPECT_EQ((std::vector<uint8_t>(pucBlank, pucBlank + 4)), (std::vector<uint8_t>{0, 0, 0, 255}));
     EXPECT_EQ(GetPlayerPortrait(1, 1, 0, 0, 0), spBlank.get());
     EXPECT_EQ(GetPlayerPortraitCount(), 1u);
     EXPECT_EQ(GetPlayerPortrait(1, 1, 0, 0, 0), spBlank.get());

@@ -256,6 +256,65 @@ TEST(InventoryTest, HandItemsMustMatchTheEquippedChargedItem)
     EXPECT_FALSE(rkInventory.IsCompatibleWithEquipped(kBow));
 }
 
+TEST(InventoryTest, PairingRulesOfWeaponsShieldsAndChargedItemsPerSlot)
+{
+    // {id, class, stack, name, hand flag, weapon kind}
+    std::vector<TestItemRow> kRows = DefaultTestItemRows();
+    kRows.push_back({3001, 26, 1, "chargedA", 1, 4});
+    kRows.push_back({3002, 26, 1, "chargedB", 0, 4});
+    kRows.push_back({3003, 5, 1, "bowMatch", 1, 4});
+    kRows.push_back({3004, 5, 1, "otherKind", 1, 2});
+    kRows.push_back({3005, 7, 1, "shieldHand1", 1, 9});
+    kRows.push_back({3006, 7, 1, "shieldHand0", 0, 9});
+    kRows.push_back({3007, 6, 1, "armour", 0, 0});
+    ItemTableScope kTables(kRows);
+    ASSERT_TRUE(kTables.Ready());
+    Inventory& rkInventory = Inventory::Get();
+    auto Row = [](uint16_t usId) {
+        ItemInfoColumns kRow;
+        EXPECT_TRUE(ItemInfoColumns::Find(usId, kRow)) << usId;
+        return kRow;
+    };
+    struct Case
+    {
+        const char* pcName;
+        std::vector<std::pair<uint32_t, uint16_t>> kEquipped;  // {slot, item id}
+        uint16_t usCandidate;
+        bool bCompatible;
+    };
+    const Case akCases[] = {
+        // Class 5 and 7 are measured against the class-26 item of slot 13, else of slot 11.
+        {"weapon, nothing charged", {}, 3004, true},
+        {"weapon, same hand and kind", {{13, 3001}, {11, 3002}}, 3003, true},
+        {"weapon, other kind", {{13, 3001}}, 3004, false},
+        {"weapon, slot 13 before slot 11", {{13, 3002}, {11, 3001}}, 3003, false},
+        {"weapon, slot 11 when 13 is not charged", {{13, 3007}, {11, 3001}}, 3003, true},
+        {"shield, same hand", {{11, 3001}}, 3005, true},
+        {"shield, other hand", {{11, 3001}}, 3006, false},
+        {"shield, nothing charged", {}, 3006, true},
+        // Class 26 is measured against slots 10 and 12: the hand always, the kind of a class-5 item.
+        {"charged, empty hands", {}, 3001, true},
+        {"charged, weapon of its kind", {{10, 3003}}, 3001, true},
+        {"charged, weapon of another kind", {{12, 3004}}, 3001, false},
+        {"charged, shield of its hand (kind not asked)", {{10, 3005}}, 3001, true},
+        {"charged, shield of another hand", {{12, 3006}}, 3001, false},
+        // Every other class pairs with anything.
+        {"armour", {{13, 3001}}, 3007, true},
+    };
+    for (const Case& rkCase : akCases)
+    {
+        rkInventory.ClearEquipment();
+        std::vector<ItemObjectPtr> kHeld;
+        for (const auto& [uiSlot, usId] : rkCase.kEquipped)
+        {
+            kHeld.push_back(CreateItemById(usId));
+            ASSERT_TRUE(rkInventory.PlaceItem(kInvEquipment, kHeld.back().get(), uiSlot)) << rkCase.pcName;
+        }
+        EXPECT_EQ(rkInventory.IsCompatibleWithEquipped(Row(rkCase.usCandidate)), rkCase.bCompatible) << rkCase.pcName;
+    }
+    rkInventory.ClearEquipment();
+}
+
 TEST(ChargedEffectsTest, ListsSumsAndRemovals)
 {
     ItemTableScope kTables;

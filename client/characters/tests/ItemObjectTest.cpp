@@ -66,7 +66,9 @@ TEST(ItemObjectTest, EntryLengthsFollowTheWireCountOfEachClass)
         EXPECT_EQ(kReader.Position(), kCase.uiLength);
         EXPECT_EQ(spItem != nullptr, kCase.bObject);
         if (spItem)
+        {
             EXPECT_EQ(spItem->GetItemId(), kCase.usId);
+        }
     }
 }
 
@@ -219,6 +221,52 @@ TEST(ItemObjectTest, CountsAndFieldsFollowTheClass)
         EXPECT_EQ(spItem->GetRecordSize(), kCase.uiRecordSize);
         EXPECT_EQ(spItem->GetUpgradeLevel(), kCase.uiUpgrade);
         EXPECT_EQ(spItem->IsStack(), kCase.uiCount > 1);
+    }
+}
+
+TEST(ItemObjectTest, EveryClassHasItsRecordSizeCountWidthAndFieldPlaces)
+{
+    ItemTableScope kTables;
+    ASSERT_TRUE(kTables.Ready());
+    // Record bytes 2.. hold their own offsets, so a field read shows where it was read.
+    const struct
+    {
+        uint32_t uiClass;
+        uint32_t uiRecordSize;
+        uint32_t uiCount;
+        uint32_t uiUpgrade;
+        int32_t iExpiry;
+        int32_t iOptions;
+        int32_t iStatMarks;
+    } akCases[] = {
+        {0, 3, 2, 0, -1, -1, -1},         {1, 4, 0x0302, 0, -1, -1, -1},   {2, 6, 0x05040302, 0, -1, -1, -1},
+        {3, 4, 0x0302, 0, -1, -1, -1},    {4, 44, 1, 6, 2, 19, 9},          {5, 71, 1, 2, 42, 46, -1},
+        {6, 34, 1, 2, 5, 9, -1},          {7, 34, 1, 2, 5, 9, -1},          {8, 34, 1, 2, 5, 9, -1},
+        {9, 38, 1, 0, -1, -1, -1},        {10, 6, 1, 0, 2, -1, -1},         {11, 3, 1, 0, -1, -1, -1},
+        {12, 3, 2, 0, -1, -1, -1},        {13, 0, 1, 0, -1, -1, -1},        {14, 3, 2, 0, -1, -1, -1},
+        {15, 0, 1, 0, -1, -1, -1},        {16, 0, 1, 0, -1, -1, -1},        {17, 0, 1, 0, -1, -1, -1},
+        {18, 0, 1, 0, 2, -1, -1},         {19, 3, 2, 0, -1, -1, -1},        {20, 3, 2, 0, -1, -1, -1},
+        {21, 4, 0x0302, 0, -1, -1, -1},   {22, 3, 2, 0, -1, -1, -1},        {23, 10, 1, 0, 4, -1, -1},
+        {24, 6, 1, 0, -1, -1, -1},        {25, 3, 2, 0, -1, -1, -1},        {26, 6, 1, 0, -1, -1, -1},
+        {27, 6, 1, 0, 2, -1, -1},
+    };
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.uiClass);
+        ItemRecord kRecord{};
+        for (uint32_t i = 2; i < kItemRecordSize; ++i)
+            kRecord[i] = static_cast<uint8_t>(i);
+        SetRecordU16(kRecord, 0, static_cast<uint16_t>(1000 + kCase.uiClass));
+        ItemObjectPtr spItem = CreateItemFromRecord(kRecord);
+        ASSERT_NE(spItem, nullptr);
+        EXPECT_EQ(spItem->GetItemClass(), kCase.uiClass);
+        EXPECT_EQ(spItem->GetRecordSize(), kCase.uiRecordSize);
+        EXPECT_EQ(spItem->GetCount(), kCase.uiCount);
+        EXPECT_EQ(spItem->IsStack(), kCase.uiCount > 1);
+        EXPECT_EQ(spItem->GetUpgradeLevel(), kCase.uiUpgrade);
+        EXPECT_EQ(spItem->GetExpiryOffset(), kCase.iExpiry);
+        EXPECT_EQ(spItem->GetOptionListOffset(), kCase.iOptions);
+        EXPECT_EQ(spItem->GetStatMarksOffset(), kCase.iStatMarks);
     }
 }
 

@@ -2,6 +2,7 @@
 // 3/3, 3/32 and 3/4, the world list), the answers of the login server (3/9, 3/12 outcomes, 3/23,
 // 3/28, short messages), the failure boxes and the quit rule tied to their own answer, the panel
 // and the credentials.
+#include "client/app/helpers/ResourcePaths.h"
 #include "client/app/tests/LoopbackPeer.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/sound/MusicBank.h"
@@ -22,14 +23,23 @@
 #include "engine/audio/NiAudioLibrary.h"
 #include "engine/audio/NiAudioSource.h"
 #include "engine/audio/NiAudioSystem.h"
+#include "engine/animation/keys/NiTextKeyExtraData.h"
+#include "engine/animation/keys/TextKey.h"
+#include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "client/world/toon/NsPgToonExtraData.h"
+#include "client/world/toon/ToonShading.h"
 #include "platform/audio/AudioOutput.h"
 #include "engine/core/object/NiTimeController.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 namespace frontend_tests
@@ -153,6 +163,38 @@ TEST_F(AccountFrameWorkTest, EnteringBuildsTheScreenAndConnects)
     EXPECT_FALSE(m_kState.GetSecondLogo()->GetAppCulled());
 }
 
+// The overlays: all four open and deaf to input; the vignette stretched over the screen, the age
+// rating centred at nine tenths across and a tenth down, the maker logo pushed into the lower right
+// corner and the publisher logo into the lower left; the world window built but closed.
+TEST_F(AccountFrameWorkTest, TheOverlaysOpenInTheirPlacesAndTheWorldWindowWaitsClosed)
+{
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    UiWindowManager& kUi = UiWindowManager::Get();
+    const int32_t iW = static_cast<int32_t>(kUi.GetScreenWidth());
+    const int32_t iH = static_cast<int32_t>(kUi.GetScreenHeight());
+    for (int i = 0; i < 4; ++i)
+    {
+        PgWinImage* pkOverlay = m_kState.GetOverlay(i);
+        ASSERT_NE(pkOverlay, nullptr) << i;
+        EXPECT_TRUE(kUi.IsOpen(pkOverlay)) << i;
+        EXPECT_FALSE(pkOverlay->IsEnabled()) << i;
+    }
+    PgWinImage* pkVignette = m_kState.GetOverlay(0);
+    EXPECT_EQ(pkVignette->GetWidth(), iW);
+    EXPECT_EQ(pkVignette->GetHeight(), iH);
+    PgWinImage* pkAge = m_kState.GetOverlay(1);
+    EXPECT_NEAR((pkAge->GetLeft() + pkAge->GetRight()) / 2.0f, 0.9f * iW, 1.5f);
+    EXPECT_NEAR((pkAge->GetTop() + pkAge->GetBottom()) / 2.0f, 0.1f * iH, 1.5f);
+    PgWinImage* pkMaker = m_kState.GetOverlay(2);
+    EXPECT_EQ(pkMaker->GetRight(), iW - 1);
+    EXPECT_EQ(pkMaker->GetBottom(), iH - 1);
+    PgWinImage* pkPublisher = m_kState.GetOverlay(3);
+    EXPECT_EQ(pkPublisher->GetLeft(), 0);
+    EXPECT_EQ(pkPublisher->GetBottom(), iH - 1);
+    ASSERT_NE(m_kState.GetWorldWindow(), nullptr);
+    EXPECT_FALSE(kUi.IsOpen(m_kState.GetWorldWindow()));
+}
+
 // The login panel's sheet and the world list's two sheets are this state's alone: leaving lets
 // them go (nothing else holds them), and coming back builds the world list from sheets read again.
 TEST_F(AccountFrameWorkTest, LeavingLetsTheLoginAndWorldListSheetsGo)
@@ -204,6 +246,89 @@ TEST_F(AccountFrameWorkTest, ThreeShadowDecalsFollowTheCastersOverTheReceiversUn
         EXPECT_FALSE(spProbe->GetRoot()->GetAppCulled());
     m_kState.OnLeave();
     EXPECT_TRUE(m_kState.GetShadowProbes().empty());
+}
+
+namespace
+{
+// A login background of its own: a camera, the logos, a single large caster "dragon" (a flat
+// triangle 600 units across), no "cat", "Sphere01" or "cat_nora", and a "Note" whose first
+// text-key record holds three keys (a later record with one key is never read).
+bool WriteSparseBackground()
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("LoginBackground");
+    NiRefPtr<NiCamera> spCamera(new NiCamera());
+    spCamera->SetName("Camera01");
+    spRoot->AttachChild(spCamera.get());
+    NiRefPtr<NiNode> spDragon(new NiNode());
+    spDragon->SetName("dragon");
+    auto* pkV = new NiPoint3[3]{NiPoint3(-300.0f, 0.0f, 0.0f), NiPoint3(300.0f, 0.0f, 0.0f), NiPoint3(0.0f, 300.0f, 0.0f)};
+    auto* pusTris = new uint16_t[3]{0, 1, 2};
+    NiRefPtr<NiTriShape> spWing(new NiTriShape(3, pkV, nullptr, nullptr, nullptr, 0, 0, 1, pusTris));
+    spDragon->AttachChild(spWing.get());
+    spRoot->AttachChild(spDragon.get());
+    NiRefPtr<NiNode> spNote(new NiNode());
+    spNote->SetName("Note");
+    NiRefPtr<NiTextKeyExtraData> spThree(new NiTextKeyExtraData());
+    const TextKey akThree[3] = {TextKey(0.5f, "a"), TextKey(1.0f, "b"), TextKey(2.0f, "c")};
+    spThree->SetKeys(akThree, 3);
+    spNote->AddExtraData(spThree.get());
+    NiRefPtr<NiTextKeyExtraData> spOne(new NiTextKeyExtraData());
+    const TextKey akOne[1] = {TextKey(3.0f, "late")};
+    spOne->SetKeys(akOne, 1);
+    spNote->AddExtraData(spOne.get());
+    spRoot->AttachChild(spNote.get());
+    for (const char* pcLogo : {"logo02", "logo01"})
+    {
+        NiRefPtr<NiNode> spLogo(new NiNode());
+        spLogo->SetName(pcLogo);
+        spRoot->AttachChild(spLogo.get());
+    }
+    NiObjectStream kStream;
+    kStream.InsertTopLevelObject(spRoot.get());
+    return kStream.SaveFile(MakePath(GetResMenuPath(), "Account\\LoginBackground.nif"));
+}
+} // namespace
+
+// A scene with one caster, no intro controller and unusable cue keys: the lone large caster's probe
+// takes the 1200 box, the two probes without a caster stay hidden (and never read past the list),
+// the cue times stay 0 but no cue plays without "cat_nora", the logos never change, and the
+// outline switch is as it was after every frame.
+TEST_F(AccountFrameWorkTest, ASceneWithOneLargeCasterAndNoIntroKeepsItsShadowsAndLogosInBounds)
+{
+    ASSERT_TRUE(WriteSparseBackground());
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    ASSERT_EQ(m_kState.GetShadowCasters().size(), 1u);
+    EXPECT_GT(m_kState.GetShadowCasters()[0]->GetWorldBound().m_fRadius, 100.0f);
+    EXPECT_EQ(m_kState.GetIntroController(), nullptr);
+    EXPECT_FLOAT_EQ(m_kState.GetCueTime(0), 0.0f);
+    EXPECT_FLOAT_EQ(m_kState.GetCueTime(1), 0.0f);
+    const std::vector<NiRefPtr<ShadowDecal>>& kProbes = m_kState.GetShadowProbes();
+    ASSERT_EQ(kProbes.size(), 3u);
+    EXPECT_FLOAT_EQ(kProbes[0]->GetProbe().GetWidth(), 1200.0f);
+    EXPECT_FLOAT_EQ(kProbes[0]->GetProbe().GetHeight(), 1200.0f);
+    for (size_t i = 1; i < kProbes.size(); ++i)
+        EXPECT_LT(kProbes[i]->GetProbe().GetWidth(), 1200.0f) << i;
+
+    NsPgToonExtraData* pkToon = GetToonParameters();
+    const bool bFirstLogoShown = !m_kState.GetFirstLogo()->GetAppCulled();
+    for (int iFrame = 0; iFrame < 10; ++iFrame)
+    {
+        if (pkToon != nullptr)
+            pkToon->m_bOn = 1;
+        m_kState.Update(m_fTime += 0.5f);
+        if (pkToon != nullptr)
+        {
+            EXPECT_EQ(pkToon->m_bOn, 1);
+        }
+        EXPECT_FALSE(kProbes[0]->GetRoot()->GetAppCulled());
+        EXPECT_TRUE(kProbes[1]->GetRoot()->GetAppCulled());
+        EXPECT_TRUE(kProbes[2]->GetRoot()->GetAppCulled());
+        EXPECT_FALSE(m_kState.IsCuePlayed(0));
+        EXPECT_FALSE(m_kState.IsCuePlayed(1));
+        EXPECT_EQ(!m_kState.GetFirstLogo()->GetAppCulled(), bFirstLogoShown);
+        EXPECT_EQ(m_kState.GetSecondLogo()->GetAppCulled(), bFirstLogoShown);
+    }
 }
 
 TEST_F(AccountFrameWorkTest, TheSampleIntroWalksTheCatInPlaysBothCuesAndChangesTheLogos)
@@ -630,6 +755,48 @@ TEST_F(AccountFrameWorkTest, TheWorldListOpensTheWorldWindowAndStatusRefreshesOn
     EXPECT_TRUE(kUi.IsOpen(m_kState.GetLoginPanel()));
     EXPECT_EQ(m_kState.GetLoginPanel()->GetFocus(), AccountWin::FOCUS_ID);
     EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
+}
+
+// The ways back from the world list to the panel: the exit window's button, the list's command 1
+// and Escape; each closes the list with its exit window and opens the panel. Both windows stand
+// where the screen's fractions put them.
+TEST_F(AccountFrameWorkTest, TheExitButtonCommandOneAndEscapeLeaveTheWorldList)
+{
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    UiWindowManager& kUi = UiWindowManager::Get();
+    WorldSelectWin* pkWorlds = m_kState.GetWorldWindow();
+    ASSERT_NE(pkWorlds, nullptr);
+    WorldSelectExitWin* pkExit = pkWorlds->GetExitWindow();
+    ASSERT_NE(pkExit, nullptr);
+    const float fW = static_cast<float>(kUi.GetScreenWidth());
+    const float fH = static_cast<float>(kUi.GetScreenHeight());
+    // Centred at (0.51, 0.6) of the screen, then pushed back inside it (the list is taller than
+    // the room below its centre).
+    const auto kPlaced = [](float fArea, float fFraction, int32_t iSize) {
+        const float fLeft = fFraction * (fArea - 1.0f) - static_cast<float>(iSize / 2);
+        return std::clamp(static_cast<int32_t>(fLeft), 0, static_cast<int32_t>(fArea) - iSize);
+    };
+    EXPECT_NEAR(pkWorlds->GetLeft(), kPlaced(fW, 0.51f, pkWorlds->GetWidth()), 1);
+    EXPECT_NEAR(pkWorlds->GetTop(), kPlaced(fH, 0.6f, pkWorlds->GetHeight()), 1);
+    // The exit window's centre at (0.95, 0.06), pushed back inside the screen.
+    EXPECT_LE(pkExit->GetRight(), static_cast<int32_t>(fW) - 1);
+    EXPECT_GE(pkExit->GetTop(), 0);
+    EXPECT_GT(pkExit->GetLeft(), static_cast<int32_t>(0.5f * fW));
+    EXPECT_LT(pkExit->GetTop(), static_cast<int32_t>(0.5f * fH));
+    const std::function<void()> akWays[] = {[&] { pkExit->OnEvent5(0, 0); },
+                                            [&] { pkWorlds->OnEvent5(1, 0); },
+                                            [&] { Tap(WorldSelectWin::kKeyEscape); }};
+    for (size_t i = 0; i < std::size(akWays); ++i)
+    {
+        Packet(3, 10, WorldListPayload());
+        ASSERT_TRUE(kUi.IsOpen(pkWorlds)) << i;
+        ASSERT_TRUE(kUi.IsOpen(pkExit)) << i;
+        ASSERT_FALSE(kUi.IsOpen(m_kState.GetLoginPanel())) << i;
+        akWays[i]();
+        EXPECT_FALSE(kUi.IsOpen(pkWorlds)) << i;
+        EXPECT_FALSE(kUi.IsOpen(pkExit)) << i;
+        EXPECT_TRUE(kUi.IsOpen(m_kState.GetLoginPanel())) << i;
+    }
 }
 
 TEST_F(AccountFrameWorkTest, F5SendsTheWorldStatusRequest)

@@ -363,6 +363,29 @@ TEST_F(FrontEndRenderGLTest, WorldSelectionWindowShowsAtlasButtonsLampsAndItsExi
     Draw(iX + 60, iY + 20 + 40 + 10);
     ExpectColour(iX + 41, iY + 61, 96, 10, Rgb(60 + 30, 200, 160), "hovered world button", iTol);
     ExpectColour(iX + 41, iY + 21, 96, 10, Rgb(60 + 15, 80, 160), "world button 1 unchanged", iTol);
+
+    // Back to the panel and a new list (worlds 7 and 4): opened again, the buttons already drawn
+    // show the new worlds' cells, not the ones drawn before.
+    UiWindowManager::Get().CloseWindow(pkWin);
+    const uint8_t aucAgain[2][2] = {{7, 6}, {4, 6}};
+    std::vector<uint8_t> kAgain = {2};
+    for (const auto& aucWorld : aucAgain)
+    {
+        kAgain.push_back(aucWorld[0]);
+        kAgain.resize(kAgain.size() + 16, 'W');
+        kAgain.push_back(aucWorld[1]);
+    }
+    ByteReader kAgainReader(kAgain.data(), kAgain.size());
+    ASSERT_TRUE(LoginServerInfo::Instance().SetWorldList(kAgainReader));
+    UiWindowManager::Get().OpenWindow(pkWin);
+    Draw();
+    for (int32_t r = 0; r < 2; ++r)
+    {
+        SCOPED_TRACE(r);
+        const uint32_t n = aucAgain[r][0];
+        ExpectColour(iX + 41, iY + 21 + 40 * r, 96, 10, Rgb(60 + 15 * n, 80, 160), "world button of the new list",
+                     iTol);
+    }
     os::DeleteFileA((std::string(GetResSystemPath()) + "WCInfo.hsb").c_str());
 }
 

@@ -149,6 +149,74 @@ TEST_F(GameActionTest, MessageIdsRunTheirOperationsWithTheirArguments)
         {169, 0, 0, {O(GOp::kToggleMap, 1)}},
         {170, 0, 0, {O(GOp::kToggleMap, 0)}},
         {212, 1, 0, {O(GOp::kMiniHouseMessage, 212, 1)}},
+        // The rest of the table, one row per id: the ids are the key map's and the buttons'.
+        {10, 0, 0, {O(GOp::kOpenChatInput)}},
+        {11, 0, 0, {O(GOp::kToggleCharInfoWin)}},
+        {104, 0, 0, {O(GOp::kToggleCharInfoWin)}},
+        {13, 0, 0, {O(GOp::kToggleSkillWin)}},
+        {106, 0, 0, {O(GOp::kToggleSkillWin)}},
+        {14, 0, 0, {O(GOp::kToggleActionWin)}},
+        {107, 0, 0, {O(GOp::kToggleActionWin)}},
+        {15, 0, 0, {O(GOp::kToggleQuestWin)}},
+        {17, 0, 0, {O(GOp::kToggleSocialWin)}},
+        {108, 0, 0, {O(GOp::kToggleSocialWin)}},
+        {18, 0, 0, {O(GOp::kToggleMiniHouseMenuWin)}},
+        {151, 0, 0, {O(GOp::kToggleMiniHouseMenuWin)}},
+        {19, 0, 0, {O(GOp::kToggleItemMallMenuWin)}},
+        {20, 0, 0, {O(GOp::kToggleSystemWin)}},
+        {28, 0, 0, {O(GOp::kSelectSelf)}},
+        {37, 0, 0, {}},
+        {39, 0, 0, {}},
+        {40, 0, 0, {O(GOp::kToggleChargedItemWin)}},
+        {179, 0, 0, {O(GOp::kToggleChargedItemWin)}},
+        {42, 0, 0, {O(GOp::kCycleNearbyTarget)}},
+        {67, 0, 0, {O(GOp::kUseShortCut, 36, 1)}},
+        {79, 0, 0, {O(GOp::kUseShortCut, 54, 1)}},
+        {93, 0, 0, {}},
+        {94, 0, 0, {}},
+        {95, 0, 0, {O(GOp::kToggleWalkRun)}},
+        {101, 0, 0, {O(GOp::kToggleStance)}},
+        {102, 0, 0, {O(GOp::kUseHpStone)}},
+        {103, 0, 0, {O(GOp::kUseSpStone)}},
+        {109, 0, 0, {O(GOp::kTogglePartyWinSize)}},
+        {110, 0, 0, {O(GOp::kSendCurrentMotion)}},
+        {111, 0, 0, {O(GOp::kAnswerPartyInvitation, 1)}},
+        {112, 0, 0, {O(GOp::kAnswerPartyInvitation, 0)}},
+        {113, 0, 0, {O(GOp::kAnswerTradeRequest, 1)}},
+        {114, 0, 0, {O(GOp::kAnswerTradeRequest, 0)}},
+        {115, 0, 0, {O(GOp::kTradeStep)}},
+        {119, 0, 0, {}},
+        {124, 0, 0, {}},
+        {126, 0, 0, {}},
+        {127, 0, 0, {O(GOp::kCancelTradeRequest)}},
+        {128, 0, 0, {}},
+        {129, 0, 0, {O(GOp::kCycleShortCutSubBars)}},
+        {131, 0, 0, {O(GOp::kSwapShortCutBar, 0)}},
+        {132, 3, 0, {O(GOp::kSwapShortCutSubBar, 3, 1)}},
+        {134, 0, 0, {O(GOp::kRefreshShortCutBars)}},
+        {152, 0, 0, {O(GOp::kAskOpenPrivateStore)}},
+        {155, 0, 0, {O(GOp::kClearPrivateStoreQuestion)}},
+        {156, 0, 0, {}},
+        {159, 0, 0, {}},
+        {161, 0, 0, {O(GOp::kToggleSit)}},
+        {162, 0, 0, {}},
+        {168, 0, 0, {}},
+        {171, 0, 0, {O(GOp::kToggleRefusal)}},
+        {172, 0, 0, {O(GOp::kToggleMiniHouseInventory)}},
+        {174, 0, 0, {}},
+        {180, 0, 0, {O(GOp::kMiniHouseMessage, 180, 0)}},
+        {181, 0, 0, {}},
+        {182, 0, 0, {}},
+        {190, 0, 0, {}},
+        {192, 0, 0, {}},
+        {195, 0, 0, {}},
+        {201, 0, 0, {}},
+        {206, 0, 0, {}},
+        {221, 0, 0, {O(GOp::kInventoryCellsDimmed, 1)}},
+        {222, 0, 0, {O(GOp::kInventoryCellsDimmed, 0)}},
+        {225, 0, 0, {O(GOp::kWingStoneMenu, 0)}},
+        {229, 0, 0, {O(GOp::kWingStoneMenu, 4)}},
+        {230, 9, 0, {O(GOp::kMiniHouseMessage, 230, 9)}},
     };
     for (const Case& rkCase : akCases)
         EXPECT_EQ(Post(rkCase.iId, rkCase.uiA, rkCase.uiB), rkCase.kExpected) << "id " << rkCase.iId;
@@ -171,12 +239,20 @@ TEST_F(GameActionTest, FocusGuardedIdsWaitWhileAnEditBoxHasTheFocus)
     EXPECT_TRUE(Post(100).empty());
     EXPECT_TRUE(Post(135).empty());
     EXPECT_FALSE(GameDisplaySizes::DisplayChanged());
+    const int32_t iPending = m_kGame.GetPendingMessageCount();
+    EXPECT_TRUE(Post(160).empty());
+    EXPECT_EQ(m_kGame.GetPendingMessageCount(), iPending) << "160 posts nothing while typing";
     pkBox->KillFocus(false);
     ASSERT_EQ(GetFocusedEditBox(), nullptr);
     EXPECT_EQ(Post(105), std::vector<std::string>{Op(GOp::kToggleInventory)});
     EXPECT_EQ(Post(41), std::vector<std::string>{Op(GOp::kAttackTarget)});
     EXPECT_EQ(Post(135), std::vector<std::string>{Op(GOp::kRelayoutWindows)});
     EXPECT_TRUE(GameDisplaySizes::DisplayChanged());
+    // 160 posts 152 to the state itself: the private-store question comes with the next delivery.
+    EXPECT_TRUE(Post(160).empty());
+    m_kOps.clear();
+    m_kGame.ProcessMessages();
+    EXPECT_EQ(m_kOps, std::vector<std::string>{Op(GOp::kAskOpenPrivateStore)});
 }
 
 TEST_F(GameActionTest, DisplaySizeMessagesWriteTheOptionRecordAndRelayOut)
@@ -652,7 +728,9 @@ TEST_F(GameActionTest, ThePremiumPageReadsTheItemsTheInventoryMessagePutInThePre
         const ItemObject* pkExpected = k.uiSlot < kList15Slots ? Inventory::Get().GetItem(kInvList15, k.uiSlot) : nullptr;
         EXPECT_EQ(kItem.uiObject, reinterpret_cast<uintptr_t>(pkExpected)) << "slot " << k.uiSlot;
         if (k.pcName != nullptr)
+        {
             EXPECT_EQ(kItem.kInternalName, k.pcName) << "slot " << k.uiSlot;
+        }
     }
     for (const std::string& rkSeam : GetReportedSeams())
         EXPECT_EQ(rkSeam.find("Premium"), std::string::npos) << rkSeam;

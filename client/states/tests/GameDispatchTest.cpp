@@ -10,6 +10,7 @@
 #include "client/characters/ground/GroundSkillEffects.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/trade/TradeState.h"
+#include "client/data/catalogue/ActionViewInfoTable.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/ColorInfoTable.h"
 #include "client/data/format/DataTableWriter.h"
@@ -34,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -884,6 +886,81 @@ TEST(GameHelpersTest, MapInfoByIdFindsTheFirstRowOrNone)
     MapInfoTable::Release();
     EXPECT_EQ(FindMapInfoById(5), nullptr);
     EXPECT_EQ(FindMobViewInfoById(0xFFFF), nullptr);
+}
+
+// ActionViewInfo by its first byte and by the 32-bit motion key at byte 105, MiniHouseFurniture by
+// the name from byte 2: the first match in row order wins; no match, or no table, finds nothing.
+TEST(GameHelpersTest, ActionViewInfoAndFurnitureLookupsTakeTheFirstMatch)
+{
+    EngineStartupScope kEngine;
+    {
+        DataTableWriter kWriter(ActionViewInfoTable::kLayoutId);
+        kWriter.SetScrambled(true);
+        const struct
+        {
+            uint8_t ucId;
+            uint32_t uiMotion;
+        } akRows[] = {{4, 0x01020304}, {9, 0x0A0B0C0D}, {9, 0x01020304}};
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            std::vector<uint8_t> kRow(std::max<uint32_t>(ActionViewInfoTable::kMinRowLength, 109), 0);
+            kRow[0] = akRows[i].ucId;
+            kRow[1] = static_cast<uint8_t>('A' + i);
+            for (int b = 0; b < 4; ++b)
+                kRow[105 + b] = static_cast<uint8_t>(akRows[i].uiMotion >> (8 * b));
+            ASSERT_TRUE(kWriter.AddRow(kRow.data(), kRow.size()));
+        }
+        const std::string kPath = ::testing::TempDir() + "ActionViewInfoLookupTest.qzt";
+        ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+        ASSERT_TRUE(ActionViewInfoTable::Load(kPath.c_str()));
+        const struct
+        {
+            const uint8_t* pucFound;
+            char cName;  // 0: no row
+        } kCases[] = {{FindActionViewInfoById(9), 'B'},          {FindActionViewInfoById(4), 'A'},
+                      {FindActionViewInfoById(5), 0},            {FindActionViewInfoByMotionKey(0x01020304), 'A'},
+                      {FindActionViewInfoByMotionKey(0x0A0B0C0D), 'B'}, {FindActionViewInfoByMotionKey(0x0D0C0B0A), 0}};
+        for (size_t i = 0; i < std::size(kCases); ++i)
+        {
+            if (kCases[i].cName == 0)
+            {
+                EXPECT_EQ(kCases[i].pucFound, nullptr) << i;
+            }
+            else
+            {
+                ASSERT_NE(kCases[i].pucFound, nullptr) << i;
+                EXPECT_EQ(kCases[i].pucFound[1], kCases[i].cName) << i;
+            }
+        }
+        ActionViewInfoTable::Release();
+        EXPECT_EQ(FindActionViewInfoById(9), nullptr);
+    }
+    {
+        DataTableWriter kWriter(MiniHouseFurnitureTable::kLayoutId);
+        kWriter.SetScrambled(true);
+        const char* const apcNames[] = {"Chair", "Table", "Chair"};
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            std::vector<uint8_t> kRow(160, 0);
+            kRow[0] = static_cast<uint8_t>(10 + i);
+            std::memcpy(kRow.data() + 2, apcNames[i], std::strlen(apcNames[i]));
+            ASSERT_TRUE(kWriter.AddRow(kRow.data(), kRow.size()));
+        }
+        const std::string kPath = ::testing::TempDir() + "MiniHouseFurnitureLookupTest.qzt";
+        ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+        ASSERT_TRUE(MiniHouseFurnitureTable::Load(kPath.c_str()));
+        const uint8_t* pucChair = FindMiniHouseFurnitureByName("Chair");
+        ASSERT_NE(pucChair, nullptr);
+        EXPECT_EQ(pucChair[0], 10);
+        const uint8_t* pucTable = FindMiniHouseFurnitureByName("Table");
+        ASSERT_NE(pucTable, nullptr);
+        EXPECT_EQ(pucTable[0], 11);
+        EXPECT_EQ(FindMiniHouseFurnitureByName("Chai"), nullptr);
+        EXPECT_EQ(FindMiniHouseFurnitureByName("Chairs"), nullptr);
+        EXPECT_EQ(FindMiniHouseFurnitureByName(""), nullptr);
+        MiniHouseFurnitureTable::Release();
+        EXPECT_EQ(FindMiniHouseFurnitureByName("Chair"), nullptr);
+    }
 }
 
 // The n-th MiniHouseObjAni row (from 0) whose keys at bytes 2 and 5 both match; rows matching only

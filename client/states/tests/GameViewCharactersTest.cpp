@@ -30,6 +30,8 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/action/GameActionSeams.h"
+#include "client/states/game/battle/GameBattle.h"
+#include "client/data/records/PlayerCharData.h"
 #include "client/states/game/dice/DiceGameMgr.h"
 #include "client/states/game/dice/GameDice.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -690,4 +692,56 @@ TEST_F(ViewCharactersTest, FeedWhileRidingFollowsTheMountsRidingRow)
     TextData::Release();
 }
 
+
+// The HP guard of hit records: the value given is lowered to the character's own HP (the main
+// character's from the player record); an unknown character or one without HP leaves it alone.
+TEST_F(ViewCharactersTest, TheHpGuardKeepsTheLowerHpAndRefusesUnknownOrDeadCharacters)
+{
+    Char* pkOther = Player(kAttacker, NiPoint3(0, 0, 5));
+    Char* pkDead = Player(kVictim, NiPoint3(50, 0, 5));
+    ASSERT_TRUE(pkOther && pkDead);
+    pkOther->SetHp(60);
+    pkDead->SetHp(0);
+    PlayerCharData::Get().SetHP(80);
+    const struct
+    {
+        uint16_t usHandle;
+        int32_t iGiven;
+        bool bKept;
+        int32_t iAfter;
+    } kCases[] = {{kAttacker, 150, true, 60}, {kAttacker, 40, true, 40},   {kMainHandle, 200, true, 80},
+                  {kMainHandle, 10, true, 10}, {kVictim, 50, false, 50}, {999, 50, false, 50}};
+    for (const auto& kCase : kCases)
+    {
+        int32_t iHp = kCase.iGiven;
+        EXPECT_EQ(m_kState.Battle().KeepLowerHp(kCase.usHandle, &iHp), kCase.bKept) << kCase.usHandle;
+        EXPECT_EQ(iHp, kCase.iAfter) << kCase.usHandle << " " << kCase.iGiven;
+    }
+    PlayerCharData::Get().SetHP(0);
+    int32_t iHp = 30;
+    EXPECT_FALSE(m_kState.Battle().KeepLowerHp(kMainHandle, &iHp));
+    EXPECT_EQ(iHp, 30);
+}
+
+// The recent attackers: one entry per attacker while it lives, dropped once older than 30 s.
+TEST_F(ViewCharactersTest, AnAttackerIsNotedOnceAndForgottenAfterThirtySeconds)
+{
+    ASSERT_NE(Player(kAttacker, NiPoint3(0, 0, 5)), nullptr);
+    GameBattle& rkBattle = m_kState.Battle();
+    m_kState.SetFrameTime(10.0f);
+    rkBattle.NoteAttacker(kAttacker);
+    m_kState.SetFrameTime(25.0f);
+    rkBattle.NoteAttacker(kAttacker);
+    rkBattle.NoteAttacker(kVictim);
+    EXPECT_EQ(rkBattle.GetRecentAttackerCount(), 2u);
+    rkBattle.DropOldAttackers(40.0f);
+    EXPECT_EQ(rkBattle.GetRecentAttackerCount(), 2u);
+    rkBattle.DropOldAttackers(40.5f);
+    EXPECT_EQ(rkBattle.GetRecentAttackerCount(), 1u);
+    m_kState.SetFrameTime(41.0f);
+    rkBattle.NoteAttacker(kAttacker);
+    EXPECT_EQ(rkBattle.GetRecentAttackerCount(), 2u);
+    rkBattle.DropOldAttackers(55.5f);
+    EXPECT_EQ(rkBattle.GetRecentAttackerCount(), 1u);
+}
 }  // namespace view_characters_test

@@ -142,6 +142,7 @@ TEST_F(WorldSelectWinTest, TwoClicksWithinHalfASecondConfirm)
     pkWin->OnEvent5(4, 0);
     ASSERT_TRUE(Saved());
     EXPECT_EQ(Saved()->first, 2);
+    EXPECT_EQ(Saved()->second, 0);
     EXPECT_EQ(pkWin->GetSelectedWorld(), 3);
     EXPECT_FALSE(pkWin->IsClickPending());
     // The same button twice, 0.6 s apart: selected, not confirmed.

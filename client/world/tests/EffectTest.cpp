@@ -309,6 +309,45 @@ TEST(EffectTest, TrailNodesStopAtTheFirstGap)
     Effect::SetTrailFactory(nullptr);
 }
 
+// A copy runs on its own clone of the scene with the original's duration and trail flag (its trails
+// collected again from the clone); a null scene root changes nothing.
+TEST(EffectTest, ACopyTakesTheDurationAndTrailsOnItsOwnSceneAndANullRootChangesNothing)
+{
+    int iMade = 0;
+    Effect::SetTrailFactory([&](NiAVObject*, uint16_t) {
+        ++iMade;
+        return NiRefPtr<Effect>(new Effect(nullptr, false, kNoCharHandle));
+    });
+    NiRefPtr<NiNode> spScene = TimedScene(5.0f);
+    NiRefPtr<NiNode> spTrail(new NiNode());
+    spTrail->SetName("AfterImg000");
+    spScene->AttachChild(spTrail.get());
+    NiRefPtr<Effect> spEffect(new Effect(spScene.get(), true, kNoCharHandle));
+    ASSERT_EQ(iMade, 1);
+    spEffect->SetDuration(2.0f);
+    NiRefPtr<Effect> spCopy = spEffect->Clone();
+    ASSERT_TRUE(spCopy);
+    EXPECT_EQ(iMade, 2);
+    EXPECT_EQ(spCopy->GetChildEffects().size(), 1u);
+    EXPECT_FLOAT_EQ(spCopy->GetDuration(), 2.0f);
+    ASSERT_NE(spCopy->GetSceneRoot(), nullptr);
+    EXPECT_NE(spCopy->GetSceneRoot(), spEffect->GetSceneRoot());
+    spCopy->Start(10.0f);
+    EXPECT_FALSE(spCopy->IsFinished(11.9f));
+    EXPECT_TRUE(spCopy->IsFinished(12.1f));
+    // A longer duration leaves the cloned controllers' 5 s as the length.
+    spCopy->SetDuration(10.0f);
+    EXPECT_FALSE(spCopy->IsFinished(14.9f));
+    EXPECT_TRUE(spCopy->IsFinished(15.1f));
+
+    NiNode* pkRoot = spEffect->GetSceneRoot();
+    spEffect->SetSceneRoot(nullptr);
+    EXPECT_EQ(spEffect->GetSceneRoot(), pkRoot);
+    spEffect->Start(0.0f);
+    EXPECT_FALSE(spEffect->IsFinished(1.9f));
+    Effect::SetTrailFactory(nullptr);
+}
+
 TEST(EffectTest, PlacementTurnsAndVisibility)
 {
     NiRefPtr<Effect> spEffect(new Effect(nullptr, false, kNoCharHandle));
