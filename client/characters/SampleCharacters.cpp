@@ -947,6 +947,8 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         // Two states that wave: bound by a shadow, and dazed.
         {16, "StaShadowBinding01", kShadowBindingState, "-", true, "DEBUFF", 0, "-", "-", "-", "Emotion_Wave"},
         {17, "StaDaze", kDazeState, "-", true, "DEBUFF", 0, "-", "-", "-", "Emotion_Wave"},
+        // While the own character bears it, every speech balloon shows blanks.
+        {18, "StaBlankSpeech", kBlankSpeechState, "-", false, "", 0, "-", "-"},
     };
     // The states drawn with a picture of their own: haste, stun and the shield.
     const std::pair<uint16_t, int32_t> kStateIcons[] = {{1, kSampleHasteIcon}, {2, kSampleStunIcon}, {6, kSampleShieldIcon}};

@@ -112,6 +112,7 @@ constexpr uint32_t kStunState = 20;
 constexpr uint32_t kOddState = 30;
 constexpr uint32_t kStoneState = 358;  // the body stops at the end of its sequence
 constexpr uint32_t kNoViewState = 40;
+constexpr uint32_t kBlankSpeechState = 337;  // AbState row 18: speech balloons show blanks
 // Sequence ids.
 constexpr int32_t kStandSequence = 101000;
 constexpr int32_t kWalkSequence = 201000;

@@ -394,6 +394,22 @@ TEST_F(OverheadTextTest, ACharacterThatDiesLosesItsPlateAndBalloonAtOnce)
     EXPECT_NE(Text().FindSpeechBalloon(101), nullptr);
 }
 
+TEST_F(OverheadTextTest, WhileTheOwnCharacterBearsTheBlankSpeechStateBalloonsShowBlanksOfTheSameLength)
+{
+    ASSERT_NE(SpawnPlayer(100, "Alder", 40, 0), nullptr);
+    char acLine[] = "Hello there";
+    ASSERT_TRUE(g_PKMAINCHAR->AddAbState(kBlankSpeechState, 30.0f, true));
+    ASSERT_GT(g_PKMAINCHAR->GetStateCount(kBlankSpeechState), 0);
+    SpeechBalloon* pkBalloon = Text().ShowSpeechBalloon(100, acLine);
+    ASSERT_NE(pkBalloon, nullptr);
+    EXPECT_EQ(pkBalloon->m_kText, std::string(sizeof(acLine) - 1, ' '));
+    EXPECT_STREQ(acLine, "Hello there") << "the caller's text is never written";
+    // Without the state the words show again.
+    g_PKMAINCHAR->RemoveAbState(kBlankSpeechState);
+    ASSERT_EQ(g_PKMAINCHAR->GetStateCount(kBlankSpeechState), 0);
+    EXPECT_EQ(Text().ShowSpeechBalloon(100, acLine)->m_kText, "Hello there");
+}
+
 TEST_F(OverheadTextTest, WithSpeechNameOffBalloonsAreMadeAndPlacedButTheirLayerIsHidden)
 {
     ASSERT_NE(SpawnPlayer(100, "Alder", 40, 0), nullptr);

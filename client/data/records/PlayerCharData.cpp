@@ -128,6 +128,7 @@ void PlayerCharData::Reset()
     m_iFreeStatPoints = 0;
     m_uiBattleValue = 0;
     m_aiFurtherStats.fill(0);
+    ClearChargedFlags();
     // Start-up defaults, used by developer start options before a zone login fills the record.
     std::memcpy(m_kBase.data() + kBaseName, "Tester", 6);
     std::memcpy(m_kBase.data() + kBaseMapName, "Rou", 3);

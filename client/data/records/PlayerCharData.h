@@ -167,6 +167,18 @@ public:
     // Further stats, ids 18..27 (0 for other ids).
     int32_t GetFurtherStat(int iStatId) const;
 
+    // ---- Charged flags ----
+    // The own character's five charged-item flags (index 0-4; other indexes read 0 and are not
+    // stored); the charged-level message clears them.
+    static constexpr size_t kChargedFlagCount = 5;
+    uint8_t GetChargedFlag(size_t uiIndex) const { return uiIndex < kChargedFlagCount ? m_aucChargedFlags[uiIndex] : 0; }
+    void SetChargedFlag(size_t uiIndex, uint8_t ucValue)
+    {
+        if (uiIndex < kChargedFlagCount)
+            m_aucChargedFlags[uiIndex] = ucValue;
+    }
+    void ClearChargedFlags() { m_aucChargedFlags.fill(0); }
+
     // Message: a count byte, then count entries {stat id byte, 32-bit value}; the count is
     // clamped to the entries the message holds.
     void ApplyStatList(ByteReader& rkMessage);
@@ -216,6 +228,7 @@ private:
     int32_t m_iFreeStatPoints = 0;
     uint32_t m_uiBattleValue = 0;
     std::array<int32_t, kFurtherStatCount> m_aiFurtherStats{};
+    std::array<uint8_t, kChargedFlagCount> m_aucChargedFlags{};
     mutable char m_acNameText[17] = {};
     mutable char m_acMapNameText[13] = {};
 };

@@ -695,6 +695,12 @@ TEST_F(GameSkillUseTest, CyclingTakesTheNearbyCharactersInTurnAndClearsTheTarget
     // The next one lies beyond 900 units: the first is taken again.
     m_kGame.Action().CycleTargetAmong({pkNear, pkFar});
     EXPECT_EQ(Sent(1), (SkillFrames{Select(21)}));
+    // With the own character chosen as target the walk starts again at the first character.
+    m_kGame.Action().SelectSelf();
+    ASSERT_EQ(g_PKMAINCHAR->GetTarget(), g_PKMAINCHAR);
+    Sent(1);
+    m_kGame.Action().CycleTargetAmong({pkNear, pkOther});
+    EXPECT_EQ(Sent(1), (SkillFrames{Select(21)}));
     // Only far characters: the target is cleared ((9, 8)).
     GameAction::ResetTargetCycle();
     m_kGame.Action().CycleTargetAmong({pkFar});

@@ -8,6 +8,7 @@
 #include "client/data/catalogue/QuestData.h"
 #include "client/data/text/TextLookup.h"
 #include "client/ui/controls/MessageWin.h"
+#include "client/ui/controls/NoticePopupWin.h"
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/PgWinBut.h"
@@ -34,7 +35,9 @@ constexpr size_t kMapNameOffset = 14;
 constexpr size_t kMapNameBytes = 40;
 constexpr int kStateComplete = 8;
 constexpr int kStateComingSoon = 3;
-constexpr uint32_t kPlainBox = 1;
+constexpr uint32_t kNoticeFrameTexture = 1;
+constexpr uint32_t kNoticeFrameCorner = 7;
+constexpr int32_t kNoticeLineSpacing = 5;
 struct LevelHint
 {
     uint32_t uiLevel;
@@ -402,14 +405,22 @@ void QuestNewsWin::Update(float fTime)
         m_upEffect->Update(fTime);
 }
 
+PgWin* QuestNewsWin::GetTextBox() const
+{
+    return m_pkMessage;
+}
+
 void QuestNewsWin::ShowText()
 {
     if (m_pkMessage != nullptr)
         return;
-    m_pkMessage = CreateMessageWin(kPlainBox);
+    // A notice box on the menu frame (UI texture 1, corners 7 x 7) laid out around the text.
+    m_pkMessage = CreateNoticePopupWin(FindUiTexture(kNoticeFrameTexture), kNoticeFrameCorner, kNoticeFrameCorner,
+                                       nullptr);
     if (m_pkMessage == nullptr)
         return;
     m_pkMessage->SetOwner(this);
+    m_pkMessage->SetLineSpacing(kNoticeLineSpacing);
     m_pkMessage->SetText(m_acText.data());
     UiWindowManager& kUi = UiWindowManager::Get();
     kUi.OpenWindow(m_pkMessage);

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-class MessageWin;
+class NoticePopupWin;
 class NiTexture;
 class PgWinBut;
 class PgWinImage;
@@ -97,7 +97,8 @@ public:
     const char* GetText() const { return m_acText.data(); }
     PgWinBut* GetIcon() const { return m_pkIcon; }
     PgWinImage* GetHead(uint32_t i) const { return i < 2 ? m_apkHeads[i] : nullptr; }
-    MessageWin* GetMessageWin() const { return m_pkMessage; }
+    // The box that shows the text after a click on the icon (null while none is shown).
+    PgWin* GetTextBox() const;
 
 private:
     void SetText(const std::string& kText);
@@ -109,7 +110,7 @@ private:
     bool m_bOpenPending = false;
     bool m_bEffectPending = false;
     std::array<PgWinImage*, 2> m_apkHeads{};
-    MessageWin* m_pkMessage = nullptr;
+    NoticePopupWin* m_pkMessage = nullptr;
 };
 
 QuestFinishWin* CreateQuestFinishWin(PgEventSink* pkOwner, QuestWindowOwner* pkGame);

@@ -14,6 +14,7 @@
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/QuestTestRecords.h"
 #include "client/ui/controls/MessageWin.h"
+#include "client/ui/controls/NoticePopupWin.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
@@ -798,5 +799,20 @@ TEST_F(QuestWindowsTest, TheNewQuestNoticeKeepsItsTextWithinItsBufferAndOpens)
     pkWin->Update(101.6f);
     EXPECT_NE(pkWin->GetHead(0)->IsVisible(), bFirst);
     EXPECT_NE(pkWin->GetHead(1)->IsVisible(), pkWin->GetHead(0)->IsVisible());
+
+    // A click on the icon shows the text in a notice box laid out around it (line spacing 5),
+    // hung under the notice; its OK closes the notice.
+    ASSERT_TRUE(windowtest::WriteQuestionBoxScene());
+    pkWin->OnEvent5(10, 0);
+    auto* pkBox = dynamic_cast<NoticePopupWin*>(pkWin->GetTextBox());
+    ASSERT_NE(pkBox, nullptr);
+    EXPECT_EQ(pkBox->GetParentWin(), pkWin);
+    EXPECT_STREQ(pkBox->GetText()->GetText(), pkWin->GetText());
+    EXPECT_EQ(pkBox->GetText()->GetLineSpacing(), 5);
+    pkWin->OnEvent5(10, 0);
+    EXPECT_EQ(pkWin->GetTextBox(), pkBox) << "one box at a time";
+    pkBox->OnEvent5(NoticePopupWin::kOkCommand, 0);
+    EXPECT_EQ(pkWin->GetTextBox(), nullptr);
+    EXPECT_FALSE(Ui().IsOpen(pkWin));
 }
 }  // namespace questwindowstest

@@ -435,8 +435,10 @@ void GameAction::CycleTargetAmong(const std::vector<Char*>& kNearby)
     if (pkMain == nullptr || m_bNearbyTargetLock)
         return;
     size_t& ruiIndex = CycleIndex();
+    // A missing target, the own character chosen as target, or an NPC starts the walk afresh.
     Char* pkTarget = pkMain->GetTarget();
-    if (pkTarget == nullptr || pkTarget->IsNpc() || ruiIndex >= kNearby.size() || ruiIndex > kCycleLimit)
+    if (pkTarget == nullptr || pkTarget == pkMain || pkTarget->IsNpc() || ruiIndex >= kNearby.size() ||
+        ruiIndex > kCycleLimit)
         ruiIndex = 0;
     if (kNearby.empty())
     {

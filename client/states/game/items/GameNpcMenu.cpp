@@ -3,9 +3,9 @@
 // (item-mall) effects, flags, level bars and private store slots. Bodies are read with the
 // bounded reader: a message shorter than its fields is dropped and a list's count is clamped to
 // the records the message holds.
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/items/ChargedEffects.h"
 #include "client/characters/items/ShopItemLists.h"
+#include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/npc/GameNpc.h"
@@ -158,8 +158,7 @@ int GameItems::On_NC_CHARGED_FLAGS_CMD(ByteReader& rkPayload)
     const uint8_t ucLevel = kBody.U8();
     if (!kBody.Ok())
         return HandledLength(rkPayload);
-    // The own character's five charged flags belong to its charged-item data.
-    ReportSeam("Own character's charged flags");
+    PlayerCharData::Get().ClearChargedFlags();
     ChargedLevel() = ucLevel;
     return HandledLength(rkPayload);
 }

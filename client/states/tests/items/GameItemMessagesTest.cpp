@@ -20,6 +20,7 @@
 #include "client/data/catalogue/CharacterTitleData.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/SkillTables.h"
+#include "client/data/records/PlayerCharData.h"
 #include "client/data/records/SmallLists.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/text/TextData.h"
@@ -531,8 +532,13 @@ TEST_F(GameItemMessagesTest, ChargedEffectsTimersAndStoreSlots)
     EXPECT_EQ(m_kEvents[0].eEvent, GameWindowEvent::kPrivateStoreSlots);
     EXPECT_EQ(m_kEvents[0].uiA, 20u);
 
+    // The charged level clears the own character's five charged flags.
+    for (size_t i = 0; i < PlayerCharData::kChargedFlagCount; ++i)
+        PlayerCharData::Get().SetChargedFlag(i, 1);
     Packet(36, 12, {4});
     EXPECT_EQ(ChargedLevel(), 4);
+    for (size_t i = 0; i < PlayerCharData::kChargedFlagCount; ++i)
+        EXPECT_EQ(PlayerCharData::Get().GetChargedFlag(i), 0) << i;
     Packet(12, 29, gi::Cat({gi::U32(5), gi::U32(6), gi::U16(3968)}));
     EXPECT_EQ(GetItemTimerPair().uiA, 5u);
     EXPECT_EQ(GetItemTimerPair().uiB, 6u);
