@@ -334,6 +334,24 @@ TEST_F(CharHitTest, ABareHandedAttackerSwingsItsFirstAttackWhateverTheIndex)
     EXPECT_EQ(Char::SequenceSubOf(pkAttacker->GetSequenceId(false, nullptr, nullptr)), 1000);
 }
 
+// A weapon taken off during an attack is held back; fitting the next attack puts the held change
+// on first, even while that attack's hits have not arrived.
+TEST_F(CharHitTest, FittingAnAttackAppliesTheEquipmentHeldBackDuringTheLastOne)
+{
+    Char* pkAttacker = Player(kAttacker, 1, 1, NiPoint3(0, 0, 5));
+    Char* pkVictim = Player(kVictim, 1, 1, NiPoint3(0, 40, 5));
+    ASSERT_TRUE(pkAttacker && pkVictim);
+    pkAttacker->StartAttackOn(pkVictim, 0);
+    ASSERT_EQ(GroupOf(*pkAttacker), 300000);
+    pkAttacker->UnequipKind(12);
+    ASSERT_EQ(pkAttacker->GetHoldSetB().uiPending, 1u) << "held during the attack";
+    pkAttacker->AddAttack(Attack(0xFFFF, 0, pkAttacker->GetFrameTime(), 0.5f));
+    pkAttacker->SyncSpeed();
+    EXPECT_TRUE(pkAttacker->GetAttacks().front()->bSynced);
+    EXPECT_EQ(pkAttacker->GetHoldSetB().uiPending, 0u) << "the held change went on";
+    EXPECT_EQ(pkAttacker->GetHoldSetB().aucTakeOff[1], 0);
+}
+
 TEST_F(CharHitTest, TwoQueuedAttacksSpeedTheFirstUpTowardFiveByATenthPerFrame)
 {
     Char* pkAttacker = Player(kAttacker, 1, 1, NiPoint3(0, 0, 5));
