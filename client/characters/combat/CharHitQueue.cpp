@@ -130,6 +130,9 @@ void CharHitQueue::SyncSpeed()
     NiSequenceDirector* pkDirector = GetHitDirector();
     if (!pkEntry || pkEntry->bSynced || !pkOwner || !pkDirector)
         return;
+    // Equipment held back during the attack before goes on before this one is fitted, with or
+    // without hits (the attack's own start applies it only when it has a target).
+    pkOwner->ApplyHeldEquipment();
     if (pkEntry->bHasHits && pkEntry->kHits.First())
         if (Char* pkTarget = CharMgr::Get().FindByHandle(pkEntry->kHits.First()->usTarget))
             pkOwner->StartAttackOn(pkTarget, pkOwner->GetAttackVariant(pkEntry->iAttackIndex));

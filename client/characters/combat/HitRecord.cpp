@@ -253,10 +253,9 @@ bool LaunchCharProjectile(const char* pcName, const char* pcImpact, Char& rkCast
     // The projectile gets a copy: a launch that fails leaves the caller's hits to be applied at once
     // instead of being lost with the refused queue.
     auto spHits = std::make_unique<ProjectileHits>(rkHits);
-    // 1: the impact is placed at the target.
-    (void)iValue;
+    // The value is the impact kind: 1 places the hit effect at the target, 0 hangs it on the target.
     const bool bLaunched = EffectManager::Get().LaunchArrowEffect(pcName, pcImpact, kLaunch, rkCaster.GetFrameTime(),
-                                                                  fSpeed, std::move(spHits), 1);
+                                                                  fSpeed, std::move(spHits), iValue);
     if (bLaunched)
         rkHits.Clear();
     return bLaunched;

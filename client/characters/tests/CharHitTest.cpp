@@ -17,6 +17,8 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/world/effect/AttachEff.h"
+#include "client/world/effect/EffectManager.h"
+#include "client/world/effect/SampleEffects.h"
 #include "client/world/effect/HitResultEffect.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
@@ -332,6 +334,24 @@ TEST_F(CharHitTest, ABareHandedAttackerSwingsItsFirstAttackWhateverTheIndex)
     pkAttacker->SyncSpeed();
     EXPECT_EQ(GroupOf(*pkAttacker), 300000) << "the attack plays";
     EXPECT_EQ(Char::SequenceSubOf(pkAttacker->GetSequenceId(false, nullptr, nullptr)), 1000);
+}
+
+// A weapon taken off during an attack is held back; fitting the next attack puts the held change
+// on first, even while that attack's hits have not arrived.
+TEST_F(CharHitTest, FittingAnAttackAppliesTheEquipmentHeldBackDuringTheLastOne)
+{
+    Char* pkAttacker = Player(kAttacker, 1, 1, NiPoint3(0, 0, 5));
+    Char* pkVictim = Player(kVictim, 1, 1, NiPoint3(0, 40, 5));
+    ASSERT_TRUE(pkAttacker && pkVictim);
+    pkAttacker->StartAttackOn(pkVictim, 0);
+    ASSERT_EQ(GroupOf(*pkAttacker), 300000);
+    pkAttacker->UnequipKind(12);
+    ASSERT_EQ(pkAttacker->GetHoldSetB().uiPending, 1u) << "held during the attack";
+    pkAttacker->AddAttack(Attack(0xFFFF, 0, pkAttacker->GetFrameTime(), 0.5f));
+    pkAttacker->SyncSpeed();
+    EXPECT_TRUE(pkAttacker->GetAttacks().front()->bSynced);
+    EXPECT_EQ(pkAttacker->GetHoldSetB().uiPending, 0u) << "the held change went on";
+    EXPECT_EQ(pkAttacker->GetHoldSetB().aucTakeOff[1], 0);
 }
 
 TEST_F(CharHitTest, TwoQueuedAttacksSpeedTheFirstUpTowardFiveByATenthPerFrame)
@@ -705,5 +725,51 @@ TEST_F(CharHitTest, ADeathWaitsForTheKillersPendingHitOnTheVictim)
     EXPECT_TRUE(pkVictim->IsKilled());
     EXPECT_FALSE(pkKiller->DeferDeathToPendingHit(kVictim)) << "now a killing hit waits";
     EXPECT_TRUE(pkKiller->DeferDeathToPendingHit(kBystander));
+}
+}  // namespace charhit
+
+namespace charhit
+{
+// A skill's projectile value is the arrow's impact kind: 1 places the hit effect at the target, 0
+// hangs it on the target so that it follows; any other value shows no hit effect. The hits land
+// on arrival either way.
+TEST_F(CharHitTest, AShotsProjectileValueDecidesWhereItsHitEffectPlays)
+{
+    EffectOwner* pkSavedOwner = &GetEffectOwner();
+    InstallCharacterSubsystem();
+    EffectManager& rkEffects = EffectManager::Get();
+    rkEffects.ResetForTest();
+    const std::string kFolder = m_kScope.Root() + "fx/";
+    ASSERT_TRUE(WriteSampleEffects(kFolder.c_str()));
+    rkEffects.SetEffectFolder((kFolder + "ResEffect/").c_str());
+    Char* pkShooter = Player(kAttacker, 1, 1, NiPoint3(0, 0, 5));
+    Char* pkVictim = Player(kVictim, 1, 1, NiPoint3(0, 100, 5));
+    ASSERT_TRUE(pkShooter && pkVictim);
+    struct Case
+    {
+        int32_t iValue;
+        size_t uiImpacts;
+        bool bFollows;
+    };
+    for (const Case& k : {Case{1, 1, false}, Case{0, 1, true}, Case{7, 0, false}})
+    {
+        rkEffects.RemoveAll();
+        m_kShown.clear();
+        DamageEventQueue kHits;
+        kHits.Add(20, kVictim, kNoHpSequence, 30, 1);
+        ASSERT_TRUE(LaunchCharProjectile("Eff_Arrow", "Eff_Burst", *pkShooter, *pkVictim, 500.0f, kHits, k.iValue));
+        EXPECT_TRUE(kHits.IsEmpty());
+        ASSERT_EQ(rkEffects.GetCount(), 1u);
+        for (float fAt = 0.1f; fAt <= 1.0f && m_kShown.empty(); fAt += 0.1f)
+            rkEffects.Update(pkShooter->GetFrameTime() + fAt);
+        EXPECT_EQ(m_kShown.size(), 1u) << k.iValue;
+        EXPECT_EQ(rkEffects.GetCount(), k.uiImpacts) << k.iValue;
+        EXPECT_EQ(rkEffects.FindByOwnerHandle(kVictim) != nullptr, k.bFollows) << k.iValue;
+    }
+    rkEffects.ResetForTest();
+    SetEffectOwner(pkSavedOwner);
+    SetAppCharacterOwner(nullptr);
+    SetSkillHooks({});
+    GetActionEventHooks() = ActionEventHooks();
 }
 }  // namespace charhit

@@ -9,6 +9,8 @@
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/guild/mode/GuildTournamentInfo.h"
+#include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/windows/GameInterface.h"
@@ -258,5 +260,49 @@ TEST_F(GameNpcShopWindowsTest, AShiftBuyOpensTheCountDialogAtOne)
     EXPECT_EQ(pkCalc->GetValue(), 1u);
     ASSERT_NE(pkCalc->GetEdit(), nullptr);
     EXPECT_STREQ(pkCalc->GetEdit()->GetText(), "1");
+}
+
+// Point-priced goods (the ring: 20 points, stacks of 3) buy as many as the guild tournament
+// information's count pays for; without the information a whole stack; a count that pays for none
+// prints the refusal and sends nothing.
+TEST_F(GameNpcShopWindowsTest, PointPricedGoodsBuyWhatTheTournamentCountPaysFor)
+{
+    auto* pkList = dynamic_cast<NPCItemWin*>(W().m_pkNPCItemWin);
+    ASSERT_NE(pkList, nullptr);
+    Packet(15, 11, ShopListMessage({{0, kTokenRing}}));
+    ASSERT_TRUE(IsShown(pkList));
+    // The counts of every buy request the zone peer has received so far (the peer's stream is
+    // decoded from its start), once it holds the expected number of them.
+    const auto BoughtCounts = [this](size_t uiExpected) {
+        m_upGame->GetZoneSession()->Flush();
+        std::vector<uint32_t> kCounts;
+        LoopbackPeer::WaitFor(
+            [&] {
+                kCounts.clear();
+                for (const std::vector<uint8_t>& kFrame : DecodeClientFrames(m_kZone.Received(), 0x0101))
+                    if (kFrame.size() >= 8 && (kFrame[0] | kFrame[1] << 8) == (12 << 10 | 3))
+                        kCounts.push_back(uint32_t(kFrame[4] | kFrame[5] << 8 | kFrame[6] << 16 | uint32_t(kFrame[7]) << 24));
+                return kCounts.size() >= uiExpected;
+            },
+            2000);
+        return kCounts;
+    };
+    ASSERT_EQ(GetGuildTournamentInfo(), nullptr);
+    pkList->OnEvent5(NPCItemWin::kSlotBuy, 0);
+    EXPECT_EQ(BoughtCounts(1), (std::vector<uint32_t>{3})) << "no information: a whole stack";
+
+    ASSERT_NE(CreateGuildTournamentMode(nullptr), nullptr);
+    ASSERT_NE(GetGuildTournamentInfo(), nullptr);
+    GetGuildTournamentInfo()->SetStorageCount(50);
+    pkList->OnEvent5(NPCItemWin::kSlotBuy, 0);
+    EXPECT_EQ(BoughtCounts(2), (std::vector<uint32_t>{3, 2})) << "50 points buy two rings";
+    // 19 points buy none: nothing goes out before the next buy, paid by 40 points.
+    GetGuildTournamentInfo()->SetStorageCount(19);
+    pkList->OnEvent5(NPCItemWin::kSlotBuy, 0);
+    GetGuildTournamentInfo()->SetStorageCount(40);
+    pkList->OnEvent5(NPCItemWin::kSlotBuy, 0);
+    EXPECT_EQ(BoughtCounts(3), (std::vector<uint32_t>{3, 2, 2}));
+    ReleaseGuildTournamentMode();
+    EXPECT_TRUE(GetReportedSeams().empty());
 }
 }  // namespace game_npc_shop_window_tests

@@ -155,7 +155,13 @@ struct ItemInfoViewer
     bool m_bHasTournamentPoints = false;
     uint32_t m_uiTournamentPoints = 0;
 
-    // The own character's class, level, money and honour (no tournament points).
+    // The guild tournament points: true with the count while the tournament record exists. The
+    // game installs it; without a source no record exists.
+    using TournamentPointsSource = bool (*)(uint32_t& ruiPoints);
+    static TournamentPointsSource& PointsSource();
+
+    // The own character's class, level, money and honour, and the tournament points the source
+    // gives.
     static ItemInfoViewer FromPlayer();
 };
 

@@ -104,7 +104,15 @@ ItemInfoViewer ItemInfoViewer::FromPlayer()
     kViewer.m_uiLevel = kPlayer.GetLevel();
     kViewer.m_iMoney = kPlayer.GetMoney();
     kViewer.m_iHonour = kPlayer.GetHonourPoints();
+    if (const TournamentPointsSource pfnPoints = PointsSource())
+        kViewer.m_bHasTournamentPoints = pfnPoints(kViewer.m_uiTournamentPoints);
     return kViewer;
+}
+
+ItemInfoViewer::TournamentPointsSource& ItemInfoViewer::PointsSource()
+{
+    static TournamentPointsSource s_pfnSource = nullptr;
+    return s_pfnSource;
 }
 
 std::string FormatWeaponTitleText(uint16_t usMobId, uint32_t uiKillCount, uint16_t usItemId)

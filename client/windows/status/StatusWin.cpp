@@ -82,8 +82,10 @@ bool StatusWin::LoadFromScene(PgEventSink* pkOwner, StatusWindowsOwner* pkGame)
     ShowIfPresent(m_pkLeader, false);
     m_pkLevel = StatusTextAtNode(kBuild, "Num_Level", 2, 5, 0, -2, kBuild.GetOriginX(), kBuild.GetOriginY(), this);
     m_pkName = StatusTextAtNode(kBuild, "CharName", 2, 5, 0, -2, kBuild.GetOriginX(), kBuild.GetOriginY(), this);
+    // A missing text node stops the build here; the gauge, its frame made, still counts as built
+    // and shows what it has.
     if (m_pkLevel == nullptr || m_pkName == nullptr)
-        return false;
+        return true;
     for (uint32_t i = 0; i < kPipCount; ++i)
     {
         char acNode[8];
@@ -111,7 +113,7 @@ bool StatusWin::LoadFromScene(PgEventSink* pkOwner, StatusWindowsOwner* pkGame)
     m_pkSpText = StatusTextAtNode(kBuild, "Num_SP", 2, 6, 0, -2, kBuild.GetOriginX(), kBuild.GetOriginY(), this);
     m_pkHpText = StatusTextAtNode(kBuild, "Num_HP", 2, 4, 0, -2, kBuild.GetOriginX(), kBuild.GetOriginY(), this);
     if (m_pkSpText == nullptr || m_pkHpText == nullptr)
-        return false;
+        return true;
     m_pkSpText->SetColorBytes(255, 255, 0, 255);
     m_pkHpText->SetColorBytes(255, 255, 0, 255);
     if (m_pkHpCount != nullptr)

@@ -797,6 +797,17 @@ TEST_F(FullMapWinTest, ClickingATargetLineOfTheQuestListShowsItsMarks)
     EXPECT_TRUE(kMarks.pkBall->IsVisible());
     EXPECT_TRUE(kMarks.pkArea->IsVisible());
     EXPECT_TRUE(kMarks.bOthersHidden);
+
+    // The first quest's title line changes nothing; another title line hides every mark.
+    ASSERT_EQ(pkFull->GetQuestList().at(0).uiValue, 0xFFFFu);
+    pkFull->SelectQuestRow(0);
+    EXPECT_TRUE(kMarks.pkBall->IsVisible());
+    EXPECT_TRUE(kMarks.pkArea->IsVisible());
+    ASSERT_EQ(pkFull->GetQuestList().at(3).uiValue, 0xFFFFu + 1) << "the second quest's title line";
+    pkFull->SelectQuestRow(3);
+    EXPECT_FALSE(kMarks.pkBall->IsVisible());
+    EXPECT_FALSE(kMarks.pkArea->IsVisible());
+    EXPECT_TRUE(MarksOf(*pkFull, 2, 20).bOthersHidden);
 }
 
 // The journal's locate button for a quest whose pending target lies on the current map: the full

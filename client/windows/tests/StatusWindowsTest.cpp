@@ -128,8 +128,7 @@ TEST_F(StatusWindowsTest, BuildsThatFailGiveNoWindowAndLeaveNothingRegistered)
         const char* pcNode;
         int iWindow;  // 0 status, 1 target, 2 target of target
     };
-    for (const Case& k : {Case{"Frame", 0}, Case{"Num_Level", 0}, Case{"CharName", 0}, Case{"Num_SP", 0},
-                          Case{"Num_HP", 0}, Case{"Frame", 1}, Case{"Fill_HP_02", 1}, Case{"Fill_SP_02", 1},
+    for (const Case& k : {Case{"Frame", 0}, Case{"Frame", 1}, Case{"Fill_HP_02", 1}, Case{"Fill_SP_02", 1},
                           Case{"CharBuffBox07", 1}, Case{"MonLev_Mask", 1}, Case{"MonClass_Mask", 1},
                           Case{"Frame", 2}, Case{"Fill_HP_02", 2}})
     {
@@ -148,6 +147,35 @@ TEST_F(StatusWindowsTest, BuildsThatFailGiveNoWindowAndLeaveNothingRegistered)
                                         : static_cast<PgWin*>(CreateTargetOfTheTargetWin(nullptr, &m_kGame));
         EXPECT_EQ(pkWin, nullptr) << pcFile << " without " << k.pcNode;
         EXPECT_EQ(Ui().GetLiveCount(), uiLiveBefore) << pcFile << " without " << k.pcNode;
+    }
+}
+
+// A gauge whose frame was made counts as built even when one of its text nodes is missing: the
+// build stops there and the window shows what it made (the bars only when they came before).
+TEST_F(StatusWindowsTest, AMissingTextNodeStopsTheGaugesBuildButKeepsTheWindow)
+{
+    const size_t uiLiveBefore = Ui().GetLiveCount();
+    struct Case
+    {
+        const char* pcNode;
+        bool bBars;  // the bars were built before the build stopped
+    };
+    for (const Case& k : {Case{"Num_Level", false}, Case{"CharName", false}, Case{"Num_SP", true}, Case{"Num_HP", true}})
+    {
+        UiSceneWriter kCut;
+        AddStatusGaugeSceneNodes(kCut);
+        ASSERT_TRUE(kCut.Remove(k.pcNode));
+        ASSERT_TRUE(kCut.Save(windowtest::MenuFolder() + "Game/MainGauge.nif"));
+        StatusWin* pkWin = CreateStatusWin(nullptr, &m_kGame);
+        ASSERT_NE(pkWin, nullptr) << k.pcNode;
+        EXPECT_GT(Ui().GetLiveCount(), uiLiveBefore) << k.pcNode;
+        EXPECT_GT(pkWin->GetWidth(), 0) << k.pcNode;
+        EXPECT_EQ(pkWin->GetHpBar() != nullptr, k.bBars) << k.pcNode;
+        m_kGame.m_kOwn.uiHpStones = 1;
+        Tick(1.0f);
+        pkWin->Update(m_fNow);
+        Ui().DestroyWindow(pkWin);
+        EXPECT_EQ(Ui().GetLiveCount(), uiLiveBefore) << k.pcNode;
     }
 }
 

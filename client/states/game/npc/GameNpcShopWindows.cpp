@@ -8,6 +8,7 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/items/ShopItemLists.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/guild/mode/GuildTournamentInfo.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -114,13 +115,14 @@ void GameNpc::OpenNpcItemWin(uint16_t usNpcHandle)
         m_rkGame.Hud().RaiseBeginnerTip(6);
 }
 
-// The guild's tournament information belongs to the guild features, which this program does not
-// have yet: without it the point-priced goods count as the stack size.
+// The point balance of the NPC item list: the 32-bit count the guild tournament information keeps
+// (the tournament storage count of the storage answer and of the controller's count messages).
+// Without the information the point-priced goods count as the stack size.
 bool GameNpc::GetTournamentPoints(uint32_t& ruiPoints) const
 {
-    ReportSeam("Guild tournament points of the NPC item list");
-    ruiPoints = 0;
-    return false;
+    const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+    ruiPoints = pkInfo != nullptr ? pkInfo->GetStorageCount() : 0u;
+    return pkInfo != nullptr;
 }
 
 // The trainer's hovered book: the game's skill tooltip with the skill (passive or active) and the

@@ -6,6 +6,7 @@
 #include "client/app/net/NetworkManager.h"
 #include "client/characters/guild/GuildTournamentMatches.h"
 #include "client/characters/guild/GuildTournamentStorage.h"
+#include "client/guild/mode/GuildTournamentInfo.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/windows/GameInterface.h"
@@ -15,6 +16,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/guild/tournament/GTTSkillWin.h"
 #include "client/windows/guild/tournament/GuildTournamentStorageWin.h"
+#include "client/windows/items/ItemInfoLines.h"
 #include "client/windows/items/tooltips/SkillToolTipLines.h"
 
 namespace
@@ -128,6 +130,12 @@ void InstallGameTournamentItems()
     GetGTTSkillWinHooks().kSendZone = [](int iDepartment, int iCommand, std::span<const uint8_t> kBody) {
         NetworkManager::Instance().Send(iDepartment, iCommand, kBody.empty() ? nullptr : kBody.data(),
                                         static_cast<int>(kBody.size()));
+    };
+    // Item tooltips compare token prices with the guild tournament information's count.
+    ItemInfoViewer::PointsSource() = [](uint32_t& ruiPoints) {
+        const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+        ruiPoints = pkInfo != nullptr ? pkInfo->GetStorageCount() : 0u;
+        return pkInfo != nullptr;
     };
     static TournamentItemWindows s_kItemWindows;
     SetGuildTournamentItemOwner(&s_kItemWindows);

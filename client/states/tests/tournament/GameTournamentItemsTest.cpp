@@ -26,6 +26,7 @@
 #include "client/windows/guild/tournament/GTTSkillWin.h"
 #include "client/windows/guild/tournament/GuildTournamentItemWindows.h"
 #include "client/windows/guild/tournament/GuildTournamentStorageWin.h"
+#include "client/windows/items/ItemInfoLines.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/windows/sample/guild/SampleTournamentItemScenes.h"
@@ -170,6 +171,23 @@ TEST_F(GameTournamentItemsTest, TheStorageMessageFillsTheTableAndOpensTheWindow)
     UiWindowManager::Get().CloseWindow(pkWin);
     EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkWin));
     EXPECT_EQ(GameNpc::ServicePairing(), 0);
+}
+
+// Item tooltips read the player's tournament points (compared with token prices) from the guild
+// information's count as the controller's count message sets it; without the information there
+// are none.
+TEST_F(GameTournamentItemsTest, ItemTooltipsTakeTheTournamentPointsFromTheGuildInformation)
+{
+    ASSERT_NE(GetGuildTournamentInfo(), nullptr);
+    Offer(191, {0x41, 0x0C, 25, 0, 0, 0});
+    ItemInfoViewer kViewer = ItemInfoViewer::FromPlayer();
+    EXPECT_TRUE(kViewer.m_bHasTournamentPoints);
+    EXPECT_EQ(kViewer.m_uiTournamentPoints, 25u);
+    ReleaseGuildTournamentMode();
+    m_pkMode = nullptr;
+    kViewer = ItemInfoViewer::FromPlayer();
+    EXPECT_FALSE(kViewer.m_bHasTournamentPoints);
+    EXPECT_EQ(kViewer.m_uiTournamentPoints, 0u);
 }
 
 // 29/148 "taken, none left" (kind 0, sub 0, count at most 1) empties the storage's record of the
