@@ -21,7 +21,10 @@
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/handlers/GamePrison.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/windows/blocklist/BlockListWin.h"
+#include "client/data/records/PlayerCharData.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/windows/GameInterface.h"
@@ -596,6 +599,42 @@ TEST_F(GameEventTest, ArrestBlockAndNameRequestsGoOnTheWorldSession)
     EXPECT_EQ(SentToWorld(), (Frames{WithName(Req(42, 3), "Bo")}));
     m_upGame->GetWindows().m_pkBlockListWin = nullptr;
     UiWindowManager::Get().DestroyWindow(pkBlock);
+}
+
+// Removing a friend asks first; only the first button of the question sends (21, 5) with the own
+// and the friend's names, once.
+TEST_F(GameEventTest, RemovingAFriendAsksAndOnlyTheFirstButtonSendsTheRemoval)
+{
+    WriteTexts({{0x947EDDBC, "Remove %s?"}}, {});
+    // The state's receivers as the program installs them (the fixture resets the state's seams).
+    const GameCommandSeams kSavedCommands = GetGameCommandSeams();
+    InstallGameStateReceivers();
+    // The question just opened (an answered box may still be listed until it is destroyed).
+    const auto Ask = [this]() -> MessageWin* {
+        const auto kBefore = OpenBoxes();
+        m_upGame->Social().AskRemoveFriend(CharNameKey::FromText("Brenna"));
+        for (MessageWin* pkBox : OpenBoxes())
+            if (std::find(kBefore.begin(), kBefore.end(), pkBox) == kBefore.end())
+                return pkBox;
+        return nullptr;
+    };
+    MessageWin* pkBox = Ask();
+    ASSERT_NE(pkBox, nullptr);
+    EXPECT_EQ(BoxText(pkBox), "Remove Brenna?");
+    pkBox->TakeResult(MessageWin::RESULT_SECOND);
+    m_upGame->ProcessMessages();
+    EXPECT_EQ(SentToWorld(), Frames{});
+    pkBox = Ask();
+    ASSERT_NE(pkBox, nullptr);
+    pkBox->TakeResult(MessageWin::RESULT_FIRST);
+    m_upGame->ProcessMessages();
+    std::vector<uint8_t> kWanted = WithName(Req(21, 5), PlayerCharData::Get().GetName());
+    kWanted = WithName(kWanted, "Brenna");
+    EXPECT_EQ(SentToWorld(), (Frames{kWanted}));
+    // The question answers once: a second confirmation message sends nothing.
+    m_upGame->Social().SendRemoveFriend();
+    EXPECT_EQ(SentToWorld(), Frames{});
+    GetGameCommandSeams() = kSavedCommands;
 }
 
 TEST_F(GameEventTest, ArrestAndReleaseAnswersShowTheirCodesBoxAndIgnoreOthers)
