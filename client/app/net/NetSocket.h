@@ -78,6 +78,8 @@ public:
     static bool ParseDottedAddress(const char* pcAddress, uint8_t aucOut[4]);
 
     bool IsOpen() const { return m_hSocket != net::kInvalidSocket; }
+    // The system socket (kInvalidSocket when closed), for reading its options.
+    net::Socket GetHandle() const { return m_hSocket; }
     uint16_t GetScrambleIndex() const { return m_usScrambleIndex; }
     int GetSendLength() const { return m_iSendLength; }
     int GetReceiveLength() const { return m_iReceiveEnd - static_cast<int>(m_pucReceiveStart - m_aucReceiveBuffer); }

@@ -105,6 +105,41 @@ TEST(NetSocketAddress, BadAddressOrPortIsRefusedBeforeConnecting)
     net::WSACleanup();
 }
 
+TEST(NetSocketCreate, TheSocketSendsWithoutDelayAndItsSystemBuffersAreSized)
+{
+    net::WsaData kData;
+    ASSERT_EQ(net::WSAStartup(net::MakeWord(1, 1), &kData), 0);
+    {
+        NetSocket kSocket;
+        EXPECT_EQ(kSocket.Close(), -1);  // nothing open yet
+        ASSERT_EQ(kSocket.Create(), 0);
+        const net::Socket hSocket = kSocket.GetHandle();
+        ASSERT_NE(hSocket, net::kInvalidSocket);
+        const auto Option = [&](int iLevel, int iName) {
+            int iValue = -1;
+            int iLength = sizeof(iValue);
+            EXPECT_EQ(net::getsockopt(hSocket, iLevel, iName, reinterpret_cast<char*>(&iValue), &iLength), 0);
+            return iValue;
+        };
+        EXPECT_NE(Option(net::kIpProtoTcp, net::kTcpNoDelay), 0);
+        // The system may double what it was asked for (bookkeeping room), never less; the
+        // default receive size is far larger than both.
+        const int iReceive = Option(net::kSolSocket, net::kSoRcvBuf);
+        EXPECT_GE(iReceive, NetSocket::kBufferSize);
+        EXPECT_LE(iReceive, 2 * NetSocket::kBufferSize);
+        const int iSend = Option(net::kSolSocket, net::kSoSndBuf);
+        EXPECT_GE(iSend, 8192);
+        EXPECT_LE(iSend, 2 * 8192);
+        // Create again closes the open socket first and makes a fresh one.
+        ASSERT_EQ(kSocket.Create(), 0);
+        EXPECT_TRUE(kSocket.IsOpen());
+        EXPECT_EQ(kSocket.Close(), 0);
+        EXPECT_FALSE(kSocket.IsOpen());
+        EXPECT_EQ(kSocket.Close(), -1);
+    }
+    net::WSACleanup();
+}
+
 TEST(NetSocketScramble, SeedsSetTheTablePosition)
 {
     NetSocket kSocket;

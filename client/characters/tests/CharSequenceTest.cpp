@@ -127,6 +127,26 @@ TEST_F(CharSequenceTest, EquipmentHeldDuringAnAttackGoesOnWhenTheCharacterDies)
     EXPECT_EQ(spFighter->GetHoldSetB().uiPending, 0u);
 }
 
+// A shield put on during an attack waits for the attack's end; once the finished attack settles
+// back to the idle, a player's character puts it on.
+TEST_F(CharSequenceTest, EquipmentHeldDuringAnAttackGoesOnWhenTheAttackSettlesToTheIdle)
+{
+    std::unique_ptr<Char> spFighter = Player(1);
+    ASSERT_TRUE(spFighter);
+    ASSERT_TRUE(spFighter->PlaySequence(kAttackSequence, false, false));
+    spFighter->EquipItemWithLevel(kShieldItem, 3);
+    ASSERT_EQ(spFighter->GetHoldSetB().usItem10, kShieldItem) << "held during the attack";
+    // Not finished yet: the attack keeps its pose and the shield waits.
+    spFighter->AdvanceBody(0.0f);
+    spFighter->SettleIdle();
+    EXPECT_EQ(spFighter->GetHoldSetB().usItem10, kShieldItem);
+    spFighter->AdvanceBody(0.6f);
+    ASSERT_TRUE(spFighter->IsSequenceFinished());
+    spFighter->SettleIdle();
+    EXPECT_EQ(spFighter->GetHoldSetB().uiPending, 0u);
+    EXPECT_EQ(spFighter->GetHoldSetB().usItem10, 0xFFFF);
+}
+
 // A state's action waits while a skill's motion plays, except the shadow binding that the fatal
 // shadow strikes: its pose takes over at once.
 TEST_F(CharSequenceTest, AStatesActionWaitsForASkillExceptTheShadowBindingOfTheFatalShadow)

@@ -21,6 +21,10 @@
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/handlers/GamePrison.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/frame/GameStateInstall.h"
+#include "client/windows/blocklist/BlockListWin.h"
+#include "client/data/records/PlayerCharData.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/windows/GameInterface.h"
@@ -512,6 +516,125 @@ TEST_F(GameEventTest, MoneyRewardsShowOnlyTheUnitsThatAreNotZero)
     // A message without its whole amount is dropped.
     Deliver(37, 27, WithName({1, 2, 3}, "Brenna"));
     EXPECT_EQ(ReadLog(), "Brenna: 5s3c\r\nBrenna: 2g7c\r\n");
+}
+
+TEST_F(GameEventTest, GraduationAnnouncementsPrintTheirSecondTableTexts)
+{
+    WriteTexts({{0xEAF2BFE1, "%s promised you"}, {0x475F9699, "g"}, {0x47A395A3, "G"}, {0x98B595EF, "s"}, {0x88AF99F5, "c"}},
+               {{0x163D3E3C, "not yet"}, {0xA5E72706, "%s graduated"}, {0x6E819FB1, "reward %s"}, {0x850799A6, "well done"}});
+    // 37/3 {name}: the partner who made the promise is named.
+    Deliver(37, 3, WithName({}, "Brenna"));
+    // 37/65 {code}: only 7272 has its text.
+    Deliver(37, 65, {0x68, 0x1C});
+    Deliver(37, 65, {0x69, 0x1C});
+    // 37/69 {money}: zero and negative amounts and a cut amount print nothing.
+    const auto Graduate = [this](int64_t iMoney) {
+        std::vector<uint8_t> kPayload;
+        for (int i = 0; i < 8; ++i)
+            kPayload.push_back(static_cast<uint8_t>(static_cast<uint64_t>(iMoney) >> (8 * i)));
+        Deliver(37, 69, kPayload);
+    };
+    Graduate(0);
+    Graduate(-5);
+    Deliver(37, 69, {1, 2, 3});
+    Graduate(10003);
+    EXPECT_EQ(ReadLog(), "Brenna promised you\r\nnot yet\r\nHero graduated\r\nreward 10s3c\r\nwell done\r\n");
+}
+
+TEST_F(GameEventTest, AReportCancelAnswerShowsItsBoxAndOnlyASuccessIsAcknowledged)
+{
+    WriteTexts({{0x023C3216, "withdrawn"}, {0xC3E8E91A, "not withdrawn"}}, {});
+    std::vector<std::pair<GamePrisonWindowOp, uintptr_t>> kOps;
+    GetGamePrisonWindowHooks().kWindowOp = [&kOps](GameFrameWork*, GamePrisonWindowOp eOp, uintptr_t uiA, uintptr_t) {
+        kOps.emplace_back(eOp, uiA);
+    };
+    NiRefPtr<PgWin> spReport = new PgWin();
+    m_upGame->GetWindows().m_pkReportWin = spReport.get();
+    // 32/4 {value, code}: 3905 refuses; 3904 puts the window into its cancelled state with the value.
+    Deliver(32, 4, {9, 0, 0, 0, 0x41, 0x0F});
+    EXPECT_EQ(SentToWorld(), Frames{});
+    Deliver(32, 4, {0x44, 0x33, 0x22, 0x11, 0x40, 0x0F});
+    Deliver(32, 4, {1, 0, 0, 0, 0x40});  // cut: dropped
+    EXPECT_EQ(SentToWorld(), (Frames{Req(32, 5, uint8_t(0))}));
+    EXPECT_EQ(kOps, (std::vector<std::pair<GamePrisonWindowOp, uintptr_t>>{
+                        {GamePrisonWindowOp::kReportCancelled, uintptr_t(0x11223344)}}));
+    std::vector<std::string> kTexts;
+    for (MessageWin* pkBox : OpenBoxes())
+        kTexts.push_back(BoxText(pkBox));
+    std::sort(kTexts.begin(), kTexts.end());
+    EXPECT_EQ(kTexts, (std::vector<std::string>{"not withdrawn", "withdrawn"}));
+    m_upGame->GetWindows().m_pkReportWin = nullptr;
+    GetGamePrisonWindowHooks() = GamePrisonWindowHooks();
+}
+
+TEST_F(GameEventTest, ArrestBlockAndNameRequestsGoOnTheWorldSession)
+{
+    ArrestRecord kRecord;
+    for (size_t i = 0; i < kArrestRecordSize; ++i)
+        kRecord.aucBytes[i] = static_cast<uint8_t>(i + 1);
+    const std::vector<uint8_t> kRecordBytes(std::begin(kRecord.aucBytes), std::end(kRecord.aucBytes));
+    uint8_t aucAmy[16] = {'A', 'm', 'y'};
+    EXPECT_TRUE(m_upGame->Social().SendDept31Cmd1(kRecord));
+    EXPECT_TRUE(m_upGame->Social().SendDept31Cmd9(kRecord));
+    m_upGame->Social().SendBlockRemove(aucAmy);
+    m_upGame->Social().SendDept2Cmd95(aucAmy);
+    EXPECT_TRUE(m_upGame->Social().SendDept42Cmd3(aucAmy));
+    const auto With = [](std::vector<uint8_t> kFrame, const std::vector<uint8_t>& kBody) {
+        kFrame.insert(kFrame.end(), kBody.begin(), kBody.end());
+        return kFrame;
+    };
+    EXPECT_EQ(SentToWorld(), (Frames{With(Req(31, 1), kRecordBytes), With(Req(31, 9), kRecordBytes), WithName(Req(42, 7), "Amy"),
+                                     WithName(Req(2, 95), "Amy"), WithName(Req(42, 3), "Amy")}));
+    // A name the block list holds is not sent again; another name is.
+    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    BlockListWin* pkBlock = CreateBlockListWin(m_upGame.get(), &m_upGame->Social());
+    ASSERT_NE(pkBlock, nullptr);
+    m_upGame->GetWindows().m_pkBlockListWin = pkBlock;
+    std::vector<uint8_t> kList = WithName({1, 0}, "Amy");
+    kList.insert(kList.end(), {0, 0});
+    ASSERT_TRUE(pkBlock->ApplyFullList(kList));
+    EXPECT_TRUE(m_upGame->Social().SendDept42Cmd3(aucAmy));
+    uint8_t aucBo[16] = {'B', 'o'};
+    EXPECT_TRUE(m_upGame->Social().SendDept42Cmd3(aucBo));
+    EXPECT_EQ(SentToWorld(), (Frames{WithName(Req(42, 3), "Bo")}));
+    m_upGame->GetWindows().m_pkBlockListWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkBlock);
+}
+
+// Removing a friend asks first; only the first button of the question sends (21, 5) with the own
+// and the friend's names, once.
+TEST_F(GameEventTest, RemovingAFriendAsksAndOnlyTheFirstButtonSendsTheRemoval)
+{
+    WriteTexts({{0x947EDDBC, "Remove %s?"}}, {});
+    // The state's receivers as the program installs them (the fixture resets the state's seams).
+    const GameCommandSeams kSavedCommands = GetGameCommandSeams();
+    InstallGameStateReceivers();
+    // The question just opened (an answered box may still be listed until it is destroyed).
+    const auto Ask = [this]() -> MessageWin* {
+        const auto kBefore = OpenBoxes();
+        m_upGame->Social().AskRemoveFriend(CharNameKey::FromText("Brenna"));
+        for (MessageWin* pkBox : OpenBoxes())
+            if (std::find(kBefore.begin(), kBefore.end(), pkBox) == kBefore.end())
+                return pkBox;
+        return nullptr;
+    };
+    MessageWin* pkBox = Ask();
+    ASSERT_NE(pkBox, nullptr);
+    EXPECT_EQ(BoxText(pkBox), "Remove Brenna?");
+    pkBox->TakeResult(MessageWin::RESULT_SECOND);
+    m_upGame->ProcessMessages();
+    EXPECT_EQ(SentToWorld(), Frames{});
+    pkBox = Ask();
+    ASSERT_NE(pkBox, nullptr);
+    pkBox->TakeResult(MessageWin::RESULT_FIRST);
+    m_upGame->ProcessMessages();
+    std::vector<uint8_t> kWanted = WithName(Req(21, 5), PlayerCharData::Get().GetName());
+    kWanted = WithName(kWanted, "Brenna");
+    EXPECT_EQ(SentToWorld(), (Frames{kWanted}));
+    // The question answers once: a second confirmation message sends nothing.
+    m_upGame->Social().SendRemoveFriend();
+    EXPECT_EQ(SentToWorld(), Frames{});
+    GetGameCommandSeams() = kSavedCommands;
 }
 
 TEST_F(GameEventTest, ArrestAndReleaseAnswersShowTheirCodesBoxAndIgnoreOthers)

@@ -758,18 +758,22 @@ TEST_F(GameWindowSetTest, NpcServiceClosesSendTheEndOfTheDialogExceptTheShopWith
     EXPECT_EQ(kFrames[0], (std::vector<uint8_t>{11, 8 << 2}));
 
     // Social tab 1 asks the world manager for (29, 190), (29, 195) and (38, 7); tab 2 asks nothing.
+    // Tab 5 (the academy) asks for (38, 7) alone.
     m_upGame->Social().ToggleSocialTab(2);
     m_upGame->Social().ToggleSocialTab(1);
+    m_upGame->Social().ToggleSocialTab(5);
+    EXPECT_TRUE(IsShown(W().m_pkGuildAcademyWin));
     Flush();
-    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return DecodeClientFrames(kWorld.Received(), 0x0202).size() >= 3; }, 3000));
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return DecodeClientFrames(kWorld.Received(), 0x0202).size() >= 4; }, 3000));
     const auto kWorldFrames = DecodeClientFrames(kWorld.Received(), 0x0202);
     const uint16_t usGuildList = (29 << 10) | 190;
     const uint16_t usGuildMore = (29 << 10) | 195;
     const uint16_t usAcademy = (38 << 10) | 7;
-    ASSERT_EQ(kWorldFrames.size(), 3u);
+    ASSERT_EQ(kWorldFrames.size(), 4u);
     EXPECT_EQ(kWorldFrames[0], (std::vector<uint8_t>{uint8_t(usGuildList & 0xFF), uint8_t(usGuildList >> 8)}));
     EXPECT_EQ(kWorldFrames[1], (std::vector<uint8_t>{uint8_t(usGuildMore & 0xFF), uint8_t(usGuildMore >> 8)}));
     EXPECT_EQ(kWorldFrames[2], (std::vector<uint8_t>{uint8_t(usAcademy & 0xFF), uint8_t(usAcademy >> 8)}));
+    EXPECT_EQ(kWorldFrames[3], kWorldFrames[2]);
     m_upGame->Interface().ClearGameWindows();
     m_upGame->ReleaseSessions();
 }
@@ -819,6 +823,15 @@ TEST_F(GameWindowSetTest, SocialTabsShareOnePlaceAndOneShownWindow)
     m_upGame->Social().ToggleSocialTab(6);
     m_upGame->Social().ToggleSocialTab(0);
     EXPECT_EQ(W().m_pkShownSocialWin, nullptr);
+
+    // A tab closed by its own button is still remembered; message 17 forgets it and opens the
+    // friend list instead of closing it.
+    m_upGame->Social().ToggleSocialTab(3);
+    UiWindowManager::Get().CloseWindow(W().m_pkWeddingInfoWin);
+    m_upGame->Social().ToggleSocialWin();
+    EXPECT_TRUE(IsShown(W().m_pkFriendWin));
+    EXPECT_EQ(W().m_pkShownSocialWin, W().m_pkFriendWin);
+    EXPECT_EQ(m_upGame->Social().GetSocialTab(), 0);
 }
 
 TEST_F(GameWindowSetTest, PartyWindowsSwitchBetweenTheirTwoForms)
@@ -839,6 +852,12 @@ TEST_F(GameWindowSetTest, PartyWindowsSwitchBetweenTheirTwoForms)
     EXPECT_EQ(rkParty.ucForm, 0);
     EXPECT_TRUE(IsOpen(rkParty.apkFull[3]));
     EXPECT_FALSE(IsOpen(rkParty.apkSmall[3]));
+    // While an edit box has the keyboard the key's message switches nothing.
+    UiWindowManager::Get().SetFocus(W().m_pkFriendWin);
+    m_upGame->Social().TogglePartyWinSize();
+    UiWindowManager::Get().SetFocus(nullptr);
+    EXPECT_EQ(rkParty.ucForm, 0);
+    EXPECT_TRUE(IsOpen(rkParty.apkFull[3]));
 }
 
 TEST_F(GameWindowSetTest, EscapeClosesTheLastOpenWindowOfItsSetOneAtATime)

@@ -170,6 +170,23 @@ TEST_F(BlockListWinTest, ARenamedEntryShowsItsNewNameAfterTheNextRefresh)
     EXPECT_EQ(m_pkWin->RenameEntry(aucOld, aucNew), nullptr);
 }
 
+// The slide bar's command shows the list from its position; removing without a selected row
+// sends nothing.
+TEST_F(BlockListWinTest, TheSlideBarScrollsTheRowsAndRemovingNeedsASelection)
+{
+    std::vector<std::tuple<std::string, uint8_t, uint8_t>> kEntries;
+    for (int i = 0; i < 30; ++i)
+        kEntries.emplace_back("N" + std::to_string(10 + i), 0, 0);
+    ASSERT_TRUE(m_pkWin->ApplyFullList(FullList(30, kEntries)));
+    m_pkWin->OnEvent5(1, 0);
+    EXPECT_TRUE(m_kGame.m_kSent.empty());
+    m_pkWin->GetSlideBar()->m_iPosition = 12;
+    m_pkWin->OnEvent5(4, 0);
+    EXPECT_EQ(m_pkWin->GetSlideBar()->m_uiCount, 30u);
+    EXPECT_EQ(m_pkWin->GetListBox()->m_uiTopRow, 12u);
+    EXPECT_TRUE(m_kGame.m_kSent.empty());
+}
+
 TEST_F(BlockListWinTest, AMissingListNodeFailsTheBuild)
 {
     UiSceneWriter kCut;

@@ -16,6 +16,7 @@
 #include "client/windows/chat/ChatLineCategory.h"
 #include "client/windows/chat/ChatLineListWin.h"
 #include "client/windows/pattern/GameWindow.h"
+#include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "platform/os/ByteReader.h"
 #include "platform/window/TextInput.h"
@@ -300,6 +301,41 @@ TEST_F(ChatWinTest, ChannelsFiltersAndLockOfTheOutputWindow)
     pkWin->OnEvent5(19, 0);
     EXPECT_TRUE(pkWin->IsMovable());
     EXPECT_FALSE(pkWin->GetBackground()->IsLocked());
+}
+
+// The command buttons open the input line with their texts; the list commands choose the list
+// and name it in the channel caption; a refused guild channel keeps the channel and reports.
+TEST_F(ChatWinTest, CommandsOpenTheInputWithTheirTextAndChooseTheList)
+{
+    hudtest::ProgramFolder kTexts;
+    hudtest::LoadTexts(kTexts.Root(), {{0x43706657, "shout"}, {0xEF05252B, "All"}, {0xF54E1743, "Whisper"},
+                                       {0xF605CB45, "Party"}, {0xEEFCDF27, "Guild"}, {0x76816B99, "no guild"}});
+    ChatDisplayWin* pkWin = MakeWin1();
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_NE(pkWin->GetInput(), nullptr);
+    const std::pair<uint32_t, const char*> akInputs[] = {{11, ""},     {12, "/w "}, {13, "/s "},      {14, "/p "},
+                                                         {15, "/g "}, {16, "/shout "}, {17, "/r "}};
+    for (const auto& [uiCommand, pcText] : akInputs)
+    {
+        pkWin->GetInput()->SetTextCaretEnd("old");
+        pkWin->OnEvent4(0, 0);
+        ASSERT_FALSE(pkWin->GetInputPanel()->IsVisible());
+        pkWin->OnEvent5(uiCommand, 0);
+        EXPECT_TRUE(pkWin->GetInputPanel()->IsVisible()) << uiCommand;
+        EXPECT_STREQ(pkWin->GetInput()->GetText(), pcText) << uiCommand;
+    }
+    const char* apcCaptions[] = {"All", "Whisper", "Party", "Guild"};
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        pkWin->OnEvent5(4 + i, 0);
+        EXPECT_EQ(pkWin->GetCurrentListIndex(), i);
+        EXPECT_EQ(TextOf(pkWin->GetChannelCaption()), apcCaptions[i]);
+    }
+    pkWin->SetChannel(1);
+    pkWin->SetChannel(3);
+    EXPECT_EQ(pkWin->GetChannel(), 1u);
+    EXPECT_EQ(m_kSink.m_kTexts, std::vector<std::string>{"no guild"});
+    hudtest::ReleaseTexts();
 }
 
 TEST_F(ChatWinTest, OutputWindowInputGoesOutByChannel)

@@ -14,6 +14,10 @@
 #include "engine/animation/controllers/NiAlphaController.h"
 #include "engine/animation/sequences/NiAnimationLibrary.h"
 #include "engine/core/property/NiMaterialProperty.h"
+#include "client/app/net/LoginServerInfo.h"
+#include "engine/animation/controllers/NiMaterialColorController.h"
+#include "engine/animation/interpolators/NiPoint3Interpolator.h"
+#include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "client/world/zone/SampleMaps.h"
@@ -353,6 +357,68 @@ TEST_F(WorldMapTest, TownFlagsAndKindFolders)
         LoadMap(kTown.pcMap);
         EXPECT_EQ(m_kWorld.townMap, kTown.bTown) << kTown.pcMap;
     }
+}
+
+// The sky runs on the game clock: one game day plays its animation once; on "KDVictor" it runs on
+// raw game seconds; a map without a MapInfo row leaves it where it stands.
+TEST_F(WorldMapTest, TheSkyPlaysOncePerGameDayOnRawSecondsOnKDVictorAndStandsWithoutAMapRow)
+{
+    AnimationLoaderScope kLoaders;
+    // A sky whose colour is its time / 10, on a controller ending at 4: a 4 s animation.
+    NiRefPtr<NiNode> spSky(new NiNode());
+    NiRefPtr<NiNode> spPart(new NiNode());
+    spPart->SetName("SkyTint");
+    NiRefPtr<NiTriShape> spShape = GeomMakeTriangle(NiPoint3(0, 0, 0), 1.0f);
+    NiRefPtr<NiMaterialProperty> spMaterial(new NiMaterialProperty());
+    spShape->AttachProperty(spMaterial.get());
+    NiRefPtr<NiPosData> spKeys(new NiPosData());
+    spKeys->ReplaceKeys(MakeKeys<PosKey>(KEYCONTENT_POS, LINKEY, {{0.0f, NiPoint3(0, 0, 0)}, {10.0f, NiPoint3(1, 1, 1)}}), 2,
+                        LINKEY);
+    NiRefPtr<NiMaterialColorController> spController(new NiMaterialColorController());
+    spController->SetSelector(NiMaterialColorController::DIFFUSE);
+    spController->SetInterpolator(new NiPoint3Interpolator(spKeys.get()));
+    spController->SetBeginKeyTime(0.0f);
+    spController->SetEndKeyTime(4.0f);
+    spController->SetTarget(spMaterial.get());
+    spPart->AttachChild(spShape.get());
+    spSky->AttachChild(spPart.get());
+    NiObjectStream kStream;
+    kStream.InsertTopLevelObject(spSky.get());
+    ASSERT_TRUE(kStream.SaveFile((m_kProgram + "ResMap\\field\\Ashgate\\tint.nif").c_str()));
+    std::string kDescription = Description("");
+    kDescription.replace(kDescription.find("Sky 0\n"), 6, "Sky 1\nResMap\\field\\Ashgate\\tint.nif\n");
+    WriteMapFile("Ashgate", "Ashgate.qzmd", kDescription);
+    WriteMapInfo({{2, "Ashgate", 0, "Ashgate"}, {11, "KDVictor", 0, "Ashgate"}});
+    const auto Tint = [&] {
+        NiAVObject* pkPart = m_kWorld.GetSkyNode()->FindObjectByName("SkyTint");
+        if (pkPart == nullptr)
+            return -1.0f;
+        NiAVObject* pkTriangle = static_cast<NiNode*>(pkPart)->GetAt(0);
+        return static_cast<NiMaterialProperty*>(pkTriangle->GetProperty(NiProperty::MATERIAL))->GetDiffuseColor().r;
+    };
+    struct Case
+    {
+        const char* pcMap;
+        float fTime;
+        float fTint;
+    };
+    // Half a game day is half the animation (time 2); on KDVictor 3 game seconds are time 3.
+    for (const Case& rkCase : {Case{"Ashgate", 7200.0f, 0.2f}, Case{"KDVictor", 3.0f, 0.3f}})
+    {
+        SCOPED_TRACE(rkCase.pcMap);
+        LoginServerInfo::Instance().Reset();
+        LoginServerInfo::Instance().SetGameTime(0, 0, 0, 0.0f);
+        ASSERT_TRUE(LoadMap(rkCase.pcMap));
+        ASSERT_EQ(m_kWorld.GetSkyAnimationLength(), 4);
+        m_kWorld.UpdateSkyAnimation(0.0f);
+        m_kWorld.UpdateSkyAnimation(rkCase.fTime);
+        EXPECT_NEAR(Tint(), rkCase.fTint, 1e-3f);
+    }
+    // A map name without a row: the sky stands at its last time.
+    m_kWorld.SetMapName("Nowhere");
+    m_kWorld.UpdateSkyAnimation(3600.0f);
+    EXPECT_NEAR(Tint(), 0.3f, 1e-3f);
+    LoginServerInfo::Instance().Reset();
 }
 
 // The map effect named by the map's view row (text at byte 177) is loaded from the effect folder

@@ -8,6 +8,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/app/net/NetworkManager.h"
+#include "client/app/framework/PgEventNode.h"
 #include "client/characters/stats/StatPointListener.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/characters/manager/CharMgr.h"
@@ -26,6 +27,9 @@
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/character/CharInfoWin.h"
+#include "client/windows/chat/ChatLineListWin.h"
+#include "client/windows/chat/SysMsgDisplayWin.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/windows/character/CharTitleWin.h"
 #include "client/windows/character/ReportWin.h"
 #include "client/windows/character/ReviveMenuWin.h"
@@ -92,6 +96,9 @@ protected:
     void TearDown() override
     {
         StatPointListener::ReleaseCurrent();
+        // The listener nodes a test started leave the event tree with it, as the game's leave
+        // removes them, before their windows go.
+        FinishEventTree();
         if (m_upGame)
         {
             m_upGame->Interface().ClearGameWindows();
@@ -290,6 +297,32 @@ TEST_F(GameCharacterWindowsTest, AStatRaiseFromTheStatusWindowGoesOutOnce)
     pkInfo->OnEvent5(CharInfoWin::kRaiseStrCommand, 0);
     pkInfo->OnEvent5(CharInfoWin::kRaiseStrCommand, 0);
     EXPECT_EQ(ZoneFrames(), (std::vector<std::vector<uint8_t>>{Frame(4, 92, {0})}));
+}
+
+// A refused stat raise (4/97) reaches the player once, as a system line "err: <code>", through the
+// status window that owns the listener; the next raise may go out.
+TEST_F(GameCharacterWindowsTest, AStatRaiseRefusalIsShownOnceAndFreesTheNextRaise)
+{
+    auto* pkInfo = dynamic_cast<CharInfoWin*>(W().m_pkCharInfoWin);
+    ASSERT_NE(pkInfo, nullptr);
+    ChatDisplayWin* pkSystem = m_upGame->Chat().GetSysMsgDisplayWin();
+    ASSERT_NE(pkSystem, nullptr);
+    ChatLineListWin* pkList = pkSystem->GetList(pkSystem->GetCurrentListIndex());
+    ASSERT_NE(pkList, nullptr);
+    NiRefPtr<StatPointListener> spStats(new StatPointListener());
+    spStats->SetOwner(pkInfo);
+    spStats->OnStart();
+    Packet(4, 91, {2});
+    m_upGame->Interface().ToggleCharInfoWin();
+    pkInfo->OnEvent5(CharInfoWin::kRaiseStrCommand, 0);
+    const int32_t iBefore = pkList->GetStoredCount();
+    Packet(4, 97, {7, 0});
+    int iShown = 0;
+    for (int32_t i = iBefore; i < pkList->GetStoredCount(); ++i)
+        iShown += std::string(pkList->GetLineText(i)) == "err: 7" ? 1 : 0;
+    EXPECT_EQ(iShown, 1);
+    pkInfo->OnEvent5(CharInfoWin::kRaiseStrCommand, 0);
+    EXPECT_EQ(ZoneFrames(), (std::vector<std::vector<uint8_t>>{Frame(4, 92, {0}), Frame(4, 92, {0})}));
 }
 
 // The status window's guild row names the player's guild from the world's guild record (its
