@@ -609,6 +609,8 @@ TEST_F(ViewCharactersTest, ARidingMainCharacterOnlySelectsWhatItAttacks)
 // sent); the row's own feed goes to the server, as any feed does on foot.
 TEST_F(ViewCharactersTest, FeedWhileRidingFollowsTheMountsRidingRow)
 {
+    // An item use an earlier test left in the event tree would hold the bag's use.
+    FinishEventTree();
     const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | 0x80), 0, 0, 0};
     g_PKMAINCHAR->GetModel().SetBaseAppearance(aucShape);
     NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
