@@ -88,15 +88,19 @@ std::vector<uint8_t> Opcode(int iDepartment, int iCommand)
     return {static_cast<uint8_t>(usOpcode & 0xFF), static_cast<uint8_t>(usOpcode >> 8)};
 }
 
+// Appends one value little-endian, as the frames carry it.
+template <class T>
+void PutLittleEndian(std::vector<uint8_t>& rkFrame, T tValue)
+{
+    for (size_t i = 0; i < sizeof(tValue); ++i)
+        rkFrame.push_back(static_cast<uint8_t>(static_cast<uint64_t>(tValue) >> (8 * i)));
+}
+
 template <class... T>
 std::vector<uint8_t> SkillReq(int iDepartment, int iCommand, T... aValues)
 {
     std::vector<uint8_t> kFrame = Opcode(iDepartment, iCommand);
-    const auto Put = [&kFrame](auto tValue) {
-        for (size_t i = 0; i < sizeof(tValue); ++i)
-            kFrame.push_back(static_cast<uint8_t>(static_cast<uint64_t>(tValue) >> (8 * i)));
-    };
-    (Put(aValues), ...);
+    (PutLittleEndian(kFrame, aValues), ...);
     return kFrame;
 }
 
