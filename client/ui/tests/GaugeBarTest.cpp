@@ -135,3 +135,35 @@ TEST_F(GaugeBarTest, OffsetButtonLooksFollowItsImagesStateCount)
         Ui().DestroyWindow(pkBut);
     }
 }
+
+TEST_F(GaugeBarTest, OffsetButtonClicksOnThePressUnlessItReportsOnReleaseAndKeepsALatchedLook)
+{
+    m_spTex = MakeTexture(128, 128, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{1, 2, 3, 255}; });
+    const WinStateRect akRects[3] = {{0, 20, 0, 10}, {20, 20, 0, 10}, {40, 20, 0, 10}};
+    NiRefPtr<WinStateImage> spImage = CreateWinStateImageFromRects(m_spTex.get(), false, akRects, 3);
+    RecordingWin* pkParent = CreateRecordingWin(0, 0, 300, 300);
+    Ui().OpenWindow(pkParent);
+    OffsetButton* pkBut = CreateOffsetButton(50, 60, spImage.get(), pkParent, 8);
+    ASSERT_NE(pkBut, nullptr);
+    pkBut->SetClickOnRelease(false);
+    const auto Notified = [pkParent]() { return std::count(pkParent->m_kLog.begin(), pkParent->m_kLog.end(), "notify 8,0"); };
+
+    // Reporting on the press: the click comes at once and nothing is captured.
+    Frame(55, 65, true);
+    EXPECT_EQ(Notified(), 1);
+    EXPECT_FALSE(pkBut->IsCaptured());
+    EXPECT_EQ(pkBut->GetLook(), static_cast<uint32_t>(PgWinBut::LOOK_HOVER));
+    Frame(55, 65, false);
+    EXPECT_EQ(Notified(), 1);
+
+    // A latched look stays while the latch is enabled, whatever the pointer does.
+    Frame(200, 200, false);
+    EXPECT_EQ(pkBut->GetLook(), static_cast<uint32_t>(PgWinBut::LOOK_NORMAL));
+    pkBut->SetLatchEnabled(true);
+    pkBut->SetLatched(true);
+    Frame(55, 65, false);
+    EXPECT_EQ(pkBut->GetLook(), static_cast<uint32_t>(PgWinBut::LOOK_NORMAL));
+    pkBut->SetLatchEnabled(false);
+    Frame(55, 65, false);
+    EXPECT_EQ(pkBut->GetLook(), static_cast<uint32_t>(PgWinBut::LOOK_HOVER));
+}
