@@ -263,6 +263,36 @@ TEST_F(MusicBankTest, DisabledBankPlaysNoMusic)
     EXPECT_FALSE(m_spMusic->IsPlaying());
 }
 
+TEST_F(MusicBankTest, VolumeIsTheBankVolumeTimesTheMasterVolumeTimesTheTracksFactor)
+{
+    WriteSound("m1.wav", Constant(48000, 1000));
+    SetSoundMasterVolume(0.5f);
+    m_spMusic->SetFadeTime(0.0f);
+    m_spMusic->PlayMusic("m1.wav", true, 0.8f);
+    EXPECT_TRUE(HasDebugLine("-----------------------enable skipeed---------------------\n"));
+    NiAudioSource* pkSource = m_spMusic->GetSourceAt(0);
+    ASSERT_NE(pkSource, nullptr);
+    EXPECT_FLOAT_EQ(pkSource->GetFadeTargetGain(), 0.4f);
+    m_spMusic->SetVolume(0.25f);
+    EXPECT_FLOAT_EQ(pkSource->GetGain(), 0.25f * 0.5f * 0.8f);
+}
+
+TEST_F(MusicBankTest, DisabledBankNeitherReplaysNorTakesMapMusic)
+{
+    ASSERT_TRUE(MapViewInfoTable::Load(WriteTable("MapViewInfo.qzt", MapViewInfoTable::kLayoutId,
+        {MapRow(7, "t1.wav", "-", "-", 0, 50)}).c_str()));
+    WriteSound("t1.wav", Constant(2400, 1000));
+    m_spMusic->SetFadeTime(0.0f);
+    m_spMusic->PlayMusic("t1.wav", false, 1.0f);
+    Render(4800);
+    m_spMusic->SetEnabled(false);
+    m_spMusic->Update(10.0f);
+    EXPECT_FALSE(m_spMusic->IsWaitingToReplay());  // the end of the track is not even noticed
+    m_spMusic->PlayMapMusic(7, false);
+    EXPECT_EQ(m_spMusic->GetMapId(), MusicBank::kNoMap);
+    EXPECT_EQ(m_spMusic->GetMusicName(), "t1.wav");
+}
+
 class EnvironmentBankTest : public SoundTest
 {
 protected:

@@ -16,6 +16,7 @@
 #include "client/data/catalogue/SetItemLookups.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/text/TextData.h"
+#include "client/data/text/TextData2.h"
 #include "client/data/text/TextTableFile.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "client/protocol/GameRequests.h"
@@ -601,6 +602,73 @@ TEST_F(GameGatherTest, TheWeddingAnswersShowTheirBoxesAndPostTheirTexts)
     EXPECT_EQ(m_kTexts.kTexts.size(), 3u);
     EXPECT_TRUE(OpenBoxes().empty());
     GetWeddingHooks() = WeddingHooks();
+}
+
+// The window messages reach the wedding window operations with their payloads; the result's
+// question is a kind-5 box with its text, and the failed result a box with the second table's text.
+TEST_F(GameGatherTest, TheWeddingWindowMessagesReachTheirOperationsAndTheResultBoxesShowTheirTexts)
+{
+    DataTableWriter kText(TextTableFile::kLayoutId);
+    kText.AddRow(TableRowBuilder().PutU32(0xCAEDDB1D).PutText("None", 32).PutText("None", 32).PutTerminatedText("Answer?"));
+    ASSERT_TRUE(kText.WriteFile(m_kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(TextData::Load(m_kFolder.Path("TextData.qzt").c_str()));
+    DataTableWriter kText2(TextTableFile::kLayoutId);
+    kText2.AddRow(TableRowBuilder().PutU32(0x89C0CDB9).PutText("None", 32).PutText("None", 32).PutTerminatedText("Failed"));
+    ASSERT_TRUE(kText2.WriteFile(m_kFolder.Path("TextData2.qzt").c_str()));
+    ASSERT_TRUE(TextData2::Load(m_kFolder.Path("TextData2.qzt").c_str()));
+    WeddingListener* pkListener = GetWeddingListener(&m_kTexts);
+    struct Op
+    {
+        WeddingOp eOp;
+        uintptr_t uiA;
+        uintptr_t uiB;
+        bool operator==(const Op&) const = default;
+    };
+    std::vector<Op> kOps;
+    int iCommandSeen = -1;
+    size_t uiPayloadSeen = 0;
+    GetWeddingHooks().kWindowOp = [&](WeddingOp eOp, uintptr_t uiA, uintptr_t uiB) {
+        kOps.push_back({eOp, uiA, eOp == WeddingOp::kWeddingOperation ? 0 : uiB});
+        if (eOp == WeddingOp::kWeddingOperation)
+        {
+            iCommandSeen = static_cast<int>(uiA);
+            uiPayloadSeen = reinterpret_cast<const ByteReader*>(uiB)->Size();
+        }
+    };
+    std::vector<uint8_t> kProposal(37, 0);
+    EXPECT_TRUE(Deliver(4, 129, kProposal, pkListener));
+    const std::vector<uint8_t> kInfo = {1, 2, 3, 4, 5};
+    EXPECT_TRUE(pkListener->OnPacket(4, 148, ByteReader(kInfo.data(), kInfo.size())));
+    EXPECT_EQ(kOps, (std::vector<Op>{{WeddingOp::kRefreshInfoWin, 0, 0},
+                                     {WeddingOp::kInfoWinPayload, reinterpret_cast<uintptr_t>(kInfo.data()), 5}}));
+    for (const int iCommand : {78, 80, 82, 89})
+    {
+        SCOPED_TRACE(iCommand);
+        kOps.clear();
+        EXPECT_TRUE(Deliver(8, iCommand, {9, 9, 9}, pkListener));
+        ASSERT_EQ(kOps.size(), 1u);
+        EXPECT_EQ(kOps[0].eOp, WeddingOp::kWeddingOperation);
+        EXPECT_EQ(iCommandSeen, iCommand);
+        EXPECT_EQ(uiPayloadSeen, 3u);
+    }
+    const auto Boxes = [] {
+        std::vector<std::pair<uint32_t, std::string>> kSeen;
+        for (MessageWin* pkBox : OpenBoxes())
+            kSeen.emplace_back(pkBox->GetKind(), pkBox->GetLine(0) && pkBox->GetLine(0)->GetText()
+                                                     ? pkBox->GetLine(0)->GetText() : "");
+        for (MessageWin* pkBox : OpenBoxes())
+            pkBox->TakeResult(MessageWin::RESULT_SECOND);
+        UiWindowManager::Get().ProcessEvents();
+        return kSeen;
+    };
+    EXPECT_TRUE(Deliver(8, 93, gg::Body({4996}), pkListener));
+    EXPECT_TRUE(pkListener->IsAwaitingAnswer());
+    EXPECT_EQ(Boxes(), (std::vector<std::pair<uint32_t, std::string>>{{5u, "Answer?"}}));
+    EXPECT_TRUE(Deliver(8, 93, gg::Body({5001}), pkListener));
+    EXPECT_EQ(Boxes(), (std::vector<std::pair<uint32_t, std::string>>{{1u, "Failed"}}));
+    EXPECT_TRUE(m_kTexts.kTexts.empty());
+    GetWeddingHooks() = WeddingHooks();
+    TextData2::Release();
 }
 
 TEST_F(GameGatherTest, SetItemLookupsCompareWholeNames)

@@ -88,15 +88,19 @@ std::vector<uint8_t> Opcode(int iDepartment, int iCommand)
     return {static_cast<uint8_t>(usOpcode & 0xFF), static_cast<uint8_t>(usOpcode >> 8)};
 }
 
+// Appends one value little-endian, as the frames carry it.
+template <class T>
+void PutLittleEndian(std::vector<uint8_t>& rkFrame, T tValue)
+{
+    for (size_t i = 0; i < sizeof(tValue); ++i)
+        rkFrame.push_back(static_cast<uint8_t>(static_cast<uint64_t>(tValue) >> (8 * i)));
+}
+
 template <class... T>
 std::vector<uint8_t> SkillReq(int iDepartment, int iCommand, T... aValues)
 {
     std::vector<uint8_t> kFrame = Opcode(iDepartment, iCommand);
-    const auto Put = [&kFrame](auto tValue) {
-        for (size_t i = 0; i < sizeof(tValue); ++i)
-            kFrame.push_back(static_cast<uint8_t>(static_cast<uint64_t>(tValue) >> (8 * i)));
-    };
-    (Put(aValues), ...);
+    (PutLittleEndian(kFrame, aValues), ...);
     return kFrame;
 }
 
@@ -284,6 +288,45 @@ TEST_F(GameSkillUseTest, ASkillOnOneselfLeavesTheChosenTargetUnderTheSelectionMa
     EXPECT_NE(kMark.eKind, SelectMarkTarget::KIND_PLAYER);
     pkMain->SelectTarget(nullptr);
     EXPECT_FALSE(kMarkTarget(kMark)) << "no choice, no mark (not one under the own figure)";
+    GetGroundMarkHooks() = GroundMarkHooks();
+}
+
+// The selection mark's receiver as the program installs it: another player is an "anyone else"
+// target, the own character its own kind, a party member is marked as one (by its name), a
+// character the manager is about to remove shows no mark; the move mark's receiver hides the mark
+// of a character standing still unless its move kind is 1.
+TEST_F(GameSkillUseTest, TheInstalledSelectionMarkReceiverSortsTheTargetAndDropsOneBeingRemoved)
+{
+    InstallGameGroundItems();
+    const GroundMarkHooks kHooks = GetGroundMarkHooks();
+    ASSERT_TRUE(kHooks.kPlayerTarget);
+    ASSERT_TRUE(kHooks.kPlayerStandsStill);
+    MainChar* pkMain = g_PKMAINCHAR;
+    // Standing, the move kind 1 (the walk to a clicked point) keeps the mark; any other hides it.
+    const int32_t iMoveKind = pkMain->GetMoveKind();
+    pkMain->SetMoveKind(1);
+    EXPECT_FALSE(kHooks.kPlayerStandsStill());
+    pkMain->SetMoveKind(0);
+    EXPECT_TRUE(kHooks.kPlayerStandsStill());
+    pkMain->SetMoveKind(iMoveKind);
+    Char* pkOther = AddPlayer(9, 120.0f);
+    pkOther->SetName("Brenna");
+    pkMain->SelectTarget(pkOther);
+    SelectMarkTarget kMark;
+    ASSERT_TRUE(kHooks.kPlayerTarget(kMark));
+    EXPECT_EQ(kMark.eKind, SelectMarkTarget::KIND_OTHER);
+    EXPECT_FALSE(kMark.bInParty);
+    EXPECT_EQ(kMark.uiBoxSize, 0u);
+    ASSERT_NE(PartyInfo::Get().AddMember(MakePartyName("Brenna")), nullptr);
+    ASSERT_TRUE(kHooks.kPlayerTarget(kMark));
+    EXPECT_TRUE(kMark.bInParty);
+    PartyInfo::Get().Reset();
+    CharMgr::Get().RemoveAfterUpdate(9);
+    EXPECT_FALSE(kHooks.kPlayerTarget(kMark));
+    pkMain->SelectTarget(pkMain);
+    ASSERT_TRUE(kHooks.kPlayerTarget(kMark));
+    EXPECT_EQ(kMark.eKind, SelectMarkTarget::KIND_PLAYER);
+    pkMain->SelectTarget(nullptr);
     GetGroundMarkHooks() = GroundMarkHooks();
 }
 

@@ -519,6 +519,15 @@ TEST_F(GameWorldStepsGLTest, TheGroundAndASpawnedMonsterAreDrawnWhereTheCameraSe
     ASSERT_TRUE(kGame.Action().PickUnderCursor(kHit));
     EXPECT_EQ(kHit.iKind, 1);
     EXPECT_EQ(kHit.pkChar, pkMonster);
+    // A dead monster (act mode 3) is passed over by the installed picks: under it lies the ground.
+    const uint8_t byLiving = pkMonster->GetActMode();
+    pkMonster->SetActMode(3);
+    ASSERT_TRUE(kGame.Action().PickUnderCursor(kHit));
+    EXPECT_EQ(kHit.iKind, 2);
+    EXPECT_EQ(kHit.pkChar, nullptr);
+    pkMonster->SetActMode(byLiving);
+    ASSERT_TRUE(kGame.Action().PickUnderCursor(kHit));
+    EXPECT_EQ(kHit.pkChar, pkMonster);
     // With the character groups installed the frame places the untinted characters under the
     // plain character layer again, and the monster (hostile, before the camera) is a target
     // candidate; the picks find it there as before.

@@ -83,8 +83,10 @@ void OffsetButton::SetButtonState(uint32_t uiLook)
             SetPosition(m_iHomeX, m_iHomeY);
         break;
     case LOOK_PRESSED:
-        SetState(uiStates > 1 ? 2 : 0);
-        bMove = uiStates > 1;
+        // Image 2 needs three states: a two-state image shows image 0 and stays, as the hover
+        // look does, rather than losing its picture to a state it does not have.
+        SetState(uiStates > 2 ? 2 : 0);
+        bMove = uiStates > 2;
         break;
     case LOOK_HOVER:
         SetState(uiStates > 2 ? 2 : 0);

@@ -98,3 +98,72 @@ TEST_F(GaugeBarTest, OffsetButtonMovesByItsOffsetWhilePressedOrHovered)
     // The parent also hears the child mouse codes; the notification comes once.
     EXPECT_EQ(std::count(pkParent->m_kLog.begin(), pkParent->m_kLog.end(), "notify 8,0"), 1);
 }
+
+TEST_F(GaugeBarTest, OffsetButtonLooksFollowItsImagesStateCount)
+{
+    m_spTex = MakeTexture(128, 128, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{1, 2, 3, 255}; });
+    const WinStateRect akRects[4] = {{0, 20, 0, 10}, {20, 20, 0, 10}, {40, 20, 0, 10}, {60, 20, 0, 10}};
+    struct Case
+    {
+        uint32_t uiStates;
+        uint32_t uiLook;
+        int32_t iImage;
+        bool bMoved;
+    };
+    // A two-state image has no image 2: pressed shows image 0 and does not move.
+    const Case kCases[] = {
+        {1, PgWinBut::LOOK_PRESSED, 0, false}, {1, PgWinBut::LOOK_HOVER, 0, false},
+        {2, PgWinBut::LOOK_PRESSED, 0, false}, {2, PgWinBut::LOOK_HOVER, 0, false},
+        {3, PgWinBut::LOOK_PRESSED, 2, true},  {3, PgWinBut::LOOK_DISABLED, 0, false},
+        {4, PgWinBut::LOOK_HOVER, 2, true},    {4, PgWinBut::LOOK_DISABLED, 3, false},
+    };
+    for (const Case& k : kCases)
+    {
+        NiRefPtr<WinStateImage> spImage = CreateWinStateImageFromRects(m_spTex.get(), false, akRects, k.uiStates);
+        OffsetButton* pkBut = CreateOffsetButton(50, 60, spImage.get(), nullptr, 8);
+        ASSERT_NE(pkBut, nullptr);
+        pkBut->SetOffset(2, 3);
+        pkBut->SetOffsetEnabled(true);
+        pkBut->SetButtonState(k.uiLook);
+        const std::string kCase = std::to_string(k.uiStates) + " states, look " + std::to_string(k.uiLook);
+        EXPECT_EQ(pkBut->GetState(), k.iImage) << kCase;
+        const NiScreenElements* pkShown = pkBut->GetView()->GetNode(static_cast<uint32_t>(k.iImage));
+        ASSERT_NE(pkShown, nullptr) << kCase;
+        EXPECT_EQ(pkShown->GetParent(), pkBut) << kCase;  // the picture is still shown
+        EXPECT_EQ(pkBut->GetX(), k.bMoved ? 52 : 50) << kCase;
+        EXPECT_EQ(pkBut->GetY(), k.bMoved ? 63 : 60) << kCase;
+        Ui().DestroyWindow(pkBut);
+    }
+}
+
+TEST_F(GaugeBarTest, OffsetButtonClicksOnThePressUnlessItReportsOnReleaseAndKeepsALatchedLook)
+{
+    m_spTex = MakeTexture(128, 128, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{1, 2, 3, 255}; });
+    const WinStateRect akRects[3] = {{0, 20, 0, 10}, {20, 20, 0, 10}, {40, 20, 0, 10}};
+    NiRefPtr<WinStateImage> spImage = CreateWinStateImageFromRects(m_spTex.get(), false, akRects, 3);
+    RecordingWin* pkParent = CreateRecordingWin(0, 0, 300, 300);
+    Ui().OpenWindow(pkParent);
+    OffsetButton* pkBut = CreateOffsetButton(50, 60, spImage.get(), pkParent, 8);
+    ASSERT_NE(pkBut, nullptr);
+    pkBut->SetClickOnRelease(false);
+    const auto Notified = [pkParent]() { return std::count(pkParent->m_kLog.begin(), pkParent->m_kLog.end(), "notify 8,0"); };
+
+    // Reporting on the press: the click comes at once and nothing is captured.
+    Frame(55, 65, true);
+    EXPECT_EQ(Notified(), 1);
+    EXPECT_FALSE(pkBut->IsCaptured());
+    EXPECT_EQ(pkBut->GetLook(), static_cast<uint32_t>(PgWinBut::LOOK_HOVER));
+    Frame(55, 65, false);
+    EXPECT_EQ(Notified(), 1);
+
+    // A latched look stays while the latch is enabled, whatever the pointer does.
+    Frame(200, 200, false);
+    EXPECT_EQ(pkBut->GetLook(), static_cast<uint32_t>(PgWinBut::LOOK_NORMAL));
+    pkBut->SetLatchEnabled(true);
+    pkBut->SetLatched(true);
+    Frame(55, 65, false);
+    EXPECT_EQ(pkBut->GetLook(), static_cast<uint32_t>(PgWinBut::LOOK_NORMAL));
+    pkBut->SetLatchEnabled(false);
+    Frame(55, 65, false);
+    EXPECT_EQ(pkBut->GetLook(), static_cast<uint32_t>(PgWinBut::LOOK_HOVER));
+}

@@ -55,19 +55,23 @@ TEST_F(UiFrameTest, SnapsWithinFifteenPixelsAndLetsGoAtSixteen)
 {
     struct Case
     {
-        int32_t m_iRequested;
-        int32_t m_iExpect;
+        int32_t m_iRequestedX;
+        int32_t m_iRequestedY;
+        int32_t m_iExpectX;
+        int32_t m_iExpectY;
     };
     // Unsnapped frames: 15 pixels from the left edge snap, 16 do not; the same at the right edge
-    // (width 50, right edge 639).
-    const Case kCases[] = {{15, 0}, {16, 16}, {-15, 0}, {-16, -16}, {575, 590}, {574, 574}};
+    // (width 50, right edge 639), the top edge and the bottom edge (height 40, bottom edge 479).
+    const Case kCases[] = {{15, 200, 0, 200}, {16, 200, 16, 200}, {-15, 200, 0, 200}, {-16, 200, -16, 200},
+                           {575, 200, 590, 200}, {574, 200, 574, 200}, {300, 15, 300, 0}, {300, 16, 300, 16},
+                           {300, -15, 300, 0}, {300, -16, 300, -16}, {300, 425, 300, 440}, {300, 424, 300, 424}};
     for (const Case& kCase : kCases)
     {
-        PgWinFrame* pkFrame = MakeFrame(300, 200, 50, 50);
+        PgWinFrame* pkFrame = MakeFrame(300, 200, 50, 40);
         Ui().SetPointer(300, 200);
-        pkFrame->SnapMove(kCase.m_iRequested, 200);
-        EXPECT_EQ(pkFrame->GetX(), kCase.m_iExpect) << kCase.m_iRequested;
-        EXPECT_EQ(pkFrame->GetY(), 200);
+        pkFrame->SnapMove(kCase.m_iRequestedX, kCase.m_iRequestedY);
+        EXPECT_EQ(pkFrame->GetX(), kCase.m_iExpectX) << kCase.m_iRequestedX << ", " << kCase.m_iRequestedY;
+        EXPECT_EQ(pkFrame->GetY(), kCase.m_iExpectY) << kCase.m_iRequestedX << ", " << kCase.m_iRequestedY;
         Ui().DestroyWindow(pkFrame);
     }
 }
@@ -88,6 +92,29 @@ TEST_F(UiFrameTest, SnappedFrameStaysUntilItsUnsnappedPositionIsSixteenAway)
     EXPECT_EQ(pkFrame->GetX(), 1);
     Frame(40, 110, true);
     EXPECT_EQ(pkFrame->GetX(), 30);
+    Frame(40, 110, false);
+
+    // The same at the bottom edge (479), grabbed 40 pixels below the frame's top so that the
+    // pointer stays over it: the frame's bottom would be at 483, snapped to 479 (y 430).
+    Frame(40, 140, true);
+    Frame(40, 474, true);
+    EXPECT_EQ(pkFrame->GetY(), 430);
+    EXPECT_EQ(pkFrame->GetX(), 30);
+    // The unsnapped position (434) follows the pointer: 422, then 415 (15 away) stays; 414 lets go
+    // at the requested position, and the next move follows the pointer at the grab offset.
+    Frame(40, 462, true);
+    EXPECT_EQ(pkFrame->GetY(), 430);
+    Frame(40, 455, true);
+    EXPECT_EQ(pkFrame->GetY(), 430);
+    Frame(40, 454, true);
+    EXPECT_EQ(pkFrame->GetY(), 429);
+    Frame(40, 430, true);
+    EXPECT_EQ(pkFrame->GetY(), 390);
+    // And at the top edge: the top would be at 10, snapped to 0; 5 pixels up (unsnapped 15) it stays.
+    Frame(40, 50, true);
+    EXPECT_EQ(pkFrame->GetY(), 0);
+    Frame(40, 55, true);
+    EXPECT_EQ(pkFrame->GetY(), 0);
 }
 
 TEST_F(UiFrameTest, ScreenWideFrameSnapsToBothEdgesAndTheRightWins)
@@ -148,6 +175,32 @@ TEST_F(UiFrameTest, ListenerHearsTheFramesEvents)
     PgWin* pkChild = CreatePgWin(0, 0, 10, 10, pkFrame, nullptr, 0);
     pkChild->BubbleUp(31, 0, nullptr);
     EXPECT_EQ(kListener.m_kKinds, (std::vector<int>{30, 31}));
+}
+
+TEST_F(UiFrameTest, FrameEventGoesToTheListenerThenTheOwnerThenTheFrame)
+{
+    static std::vector<std::string> s_kHeard;
+    s_kHeard.clear();
+    class Sink : public PgEventSink
+    {
+    public:
+        explicit Sink(const char* pcName) : m_pcName(pcName) {}
+        void OnEvent(int, uintptr_t, PgEventSink*) override { s_kHeard.push_back(m_pcName); }
+        const char* m_pcName;
+    };
+    class HearingFrame : public PgWinFrame
+    {
+    public:
+        void OnEvent(int, uintptr_t, PgEventSink*) override { s_kHeard.push_back("frame"); }
+    };
+    Sink kListener("listener");
+    Sink kOwner("owner");
+    HearingFrame* pkFrame = CreateWindowOf<HearingFrame>(
+        [&](HearingFrame& k) { return k.Create(10, 10, nullptr, &kListener, "frame", 0); });
+    ASSERT_NE(pkFrame, nullptr);
+    pkFrame->SetOwner(&kOwner);
+    pkFrame->SendEvent(30, 0, nullptr);
+    EXPECT_EQ(s_kHeard, (std::vector<std::string>{"listener", "owner", "frame"}));
 }
 
 TEST(BlindOverlayTest, AlphaRisesOverTheFadeTime)

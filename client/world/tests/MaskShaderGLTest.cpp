@@ -189,6 +189,15 @@ TEST_F(MaskShaderGLTest, TheTextureWindowTakesItsSizeAndItsTextureOnce)
     EXPECT_EQ(afRect[2], 2.0f);
     EXPECT_EQ(afRect[3], 3.0f);
     UiWindowManager::Get().CloseWindow(spWin.get());
+    // The opaque window draws its geometry with the unblended shader.
+    NiRefPtr<NiTriShape> spOpaqueGeometry(new NiTriShape(
+        4, new NiPoint3[4]{NiPoint3(0, 32, 0), NiPoint3(32, 32, 0), NiPoint3(0, 0, 0), NiPoint3(32, 0, 0)},
+        nullptr, nullptr, nullptr, 0, 0, 2, new uint16_t[6]{0, 2, 1, 2, 3, 1}));
+    NiRefPtr<TextureWin> spOpaque(CreateTextureWinOpaque(0, 0, spOpaqueGeometry.get(), nullptr));
+    ASSERT_NE(spOpaque, nullptr);
+    EXPECT_EQ(spOpaqueGeometry->GetShader(), GetMaskShaderNoAlphaBlend());
+    EXPECT_EQ(spOpaque->GetWidth(), 32);
+    UiWindowManager::Get().CloseWindow(spOpaque.get());
     // A window needs a geometry with vertices.
     EXPECT_EQ(CreateTextureWinOpaque(0, 0, nullptr, nullptr), nullptr);
 }
