@@ -15,6 +15,8 @@
 #include "client/windows/guild/tournament/GuildTournamentBaseWin.h"
 #include "client/windows/guildmenu/GuildMenuWindows.h"
 #include "client/windows/guildwar/GuildWarWindows.h"
+#include "client/windows/hud/CastingBarWin.h"
+#include "client/windows/hud/GatherBarWin.h"
 #include "client/windows/items/money/MoneyWin.h"
 #include "client/windows/items/storage/GuildAcademyStorageWin.h"
 #include "client/windows/items/trade/UserTradeWin.h"
@@ -91,6 +93,8 @@ TEST_F(UiTest, WindowsThatCloseSilentlyKeepTheirControlsSilentToo)
         {"HouseJoinWin", &WithControls<HouseJoinWin>, 0},
         {"HouseGuestBookWin", &WithControls<HouseGuestBookWin>, 0},
         {"MHDiceMoneyWin", &WithControls<MHDiceMoneyWin>, 0},
+        {"CastingBarWin", &WithControls<CastingBarWin>, 0},
+        {"GatherBarWin", &WithControls<GatherBarWin>, 0},
     };
     for (const Case& kCase : akCases)
     {
