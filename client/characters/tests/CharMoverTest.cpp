@@ -65,6 +65,16 @@ TEST(CharMoverTest, ALegOfAHundredthOrLessDoesNotStart)
     CharMover kMover;
     kMover.Start(0.0f, NiPoint3(1, 1, 0), NiPoint3(1.02f, 1, 0));
     EXPECT_TRUE(kMover.IsMoving());
+    // A short leg given to a moving mover leaves the flag as it was; the next update ends the leg
+    // at its target (without a direction it would never cover its distance).
+    CharMover kRunning;
+    kRunning.Start(0.0f, NiPoint3(0, 0, 0), NiPoint3(50, 0, 0));
+    kRunning.Update(1.0f);
+    kRunning.Start(1.0f, NiPoint3(10, 0, 0), NiPoint3(10.005f, 0, 0));
+    EXPECT_TRUE(kRunning.IsMoving()) << "the moving flag keeps its value";
+    ExpectPoint(kRunning.GetDirection(), 0, 0, 0);
+    EXPECT_FALSE(kRunning.Update(1.5f));
+    ExpectPoint(kRunning.GetCurrent(), 10.005f, 0, 0);
 }
 
 TEST(CharMoverTest, TheRequestedSpeedBecomesTheSpeed)

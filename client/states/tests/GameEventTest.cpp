@@ -422,6 +422,39 @@ TEST_F(GameEventTest, WeddingHallAndPromiseRewardRequests)
     EXPECT_EQ(SentToZone(), (Frames{Req(37, 60, uint8_t(0)), Req(8, 11)}));
 }
 
+TEST_F(GameEventTest, LinktoClosesTheNpcDialogShowsTheNamedPageAndOpensItAgain)
+{
+    PgWin* pkDialog = CreatePgWin(0, 0, 40, 40, nullptr, "NPCDialogWin", 0);
+    ASSERT_NE(pkDialog, nullptr);
+    m_upGame->GetWindows().m_pkNPCDialogWin = pkDialog;
+    UiWindowManager::Get().OpenWindow(pkDialog);
+    struct Shown
+    {
+        uintptr_t uiNpc;
+        uintptr_t uiDialog;
+        bool bOpenWhileShown;
+        bool operator==(const Shown&) const = default;
+    };
+    std::vector<Shown> kShown;
+    GetGameEventWindowHooks().kWindowOp = [&kShown, pkDialog](GameFrameWork*, GameEventWindowOp eOp, uintptr_t uiA,
+                                                               uintptr_t uiB) {
+        if (eOp == GameEventWindowOp::kNpcDialogShow)
+            kShown.push_back({uiA, uiB, UiWindowManager::Get().IsOpen(pkDialog)});
+    };
+    // Two numbers; a missing second one reads 0; text that is no number reads 0; a tab does not
+    // end the keyword.
+    Script("linkto 3 4");
+    Script("linkto\t5");
+    Script("linkto 7");
+    Script("linkto x y");
+    EXPECT_EQ(kShown, (std::vector<Shown>{{3, 4, false}, {7, 0, false}, {0, 0, false}}));
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkDialog));
+    // Each close of the dialog tells the zone it ended.
+    EXPECT_EQ(SentToZone(), (Frames{Req(8, 11), Req(8, 11), Req(8, 11)}));
+    m_upGame->GetWindows().m_pkNPCDialogWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkDialog);
+}
+
 TEST_F(GameEventTest, ScriptRequestsGoOutAsRecorded)
 {
     const uint8_t aucBody[3] = {1, 2, 3};

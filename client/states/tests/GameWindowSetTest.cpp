@@ -7,6 +7,8 @@
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/windows/kingdom/KingdomQuestWin.h"
+#include "client/windows/sysmenu/SystemWin.h"
+#include "client/windows/sample/SampleMenuScenes.h"
 #include "client/windows/items/tooltips/InfoToolTipWin.h"
 #include "client/states/game/action/GameAction.h"
 #include "client/states/tests/StatesSampleSets.h"
@@ -1228,6 +1230,8 @@ TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTh
     const std::string kProgram = os::ResolvePath(GetProgramDir());
     ASSERT_TRUE(statessets::CopySampleWindowScenes(kProgram));
     ASSERT_TRUE(statessets::CopySampleHudScenes(kProgram));
+    ASSERT_TRUE(WriteSampleMenuScenes(kProgram));
+    ASSERT_TRUE(WriteSampleOptionScenes(kProgram));
     // The key map is saved into the system folder, as the installed game has it.
     ASSERT_TRUE(os::CreateDirectories(GetResSystemPath()));
     RegisterBuiltGameWindows();
@@ -1284,6 +1288,25 @@ TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTh
                    kFrames.back()[1] == uint8_t(usKeyMap >> 8);
         },
         3000));
+
+    // The system menu the game built hands its choices to the state: the game option page opens
+    // beside the menu; the key settings hide that page and open, the menu still open behind them.
+    auto* pkMenu = dynamic_cast<SystemWin*>(W().m_pkSystemWin);
+    PgWin* pkGamePage = W().m_pkOptionSystemWin;
+    ASSERT_NE(pkMenu, nullptr);
+    ASSERT_NE(pkGamePage, nullptr);
+    UiWindowManager::Get().CloseWindow(pkKeys);
+    ASSERT_FALSE(IsShown(pkKeys));
+    m_upGame->Interface().ToggleSystemWin();
+    ASSERT_TRUE(IsShown(pkMenu));
+    pkMenu->OnEvent5(SystemMenuCommand::kGameOptions, 0);
+    EXPECT_TRUE(IsOpen(W().m_pkOptionBaseWin));
+    EXPECT_TRUE(pkGamePage->IsVisible());
+    EXPECT_TRUE(IsShown(pkMenu));
+    pkMenu->OnEvent5(SystemMenuCommand::kKeyRemapping, 0);
+    EXPECT_FALSE(pkGamePage->IsVisible());
+    EXPECT_TRUE(IsShown(pkKeys));
+    EXPECT_TRUE(IsShown(pkMenu));
     m_upGame->Interface().ClearGameWindows();
     m_upGame->ReleaseSessions();
 }

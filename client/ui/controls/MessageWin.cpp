@@ -467,6 +467,7 @@ void InputBoxWin::PlayOpenSound()
 
 void InputBoxWin::PlayCloseSound()
 {
+    SilenceChildWindows();
     if (m_pkEdit != nullptr)
         m_pkEdit->GiveBackFocus();
 }

@@ -341,6 +341,27 @@ TEST(UiOrthoCameraTest, FrustumIsTheRenderTargetInPixels)
     EXPECT_NE(spCamera->GetNode()->GetProperty(NiProperty::ZBUFFER), nullptr);
 }
 
+TEST(UiOrthoCameraTest, FittingAgainFollowsANewRenderTargetSize)
+{
+    NiRefPtr<TestRenderer> spRenderer(new TestRenderer());
+    NiRefPtr<UiOrthoCamera> spCamera(new UiOrthoCamera());
+    spRenderer->m_spBackBuffer = Ni2DBuffer::Create(1024, 768, new TestBufferData(PixelFormatDesc::BGRA32));
+    spRenderer->m_spDefaultGroup = NiRenderTargetGroup::Create(spRenderer->m_spBackBuffer.get(), spRenderer.get(), nullptr);
+    ASSERT_NE(spRenderer->m_spDefaultGroup, nullptr);
+    EXPECT_EQ(spCamera->GetViewFrustum().m_fRight, 640.5f);  // nothing moves until it is fitted again
+    spCamera->FitToRenderTarget();
+    const NiViewFrustum& kF = spCamera->GetViewFrustum();
+    EXPECT_EQ(kF.m_fLeft, 0.5f);
+    EXPECT_EQ(kF.m_fRight, 1024.5f);
+    EXPECT_EQ(kF.m_fTop, 767.5f);
+    EXPECT_EQ(kF.m_fBottom, -0.5f);
+    EXPECT_TRUE(kF.m_bOrtho);
+    const NiPoint3& kAt = spCamera->GetNode()->GetTranslate();
+    EXPECT_EQ(kAt.x, 0.0f);
+    EXPECT_EQ(kAt.y, -768.0f);
+    EXPECT_EQ(kAt.z, 1.0f);
+}
+
 TEST_F(UiTest, WindowPositionListSavesAndRestoresAWindowByName)
 {
     OptionServices kSaved = GetOptionServices();

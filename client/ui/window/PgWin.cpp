@@ -208,6 +208,16 @@ void PgWin::PlayCloseSound()
         PlayUiSound(UiSound::WindowClose);
 }
 
+void PgWin::SilenceChildWindows() const
+{
+    uint32_t uiIndex = 0;
+    while (PgWin* pkChild = NextChildWin(uiIndex))
+    {
+        pkChild->SetPlaySounds(false);
+        pkChild->SilenceChildWindows();
+    }
+}
+
 void PgWin::BringToFront() { UiWindowManager::Get().BringToFront(this); }
 
 void PgWin::SetAlpha(float fAlpha)

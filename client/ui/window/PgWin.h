@@ -230,6 +230,9 @@ public:
     void SetTooltipAnchor(PgWin* pkAnchor) { m_pkTooltipAnchor = pkAnchor; }
     PgWin* GetTooltipAnchor() const { return m_pkTooltipAnchor; }
     void SetPlaySounds(bool bPlay) { m_ucPlaySounds = bPlay ? 1 : 0; }
+    // Switches the open and close sounds of every window below this one off. A window that closes
+    // without a sound calls it from its close hook: the window manager asks each of them as well.
+    void SilenceChildWindows() const;
     void SetAcceptsDrops(bool bAccepts) { m_ucAcceptsDrops = bAccepts ? 1 : 0; }
     bool AcceptsDrops() const { return m_ucAcceptsDrops != 0; }
     uint32_t GetLayer() const { return m_uiLayer; }

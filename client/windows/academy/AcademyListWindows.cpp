@@ -118,18 +118,6 @@ bool BeginListOnPanel(GameWindowBuild& kBuild, PgWinFrame& kWin, const char* pcF
     return true;
 }
 
-// Switches the open and close sounds of every control below the window off: the window manager
-// asks each control of a closing window for its close sound as well.
-void SilenceControls(const PgWin& kWin)
-{
-    uint32_t uiIndex = 0;
-    while (PgWin* pkChild = kWin.NextChildWin(uiIndex))
-    {
-        pkChild->SetPlaySounds(false);
-        SilenceControls(*pkChild);
-    }
-}
-
 void SendNameField(int iCommand, const std::string& kName)
 {
     uint8_t aucField[16];
@@ -240,8 +228,6 @@ bool GuildAcademyMenuWin::LoadFromScene(PgEventSink* pkOwner)
                      {18, "Btn07", GetText2ByHash(1297492034u)}};
     for (const auto& kButton : akButtons)
         LabelledButton(kBuild, kButton.uiCommand, kButton.pcStem, kButton.pcLabel);
-    // Closing the menu makes no sound: its own close sound is empty and its controls are silent.
-    SilenceControls(*this);
     kBuild.Place(0.5f, 0.5f);
     return true;
 }

@@ -509,6 +509,7 @@ void GuildAcademyNoticeEditorWin::PlayOpenSound()
 
 void GuildAcademyNoticeEditorWin::PlayCloseSound()
 {
+    SilenceChildWindows();
     if (m_pkBox != nullptr)
         m_pkBox->KillFocus(true);
 }

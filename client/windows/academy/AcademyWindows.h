@@ -80,7 +80,7 @@ class GuildAcademyMenuWin : public PgWinFrame
 public:
     bool LoadFromScene(PgEventSink* pkOwner);
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
-    void PlayCloseSound() override {}
+    void PlayCloseSound() override { SilenceChildWindows(); }
 };
 GuildAcademyMenuWin* CreateGuildAcademyMenuWin(PgEventSink* pkOwner);
 // 38/77 {int32 kind}.

@@ -72,7 +72,7 @@ public:
     // 10 OK; 11 and 12 close the window.
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
     // Closing plays no sound.
-    void PlayCloseSound() override {}
+    void PlayCloseSound() override { SilenceChildWindows(); }
 
     int32_t GetMode() const { return m_iMode; }
     uint32_t GetReportNumber() const { return m_uiReportNumber; }

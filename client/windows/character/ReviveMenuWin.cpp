@@ -160,6 +160,7 @@ void ReviveMenuWin::Update(float fTime)
 
 void ReviveMenuWin::PlayCloseSound()
 {
+    SilenceChildWindows();
     EnableOption(kAllOptions, false);
 }
 

@@ -369,7 +369,7 @@ public:
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
     // Closes on Escape while it is the front window.
     void Update(float fTime) override;
-    void PlayCloseSound() override {}
+    void PlayCloseSound() override { SilenceChildWindows(); }
     // Each opening allows one claim.
     void PlayOpenSound() override;
     void SetMoney(int64_t llAmount);

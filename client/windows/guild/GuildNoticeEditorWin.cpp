@@ -72,6 +72,7 @@ void GuildNoticeEditorWin::PlayOpenSound()
 
 void GuildNoticeEditorWin::PlayCloseSound()
 {
+    SilenceChildWindows();
     if (m_pkBox != nullptr)
         m_pkBox->KillFocus(true);
 }

@@ -68,7 +68,7 @@ public:
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
     // Event 42 of the guild controller opens the master menu; the rest is the window's.
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
-    void PlayCloseSound() override {}
+    void PlayCloseSound() override { SilenceChildWindows(); }
 
 private:
     void RebuildLoginLabel();

@@ -393,6 +393,7 @@ void GuildWarStateWin::PlayOpenSound()
 
 void GuildWarStateWin::PlayCloseSound()
 {
+    SilenceChildWindows();
     const GuildWarWindowHooks& h = GetGuildWarWindowHooks();
     if (h.kAutoRefresh)
         h.kAutoRefresh(false);

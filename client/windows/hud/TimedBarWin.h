@@ -21,6 +21,9 @@ class TimedBarWin : public PgWinFrame
 public:
     // Duration 0 and fade 1: the bar fades out with its current fill.
     void Cancel();
+    // The bars open and close without a sound: their own sounds are switched off where they are
+    // made, and a close silences their gauges too (the window manager asks each of them).
+    void PlayCloseSound() override { SilenceChildWindows(); }
 
     float GetStartTime() const { return m_fStartTime; }
     float GetDurationSeconds() const { return m_fDurationSeconds; }

@@ -36,7 +36,7 @@ public:
     // "Game\MallMenu.nif", frame "Frame"; placed at the middle of the screen.
     bool LoadFromScene(PgEventSink* pkOwner);
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
-    void PlayCloseSound() override {}
+    void PlayCloseSound() override { SilenceChildWindows(); }
 
 private:
     PgEventSink* m_pkOwner = nullptr;

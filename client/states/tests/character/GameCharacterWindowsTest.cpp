@@ -206,6 +206,31 @@ TEST_F(GameCharacterWindowsTest, TheOwnRevivalClosesTheRevivalMenu)
     EXPECT_EQ(PlayerCharData::Get().GetSP(), 50);
 }
 
+TEST_F(GameCharacterWindowsTest, EscapeOnTheQuestionBoxAnswersItWithTheSecondButtonsResult)
+{
+    ASSERT_NE(W().m_pkMessageBoxWin, nullptr);
+    // A question (15/1), not tied to a place, with two answers whose results are 5 and 9: the
+    // second answer sits on button 2.
+    std::vector<uint8_t> kMessage(142, 0);
+    kMessage[0] = 'Q';
+    kMessage[129] = 0xFF;
+    kMessage[130] = 0xFF;
+    kMessage[141] = 2;
+    kMessage.push_back(5);
+    kMessage.insert(kMessage.end(), 32, 0);
+    kMessage.push_back(9);
+    kMessage.insert(kMessage.end(), 32, 0);
+    ASSERT_TRUE(ShowGameQuestion(m_upGame.get(), 0, kMessage));
+    ASSERT_TRUE(IsShown(W().m_pkMessageBoxWin));
+    // The windows Escape closes, as the state lists them once its windows are made.
+    m_upGame->Interface().RebuildCloseOnEscapeWins(false);
+    m_upGame->Interface().RebuildCloseOnEscapeWins(true);
+    m_upGame->SetEscapeEnabled(true);
+    EXPECT_TRUE(m_upGame->Interface().CloseLastEscapeWindow());
+    EXPECT_FALSE(IsShown(W().m_pkMessageBoxWin));
+    EXPECT_EQ(ZoneFrames(), (std::vector<std::vector<uint8_t>>{Frame(15, 2, {9})}));
+}
+
 TEST_F(GameCharacterWindowsTest, TheRevivalMenuTakesThePlaceOfAQuestionOfALowerLevel)
 {
     auto* pkMenu = dynamic_cast<ReviveMenuWin*>(W().m_pkReviveMenuWin);

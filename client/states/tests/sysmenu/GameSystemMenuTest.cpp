@@ -5,7 +5,9 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/app/framework/PgFrameWorkManager.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -108,6 +110,24 @@ TEST_F(GameSystemMenuTest, AnAttackOnTheOwnCharacterCancelsTheCountdown)
     // Without a running countdown an attack changes nothing.
     Hand(71, Swing(kOwn));
     EXPECT_FALSE(Ui().IsOpen(m_pkHost));
+}
+
+TEST_F(GameSystemMenuTest, QuittingKeepsTheAuraFlagAndLoggingOutClearsItAndSwitchesState)
+{
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+    kManager.Reset();
+    // Quit: the sessions close and the program is asked to end; the aura flag is left as it is and
+    // no state switch is queued.
+    m_kState.SetAuraAttached(true);
+    m_kState.Interface().LeaveAfterCountdown(2);
+    EXPECT_TRUE(m_kState.IsAuraAttached());
+    EXPECT_EQ(kManager.GetPendingCommandCount(), 0);
+    // Log out: the aura flag is cleared (the next entry attaches the aura again) and the state
+    // switches to the account log-in.
+    m_kState.Interface().LeaveAfterCountdown(0);
+    EXPECT_FALSE(m_kState.IsAuraAttached());
+    EXPECT_EQ(kManager.GetPendingCommandCount(), 1);
+    kManager.Reset();
 }
 
 TEST_F(GameSystemMenuTest, ThePrisonOperationKeepsTheWindowOpenWhileATermRuns)

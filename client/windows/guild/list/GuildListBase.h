@@ -161,7 +161,11 @@ public:
     GTGuildListWin();
     static std::array<bool, kSortColumns>& SortToggles();
     // Closing resets the search and, like the tournament menu, plays no sound.
-    void PlayCloseSound() override { ResetSearch(); }
+    void PlayCloseSound() override
+    {
+        SilenceChildWindows();
+        ResetSearch();
+    }
 
 protected:
     bool FillsAfterEachRecord() const override { return true; }

@@ -33,7 +33,7 @@ public:
 
     // Opening: the name box empty and focused, the password box empty; no sound.
     void PlayOpenSound() override;
-    void PlayCloseSound() override {}
+    void PlayCloseSound() override { SilenceChildWindows(); }
     // Escape closes the window.
     void Update(float fTime) override;
     // Edit keys: 1 Enter, 2 Tab, 4 Escape (ignored).

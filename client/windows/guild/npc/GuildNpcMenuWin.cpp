@@ -105,6 +105,7 @@ void GuildNpcMenuWin::SendConversationEnd()
 
 void GuildNpcMenuWin::PlayCloseSound()
 {
+    SilenceChildWindows();
     if (!m_bClosedByButton)
         SendConversationEnd();
     // Closed now: a later close (without an opening between) sends nothing more.

@@ -31,7 +31,7 @@ public:
     // The fee box's answer (event 26): the first button applies.
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
     // Closing plays no sound.
-    void PlayCloseSound() override {}
+    void PlayCloseSound() override { SilenceChildWindows(); }
     void OnDestroy() override;
 
     // The fee box (null when the table has no first row); the text it shows.

@@ -176,6 +176,7 @@ void MoneyWin::PlayOpenSound()
 
 void MoneyWin::PlayCloseSound()
 {
+    SilenceChildWindows();
     m_iFocus = kMoneyFocusNone;
     for (EditBoxWin* pkBox : m_apkBoxes)
         if (pkBox != nullptr)

@@ -131,7 +131,7 @@ public:
     void Open(PgWin* pkAnswerTo, int32_t iValue, const char* pcFirst, const char* pcSecond);
     // The four coin texts; the claim enabled only for an amount above 0.
     void SetMoney(int64_t iAmount);
-    void PlayCloseSound() override {}
+    void PlayCloseSound() override { SilenceChildWindows(); }
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
     void Update(float fTime) override;
 

@@ -50,6 +50,7 @@ const StoragePagesWin::StorageRules& GuildAcademyStorageWin::Rules() const
 
 void GuildAcademyStorageWin::PlayCloseSound()
 {
+    SilenceChildWindows();
     AcadSetAcademyServiceMode(m_pkGame, 0);
 }
 

@@ -483,6 +483,7 @@ void UserTradeWin::PlayOpenSound()
 
 void UserTradeWin::PlayCloseSound()
 {
+    SilenceChildWindows();
     for (EditBoxWin* pkBox : m_apkMyMoney)
         if (pkBox != nullptr)
         {

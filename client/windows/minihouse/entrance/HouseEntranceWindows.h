@@ -56,7 +56,7 @@ public:
     // 1: the password handed over, the field wiped, message 193 posted, closed; 0: wiped, closed.
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
     void PlayOpenSound() override {}
-    void PlayCloseSound() override {}
+    void PlayCloseSound() override { SilenceChildWindows(); }
     // The field emptied (message 204 before opening).
     void ClearPassword();
     EditBoxWin* GetPasswordEdit() const { return m_pkPassword; }
@@ -85,7 +85,7 @@ public:
     // 189 posted); 1: Reset; 2: the password switch; 3: the second switch.
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
     void PlayOpenSound() override {}
-    void PlayCloseSound() override {}
+    void PlayCloseSound() override { SilenceChildWindows(); }
 
     void SetValues(const char* pcName, const char* pcPassword, uint32_t uiMaxVisitors, uint8_t ucSecond,
                    const char* pcGreeting);
@@ -129,7 +129,7 @@ public:
     // Escape while shown: the panel minimised.
     void Update(float fTime) override;
     void PlayOpenSound() override {}
-    void PlayCloseSound() override {}
+    void PlayCloseSound() override { SilenceChildWindows(); }
     PgWinBut* GetTab(int iTab) const { return iTab >= 0 && iTab < 6 ? m_apkTabs[iTab] : nullptr; }
 
 private:

@@ -307,6 +307,7 @@ void mhEditRoomWin::PlayOpenSound()
 
 void mhEditRoomWin::PlayCloseSound()
 {
+    SilenceChildWindows();
 }
 
 void mhEditRoomWin::Update(float fTime)

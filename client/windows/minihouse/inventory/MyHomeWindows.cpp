@@ -130,6 +130,7 @@ void MyHomeMouseControl::PlayOpenSound()
 
 void MyHomeMouseControl::PlayCloseSound()
 {
+    SilenceChildWindows();
     SetImageState(10, false);
 }
 

@@ -205,7 +205,7 @@ public:
     bool LoadFromScene(PgEventSink* pkOwner, HousePanelOwner* pkGame);
     // OK and Cancel only for the owner (no open sound).
     void PlayOpenSound() override;
-    void PlayCloseSound() override {}
+    void PlayCloseSound() override { SilenceChildWindows(); }
     void Update(float fTime) override;
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
 

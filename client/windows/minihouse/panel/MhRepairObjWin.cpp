@@ -132,6 +132,7 @@ void mhRepairObjWin::PlayOpenSound()
 
 void mhRepairObjWin::PlayCloseSound()
 {
+    SilenceChildWindows();
     if (m_bBusy)
         return;
     m_ucKitSlot = 0;

@@ -187,6 +187,7 @@ void MiniHomeSetting::PlayOpenSound()
 
 void MiniHomeSetting::PlayCloseSound()
 {
+    SilenceChildWindows();
     for (PgWinBut* pkSwitch : m_apkSwitches)
         if (pkSwitch != nullptr)
             pkSwitch->SetEnabled(true);

@@ -1359,6 +1359,7 @@ void NPCDialogWin::Update(float)
 
 void NPCDialogWin::PlayCloseSound()
 {
+    SilenceChildWindows();
     m_bOpen = false;
     // The face is no child of the dialog: it goes with it however the dialog is closed.
     if (m_pkFace != nullptr)

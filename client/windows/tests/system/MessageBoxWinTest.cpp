@@ -208,4 +208,37 @@ TEST_F(MessageBoxWinTest, ALongBodyWrapsOverTheLines)
     EXPECT_NE(std::string(m_pkBox->GetLine(1)->GetText()), "");
     EXPECT_LE(kShown.size(), kBody.size());
 }
+
+TEST_F(MessageBoxWinTest, ABodyBeyondFiveLinesIsCutAndASingleLineIsCentred)
+{
+    std::string kBody;
+    for (int i = 0; i < 60; ++i)
+        kBody += "word" + std::to_string(i % 10) + " ";
+    m_pkBox->SetBodyText(kBody.c_str());
+    std::string kShown;
+    for (uint32_t i = 0; i < MessageBoxWin::kLineCount; ++i)
+    {
+        PgWinText* pkLine = m_pkBox->GetLine(i);
+        ASSERT_NE(pkLine->GetText(), nullptr);
+        EXPECT_STRNE(pkLine->GetText(), "") << i;
+        EXPECT_EQ(pkLine->GetTextNode()->GetAlignFormat(), 17) << i;  // several lines: alignment 0
+        kShown += pkLine->GetText();
+    }
+    // The five lines hold the start of the text in order; the rest is dropped.
+    EXPECT_LT(kShown.size(), kBody.size());
+    EXPECT_EQ(kBody.compare(0, kShown.size(), kShown), 0);
+
+    // An emptied line has no text.
+    auto Text = [this](uint32_t i) {
+        const char* pc = m_pkBox->GetLine(i)->GetText();
+        return std::string(pc != nullptr ? pc : "");
+    };
+    m_pkBox->SetBodyText("Go?");
+    EXPECT_EQ(Text(0), "Go?");
+    EXPECT_EQ(m_pkBox->GetLine(0)->GetTextNode()->GetAlignFormat(), 18);  // one line: alignment 1
+    for (uint32_t i = 1; i < MessageBoxWin::kLineCount; ++i)
+        EXPECT_EQ(Text(i), "") << i;
+    m_pkBox->SetBodyText("");
+    EXPECT_EQ(Text(0), "");
+}
 }  // namespace messageboxwin
