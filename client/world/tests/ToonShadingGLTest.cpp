@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -387,6 +388,58 @@ TEST_F(ToonShadingGLTest, APartitionWithMoreBonesThanTheBlockKeepsNoOutline)
     kCall.pkPartition = &spSkinned->GetSkinInstance()->GetSkinPartition()->GetPartitions()[0];
     kShader.PreparePasses(kCall);
     EXPECT_TRUE(HasOutline(kShader));
+}
+
+// Every bone's matrix is placed relative to the skin's root parent and stored transposed (the
+// translation in the last column); the outline pass loads the partition's palette from them in
+// the partition's bone order.
+TEST_F(ToonShadingGLTest, TheOutlinePassLoadsThePartitionsBonesPlacedFromTheSkinsRoot)
+{
+    NiRefPtr<NiNode> spRoot(new NiNode);
+    std::vector<NiRefPtr<NiNode>> kBones;
+    NiRefPtr<NiTriShape> spSkinned = toongl::MakeSkinnedSquare(spRoot.get(), kBones);
+    spRoot->AttachChild(spSkinned.get());
+    spRoot->SetTranslate(10.0f, 0.0f, 0.0f);
+    kBones[0]->SetScale(2.0f);
+    kBones[0]->SetTranslate(1.0f, 0.0f, 0.0f);
+    kBones[1]->SetTranslate(2.0f, 3.0f, 4.0f);
+    spRoot->Update(0.0f);
+    ASSERT_TRUE(m_spRegistry->ApplyToGeometry(spSkinned.get(), m_spRenderer.get(), 20, 4));
+    NsPgCatoonShader& kShader = *m_spRegistry->GetSkinnedShader();
+    SkinPartitionRecord kPalette;
+    kPalette.m_usBones = 2;
+    kPalette.m_pusBones.reset(new uint16_t[2]{1, 0});
+    NiD3DDrawCall kCall;
+    kCall.pkGeometry = spSkinned.get();
+    kCall.pkSkin = spSkinned->GetSkinInstance();
+    kCall.pkPartition = &kPalette;
+    kCall.pkProperties = m_spProperties.get();
+    kCall.pkEffects = m_spEffects.get();
+    kCall.pkWorld = &spSkinned->GetWorldTransform();
+
+    kShader.PreProcessPipeline(kCall);
+    ASSERT_GE(kShader.GetBoneMatrices().size(), 2u);
+    // The geometry's world and the root's cancel: the bones' own world transforms remain.
+    const std::array<float, 16> kBone0 = {2, 0, 0, 11, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
+    const std::array<float, 16> kBone1 = {1, 0, 0, 12, 0, 1, 0, 3, 0, 0, 1, 4, 0, 0, 0, 1};
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_NEAR(kShader.GetBoneMatrices()[0][i], kBone0[i], 1e-5f) << i;
+        EXPECT_NEAR(kShader.GetBoneMatrices()[1][i], kBone1[i], 1e-5f) << i;
+    }
+
+    kShader.PreparePasses(kCall);
+    ASSERT_TRUE(HasOutline(kShader));
+    kShader.FirstPass();
+    for (uint32_t i = 0; i < kShader.GetPassCount() && kShader.GetCurrentPass() != kShader.GetOutlinePass(); ++i)
+        kShader.AdvancePass();
+    ASSERT_EQ(kShader.GetCurrentPass(), kShader.GetOutlinePass());
+    kShader.SetupShaderPrograms(kCall);
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_NEAR(kShader.GetPartitionBone(0)[i], kBone1[i], 1e-5f) << i;
+        EXPECT_NEAR(kShader.GetPartitionBone(1)[i], kBone0[i], 1e-5f) << i;
+    }
 }
 
 TEST_F(ToonShadingGLTest, TheParametersReadFromAFileHaveNoCamera)
