@@ -19,6 +19,10 @@
 #include "engine/core/geometry/SkinPartitionRecord.h"
 #include "engine/core/property/NiInheritedProperties.h"
 #include "engine/core/property/NiMaterialProperty.h"
+#include "engine/render/shaders/NiD3DTextureStage.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/renderer/ShaderFactory.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/lights/NiDirectionalLight.h"
@@ -439,6 +443,44 @@ TEST_F(ToonShadingGLTest, TheOutlinePassLoadsThePartitionsBonesPlacedFromTheSkin
     {
         EXPECT_NEAR(kShader.GetPartitionBone(0)[i], kBone1[i], 1e-5f) << i;
         EXPECT_NEAR(kShader.GetPartitionBone(1)[i], kBone0[i], 1e-5f) << i;
+    }
+}
+
+// With its own texture on, the outline stage draws the base map of the geometry's texturing; off,
+// or without a texturing property, the stage has no texture.
+TEST_F(ToonShadingGLTest, TheOutlineTakesTheBaseMapOnlyWithItsOwnTextureOn)
+{
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(2, 2, PixelFormatDesc::RGBA32));
+    NiRefPtr<NiTexture> spBase = NiSourceTexture::CreateFromPixelData(spPixels.get()).get();
+    NiD3DDrawCall kCall = BoxCall();
+    NsPgCatoonShader& kShader = *m_spRegistry->GetRigidShader();
+    NiD3DTextureStage* pkStage = kShader.GetOutlinePass()->GetStage(0);
+    ASSERT_NE(pkStage, nullptr);
+    struct Case
+    {
+        const char* pcWhat;
+        bool bSelfTexture;
+        bool bTexturing;
+        bool bExpectBase;
+    } const akCases[] = {
+        {"own texture on", true, true, true},
+        {"own texture off", false, true, false},
+        {"no texturing property", true, false, false},
+    };
+    for (const Case& kCase : akCases)
+    {
+        m_spProperties = new NiInheritedProperties();
+        if (kCase.bTexturing)
+        {
+            NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
+            spTexturing->SetBaseTexture(spBase.get());
+            m_spProperties->Store(spTexturing.get());
+        }
+        kCall.pkProperties = m_spProperties.get();
+        m_spParameters->m_bSelfTexture = kCase.bSelfTexture ? 1 : 0;
+        kShader.PreparePasses(kCall);
+        ASSERT_TRUE(HasOutline(kShader)) << kCase.pcWhat;
+        EXPECT_EQ(pkStage->GetTexture(), kCase.bExpectBase ? spBase.get() : nullptr) << kCase.pcWhat;
     }
 }
 
