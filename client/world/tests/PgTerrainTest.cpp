@@ -200,6 +200,23 @@ TEST_F(PgTerrainTest, VertexColoursComeFromTheImageWithItsRowsFlipped)
     }
 }
 
+// A first layer without its blend image: a box names the resolved file under "LayerImageNotFound";
+// the load goes on and the layer has no coverage.
+TEST_F(PgTerrainTest, AMissingFirstBlendImageIsShownAndTheLoadGoesOn)
+{
+    worldtest::MessageBoxRecorder kBoxes;
+    m_kDescription.kLayers[0].kBlendFileName = "missing.tga";
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(kBoxes.Boxes().size(), 1u);
+    EXPECT_EQ(kBoxes.Boxes()[0].second, "LayerImageNotFound");
+    const std::string& kText = kBoxes.Boxes()[0].first;
+    ASSERT_GE(kText.size(), 11u);
+    EXPECT_EQ(kText.substr(kText.size() - 11), "missing.tga");
+    EXPECT_NE(kText, "missing.tga") << "the resolved path, not the bare name";
+    ASSERT_EQ(m_kTerrain.GetLayers().size(), 1u);
+    EXPECT_TRUE(m_kTerrain.GetLayers()[0].kCoverage.empty());
+}
+
 TEST_F(PgTerrainTest, LaterLayerCoverageFollowsByteZeroWithTheRowsFlipped)
 {
     TerrainLayerText kSecond;
