@@ -88,6 +88,11 @@ TEST_F(PgTerrainTest, LoadsHeightsOffsetsBlocksAndPieces)
 {
     ASSERT_TRUE(Load());
     ASSERT_NE(m_kTerrain.GetRoot(), nullptr);
+    // The root blends its layers: blending on, alpha test off, bit 13 set over the default flags.
+    const auto* pkRootAlpha =
+        static_cast<const NiAlphaProperty*>(m_kTerrain.GetRoot()->GetProperty(NiProperty::ALPHA));
+    ASSERT_NE(pkRootAlpha, nullptr);
+    EXPECT_EQ(pkRootAlpha->GetFlags(), 0x20EDu);
     EXPECT_EQ(m_kTerrain.GetBlocksAcross(), 2u);
     EXPECT_EQ(m_kTerrain.GetBlocksDown(), 2u);
     ASSERT_EQ(m_kTerrain.GetLayers().size(), 1u);
