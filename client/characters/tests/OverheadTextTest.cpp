@@ -14,6 +14,7 @@
 #include "client/characters/overhead/OverheadText.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/data/text/TextLookup.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "client/world/ground/SampleGroundItems.h"
 #include "client/world/map/WorldMap.h"
@@ -29,6 +30,7 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace overheadtext
@@ -492,6 +494,36 @@ TEST_F(OverheadTextTest, GuildLinesNeedAGuildAKnownNameAndTakeTheTournamentColou
     Update(0.8f);
     Update(0.9f);
     EXPECT_EQ(Text().FindGuildLine(100), nullptr);
+}
+
+// The name option of other characters rules their guild lines as it rules their plates: off,
+// no line is made and a line there goes; on again, the line comes back. An academy member's line
+// carries the academy tag before the guild's name.
+TEST_F(OverheadTextTest, GuildLinesFollowTheOtherCharactersNameOptionAndTagAcademyMembers)
+{
+    OverheadText::GetHooks().kGuildName = [](int32_t iId) -> const char* { return iId == 7 ? "Oak" : nullptr; };
+    Char* pkChar = SpawnPlayer(100, "Alder", 40, 0);
+    ASSERT_NE(pkChar, nullptr);
+    pkChar->SetGuildId(7);
+    GetSystemOptions().ucOtChrName = 0;
+    Update(0.1f);
+    EXPECT_EQ(Text().FindGuildLine(100), nullptr) << "the option is off: no line";
+
+    GetSystemOptions().ucOtChrName = 1;
+    Update(0.2f);
+    ASSERT_NE(Text().FindGuildLine(100), nullptr);
+    GetSystemOptions().ucOtChrName = 0;
+    Update(0.3f);
+    EXPECT_EQ(Text().FindGuildLine(100), nullptr) << "the option turned off: the line goes";
+
+    GetSystemOptions().ucOtChrName = 1;
+    pkChar->SetAcademyMember(true);
+    Update(0.4f);
+    const GuildLine* pkLine = Text().FindGuildLine(100);
+    ASSERT_NE(pkLine, nullptr);
+    const char* pcTag = GetTextByHash(0x86A3E3E4u);
+    ASSERT_NE(pcTag, nullptr);
+    EXPECT_EQ(pkLine->m_kText, std::string("[") + pcTag + "][Oak]");
 }
 
 TEST_F(OverheadTextTest, ClearAllRemovesEveryElementAndFreesEveryCell)

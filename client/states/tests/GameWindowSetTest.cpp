@@ -40,6 +40,7 @@
 #include "client/windows/sample/dice/SampleDiceScenes.h"
 #include "client/states/game/dice/GameDice.h"
 #include "client/windows/items/money/MoneyWin.h"
+#include "client/windows/items/storage/StorageWin.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
@@ -1193,6 +1194,28 @@ TEST_F(GameWindowSetTest, TheTooltipWindowsAreMadeOnceOpenHiddenAndWithoutInput)
     m_upGame->Interface().ClearGameWindows();
     EXPECT_EQ(GetSharedUiTooltip(), nullptr);
     m_upGame->ReleaseSessions();
+}
+
+// Opening the storage at an NPC shows page 0 each time, also when the storage is still open on
+// another page, and opens the inventory with it.
+TEST_F(GameWindowSetTest, OpeningTheStorageAtAnNpcShowsPageZeroEvenWhenItIsOpen)
+{
+    using namespace game_window_set_tests;
+    OwnerTextureScope kOwnerTexture;
+    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    RegisterBuiltGameWindows();
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+    auto* pkStorage = dynamic_cast<StorageWin*>(m_upGame->GetWindows().m_pkStorageWin);
+    ASSERT_NE(pkStorage, nullptr);
+    m_upGame->Npc().OpenStorageWin();
+    EXPECT_TRUE(IsOpen(pkStorage));
+    EXPECT_TRUE(IsOpen(m_upGame->GetWindows().m_pkInventoryWin));
+    pkStorage->SelectPage(1);
+    ASSERT_EQ(pkStorage->GetPage(), 1u);
+    m_upGame->Npc().OpenStorageWin();
+    EXPECT_TRUE(IsOpen(pkStorage));
+    EXPECT_EQ(pkStorage->GetPage(), 0u);
+    m_upGame->Interface().ClearGameWindows();
 }
 
 // The three option pages go with their frame on leaving, also when the player never opened one

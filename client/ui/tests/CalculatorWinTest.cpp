@@ -1,6 +1,10 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 
 #include "client/ui/controls/CalculatorWin.h"
+#include "client/ui/window/PgWinBut.h"
+
+#include <map>
+#include <string>
 
 class CalculatorTest : public UiCompositeTest
 {
@@ -113,6 +117,56 @@ TEST_F(CalculatorTest, KeypadWritesBackAndOkSendsTheTypedAmount)
     Ui().ProcessEvents();
     EXPECT_FALSE(Ui().IsOpen(pkCalc));
     EXPECT_TRUE(pkTarget->m_kLog.empty());
+}
+
+// Each key's node gives a button of its own command, labelled over the whole key (centred) with
+// its text and font; plus and minus carry no label.
+TEST_F(CalculatorTest, EveryKeyNodeGetsItsCommandAndLabel)
+{
+    CalculatorWin* pkCalc = Make();
+    ASSERT_NE(pkCalc, nullptr);
+    struct Key
+    {
+        std::string kLabel;
+        uint32_t uiFont;
+        bool bSeen;
+    };
+    std::map<uintptr_t, Key> kKeys;
+    for (uintptr_t n = 0; n < 10; ++n)
+        kKeys[n + 2] = {std::to_string(n), 2, false};
+    kKeys[12] = {"00", 0, false};
+    kKeys[13] = {"M", 0, false};
+    kKeys[14] = {"C", 0, false};
+    kKeys[15] = {"", 0, false};
+    kKeys[16] = {"", 0, false};
+    uint32_t uiIndex = 0;
+    while (PgWin* pkChild = pkCalc->NextChildWin(uiIndex))
+    {
+        auto* pkKey = dynamic_cast<PgWinBut*>(pkChild);
+        if (pkKey == nullptr)
+            continue;
+        const auto kFound = kKeys.find(pkKey->GetCommandId());
+        if (kFound == kKeys.end())
+            continue;
+        SCOPED_TRACE(pkKey->GetCommandId());
+        EXPECT_FALSE(kFound->second.bSeen) << "one button a key";
+        kFound->second.bSeen = true;
+        uint32_t uiLabelIndex = 0;
+        auto* pkLabel = dynamic_cast<UiLabel*>(pkKey->NextChildWin(uiLabelIndex));
+        if (kFound->second.kLabel.empty())
+        {
+            EXPECT_EQ(pkLabel, nullptr);
+            continue;
+        }
+        ASSERT_NE(pkLabel, nullptr);
+        EXPECT_STREQ(pkLabel->GetText(), kFound->second.kLabel.c_str());
+        EXPECT_EQ(pkLabel->GetFont(), kFound->second.uiFont);
+        EXPECT_EQ(pkLabel->GetAlign(), 5u);
+        EXPECT_EQ(pkLabel->GetY(), 1);
+        EXPECT_EQ(pkLabel->GetWidth(), pkKey->GetWidth());
+    }
+    for (const auto& kKey : kKeys)
+        EXPECT_TRUE(kKey.second.bSeen) << "key " << kKey.first;
 }
 
 TEST_F(CalculatorTest, BuildNeedsTheSceneAndTheInputNodeOnlyWithLines)

@@ -256,6 +256,33 @@ TEST_F(UiTextElementsTest, SettersMarkAndHiddenNodesWaitUntilShown)
     EXPECT_EQ(m_spNode->GetArrayCount() == 0 || m_spNode->GetAt(0) == nullptr, true);
 }
 
+// The line spacing takes effect only at the next layout something else asks for; a new node
+// starts white, aligned top-left over the whole 1600 x 1200 rectangle.
+TEST_F(UiTextElementsTest, LineSpacingWaitsForTheNextMarkedLayout)
+{
+    NiRefPtr<UiTextElements> spFresh(new UiTextElements(m_spFont.get()));
+    float fR = 0, fG = 0, fB = 0;
+    spFresh->GetColorRgb(fR, fG, fB);
+    EXPECT_TRUE(fR == 1.0f && fG == 1.0f && fB == 1.0f && spFresh->GetAlpha() == 1.0f);
+    EXPECT_EQ(spFresh->GetAlignFormat(), 0x11);
+    const UiRect& kRect = spFresh->GetRect();
+    EXPECT_TRUE(kRect.m_iLeft == 0 && kRect.m_iTop == 0 && kRect.m_iRight == 1600 && kRect.m_iBottom == 1200);
+
+    const auto kBefore = Lay("a\nb", false);
+    ASSERT_EQ(kBefore.size(), 2u);
+    m_spNode->SetLineSpacing(6);
+    LayOut(*m_spNode);
+    auto kQuads = QuadsOf(*m_spNode);
+    ASSERT_EQ(kQuads.size(), 2u);
+    EXPECT_EQ(kQuads[1].y, kBefore[1].y) << "no layout: the old spacing still shows";
+    m_spNode->SetAlpha(0.5f);
+    LayOut(*m_spNode);
+    kQuads = QuadsOf(*m_spNode);
+    ASSERT_EQ(kQuads.size(), 2u);
+    EXPECT_EQ(kQuads[0].y, kBefore[0].y);
+    EXPECT_EQ(kQuads[1].y, kBefore[1].y + 6);
+}
+
 TEST_F(UiTextElementsTest, ClippedQuadsDrawNothingWithoutAPublishedCamera)
 {
     NiRefPtr<TestRenderer> spRenderer(new TestRenderer());

@@ -2,6 +2,7 @@
 // failure on missing nodes, the emote menu, fading, held scrolling, channels and filters of the
 // chat output window; tabs, input and whisper rules, and the spam filter of the tabbed window.
 #include "client/data/catalogue/ActionViewInfoTable.h"
+#include "client/data/text/TextLookup.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/ui/scene/UiSceneSeam.h"
@@ -22,6 +23,7 @@
 #include "platform/window/TextInput.h"
 #include "platform/window/WindowMessages.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -404,6 +406,69 @@ TEST_F(ChatWinTest, TabsChooseTheListAndThePrefixOfTypedText)
     EXPECT_EQ(kYellow.b, 0.0f);
     const NiColorRGBA& kGrey = pkWin->GetTabCaption(0)->GetTextNode()->GetColor();
     EXPECT_NEAR(kGrey.r, 155.0f / 255.0f, 1e-3);
+}
+
+// The command panel's buttons: each opens the input line with its text; the forced ones change
+// the tab even on a window that has not faded in, the others (15 and 17) leave it; 17 also puts
+// the whisper target into the name box; 26 asks for the block list. Each starts on the party tab.
+TEST_F(ChatWinTest, CommandPanelButtonsOpenTheInputWithTheirTextAndTab)
+{
+    ChatDisplayWin2* pkWin = MakeWin2();
+    ASSERT_NE(pkWin, nullptr);
+    const std::string kInvite = std::string("/") + GetTextByHash(0x43706657) + " ";
+    struct Case
+    {
+        uint32_t uiCommand;
+        uint32_t uiTab;
+        std::string kInput;
+    };
+    const Case akCases[] = {
+        {11, 0, ""}, {12, 1, "/w "}, {13, 0, "/s "}, {14, 2, "/p "},
+        {15, 2, "/g "}, {16, 2, kInvite}, {17, 2, "/r "}, {19, 4, "/a "},
+    };
+    m_kOwner.m_kTarget = "Zed";
+    for (const Case& kCase : akCases)
+    {
+        pkWin->ShowPartyTab();
+        pkWin->SetWhisperNameText("");
+        pkWin->OnEvent5(kCase.uiCommand, 0);
+        EXPECT_EQ(pkWin->GetCurrentTab(), kCase.uiTab) << kCase.uiCommand;
+        EXPECT_TRUE(pkWin->IsInputPanelShown()) << kCase.uiCommand;
+        EXPECT_EQ(std::string(pkWin->GetInputText()), kCase.kInput) << kCase.uiCommand;
+        EXPECT_STREQ(pkWin->GetWhisperNameBox()->GetText(), kCase.uiCommand == 17 ? "Zed" : "") << kCase.uiCommand;
+    }
+    EXPECT_TRUE(m_kOwner.m_kRequests.empty());
+    pkWin->OnEvent5(26, 0);
+    EXPECT_EQ(m_kOwner.m_kRequests, (std::vector<std::string>{"block list"}));
+}
+
+// A filter menu entry of the tabbed window sets or clears its bit in the current tab's mask only,
+// and the tab's mask goes to the option store under that tab.
+TEST_F(ChatWinTest, TabFilterEntriesChangeAndStoreTheCurrentTabsMask)
+{
+    ChatDisplayWin2* pkWin = MakeWin2();
+    ASSERT_NE(pkWin, nullptr);
+    for (uint32_t i = 0; i < 5; ++i)
+        pkWin->SetTabFilterMask(1, i);
+    pkWin->ShowGuildTab();
+    struct Case
+    {
+        uint32_t uiEntry;
+        uint32_t uiTicked;
+        uint32_t uiMask;
+    };
+    const Case akCases[] = {{17, 1, 1 | 512}, {21, 1, 1 | 512 | 4096}, {22, 1, 1 | 512 | 4096 | 2},
+                            {17, 0, 1 | 4096 | 2},  {18, 1, 1 | 4096 | 2 | 8}, {19, 1, 1 | 4096 | 2 | 8 | 16},
+                            {20, 1, 1 | 4096 | 2 | 8 | 16 | 32}, {22, 0, 1 | 4096 | 8 | 16 | 32}};
+    for (const Case& kCase : akCases)
+    {
+        PopupChoice kChoice{kCase.uiEntry, kCase.uiTicked, 0};
+        pkWin->OnEvent(PopupMenuEntry::kChoiceKind, reinterpret_cast<uintptr_t>(&kChoice), nullptr);
+        EXPECT_EQ(pkWin->GetList(3)->m_uiFilterMask, kCase.uiMask) << kCase.uiEntry;
+        EXPECT_EQ(m_kOwner.m_kStoredFilters, (std::map<uint32_t, uint32_t>{{3u, kCase.uiMask}})) << kCase.uiEntry;
+    }
+    for (uint32_t i : {0u, 1u, 2u, 4u})
+        EXPECT_EQ(pkWin->GetList(i)->m_uiFilterMask, 1u) << i;
 }
 
 TEST_F(ChatWinTest, WhisperRulesOfTheWhisperTab)

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace fadetest
 {
@@ -64,6 +65,14 @@ TEST(SceneControllerSetTest, CollectsOwnPropertyAndEffectControllersInSceneOrder
     NiRefPtr<NiPointLight> spPoint(new NiPointLight());
     spPoint->PrependController(spLight.get());
     spRoot->AttachEffect(spPoint.get());
+    // Collecting touches only the relative-time and active bits: the others (here the cycle kind
+    // of the root's controller) stay.
+    spOwn->SetFlags(static_cast<uint16_t>(spOwn->GetFlags() | 0x0004));
+    std::vector<uint16_t> kOtherBits;
+    for (const NiTimeController* pkController :
+         {static_cast<NiTimeController*>(spOwn.get()), static_cast<NiTimeController*>(spDeep.get()),
+          static_cast<NiTimeController*>(spLight.get())})
+        kOtherBits.push_back(static_cast<uint16_t>(pkController->GetFlags() & ~0x0009u));
 
     for (int iPass = 0; iPass < 2; ++iPass) // a second Collect gives the same list
     {
@@ -79,6 +88,8 @@ TEST(SceneControllerSetTest, CollectsOwnPropertyAndEffectControllersInSceneOrder
             EXPECT_FALSE(pkController->GetActive());
             EXPECT_EQ(pkController->GetFlags() & 1, 1);
         }
+        for (size_t i = 0; i < kOtherBits.size(); ++i)
+            EXPECT_EQ(kSet.GetControllers()[i]->GetFlags() & ~0x0009u, kOtherBits[i]) << i;
     }
     kSet.Start(7.0f);
     for (NiTimeController* pkController : kSet.GetControllers())

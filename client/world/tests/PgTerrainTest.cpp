@@ -1,4 +1,5 @@
 #include "client/world/map/WorldMap.h"
+#include "client/world/scene/CollisionProbe.h"
 #include "client/world/zone/MapFileWriter.h"
 #include "client/world/zone/PgTerrain.h"
 #include "client/world/zone/TerrainNodePool.h"
@@ -89,6 +90,11 @@ TEST_F(PgTerrainTest, LoadsHeightsOffsetsBlocksAndPieces)
 {
     ASSERT_TRUE(Load());
     ASSERT_NE(m_kTerrain.GetRoot(), nullptr);
+    // The root blends its layers: blending on, alpha test off, bit 13 set over the default flags.
+    const auto* pkRootAlpha =
+        static_cast<const NiAlphaProperty*>(m_kTerrain.GetRoot()->GetProperty(NiProperty::ALPHA));
+    ASSERT_NE(pkRootAlpha, nullptr);
+    EXPECT_EQ(pkRootAlpha->GetFlags(), 0x20EDu);
     EXPECT_EQ(m_kTerrain.GetBlocksAcross(), 2u);
     EXPECT_EQ(m_kTerrain.GetBlocksDown(), 2u);
     ASSERT_EQ(m_kTerrain.GetLayers().size(), 1u);
@@ -151,6 +157,71 @@ TEST_F(PgTerrainTest, HeightsAtVerticesAndOnBothDiagonals)
     NiPoint3 kNormal;
     ASSERT_TRUE(m_kTerrain.GetHeight(5.0f, 5.0f, fHeight, &kNormal));
     EXPECT_GT(kNormal.z, 0.0f);
+}
+
+// The vertex-colour image colours vertex (x, y) from its column x and row height - 1 - y (the
+// file's first row is the map's last), bytes 0 to 2 over 255; an image of another size leaves
+// every vertex white.
+TEST_F(PgTerrainTest, VertexColoursComeFromTheImageWithItsRowsFlipped)
+{
+    std::vector<uint8_t> kTexels;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 5; ++c)
+            kTexels.insert(kTexels.end(), {uint8_t(10 * c), uint8_t(10 * r), 7});
+    m_kFolder.Write("colour.tga", WriteTgaImage(5, 5, kTexels));
+    m_kFolder.Write("small.tga", WriteTgaImage(4, 4, std::vector<uint8_t>(48, 0)));
+    struct Case
+    {
+        const char* pcImage;
+        bool bColoured;
+    } const akCases[] = {{"colour.tga", true}, {"small.tga", false}, {"", false}};
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcImage);
+        m_kDescription.kVertexColorName = kCase.pcImage;
+        ASSERT_TRUE(Load());
+        uint32_t uiChecked = 0;
+        for (const TerrainBlock& kBlock : m_kTerrain.GetBlocks())
+            for (const auto& kPiece : kBlock.kPieces)
+            {
+                const NiGeometryData* pkData = kPiece.second->spGeometry->GetModelData();
+                ASSERT_NE(pkData->GetColors(), nullptr);
+                const NiPoint3 kOrigin = kPiece.second->spGeometry->GetWorldTranslate();
+                for (uint32_t i = 0; i < pkData->GetVertexCount(); ++i)
+                {
+                    const NiPoint3& kLocal = pkData->GetVertices()[i];
+                    const int iX = int(std::lround((kOrigin.x + kLocal.x) / 10.0f));
+                    const int iY = int(std::lround((kOrigin.y + kLocal.y) / 10.0f));
+                    const NiColorRGBA& kColor = pkData->GetColors()[i];
+                    const float fR = kCase.bColoured ? 10.0f * float(iX) / 255.0f : 1.0f;
+                    const float fG = kCase.bColoured ? 10.0f * float(4 - iY) / 255.0f : 1.0f;
+                    const float fB = kCase.bColoured ? 7.0f / 255.0f : 1.0f;
+                    EXPECT_NEAR(kColor.r, fR, 1e-5f) << iX << "," << iY;
+                    EXPECT_NEAR(kColor.g, fG, 1e-5f) << iX << "," << iY;
+                    EXPECT_NEAR(kColor.b, fB, 1e-5f) << iX << "," << iY;
+                    EXPECT_EQ(kColor.a, 1.0f);
+                    ++uiChecked;
+                }
+            }
+        EXPECT_EQ(uiChecked, 36u);
+    }
+}
+
+// A first layer without its blend image: a box names the resolved file under "LayerImageNotFound";
+// the load goes on and the layer has no coverage.
+TEST_F(PgTerrainTest, AMissingFirstBlendImageIsShownAndTheLoadGoesOn)
+{
+    worldtest::MessageBoxRecorder kBoxes;
+    m_kDescription.kLayers[0].kBlendFileName = "missing.tga";
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(kBoxes.Boxes().size(), 1u);
+    EXPECT_EQ(kBoxes.Boxes()[0].second, "LayerImageNotFound");
+    const std::string& kText = kBoxes.Boxes()[0].first;
+    ASSERT_GE(kText.size(), 11u);
+    EXPECT_EQ(kText.substr(kText.size() - 11), "missing.tga");
+    EXPECT_NE(kText, "missing.tga") << "the resolved path, not the bare name";
+    ASSERT_EQ(m_kTerrain.GetLayers().size(), 1u);
+    EXPECT_TRUE(m_kTerrain.GetLayers()[0].kCoverage.empty());
 }
 
 TEST_F(PgTerrainTest, LaterLayerCoverageFollowsByteZeroWithTheRowsFlipped)
@@ -567,6 +638,34 @@ TEST_F(PgTerrainTest, AGrownGroundPatchMovesItsDataIntoANewDynamicGroup)
     kGroups.kCalls.clear();
     ASSERT_TRUE(m_kTerrain.BuildGroundPatch(16.0f, 15.0f, 10.0f, 10.0f, spShape.get()));
     EXPECT_TRUE(kGroups.kCalls.empty());
+}
+
+// A probe over the terrain alone: its one shape, placed at the world's origin, holds the ground
+// patch around the point; a shape pooled by an earlier projection and not needed now is hidden.
+TEST_F(PgTerrainTest, AProbeOverTheTerrainAloneLaysItsDecalOnTheGroundPatch)
+{
+    ASSERT_TRUE(Load());
+    CollisionProbe kProbe;
+    kProbe.terrain = &m_kTerrain;
+    kProbe.SetBoxSize(10.0f, 10.0f);
+    kProbe.SetUp();
+    NiRefPtr<NiNode> spContainer(new NiNode);
+    kProbe.Project(0.0f, spContainer.get(), 15.0f, 15.0f);
+    ASSERT_EQ(spContainer->GetArrayCount(), 1u);
+    auto* pkGround = static_cast<NiTriShape*>(spContainer->GetAt(0));
+    EXPECT_FALSE(pkGround->GetAppCulled());
+    EXPECT_TRUE(pkGround->GetTranslate().Equals(NiPoint3(0.0f, 0.0f, 0.0f)));
+    auto* pkData = static_cast<NiTriShapeDynamicData*>(pkGround->GetModelData());
+    EXPECT_EQ(pkData->GetActiveTriangleCount(), 8u);
+    EXPECT_TRUE(pkData->GetVertices()[0].Equals(NiPoint3(10.0f, 10.0f, 11.0f)));
+
+    NiRefPtr<NiTriShapeDynamicData> spSpare(new NiTriShapeDynamicData(
+        3, new NiPoint3[3], nullptr, new NiColorRGBA[3], new NiFloatPair[3], 1, 0, 1, new uint16_t[3], 3, 1));
+    NiRefPtr<NiTriShape> spSpareShape(new NiTriShape(spSpare.get()));
+    spContainer->AttachChild(spSpareShape.get());
+    kProbe.Project(0.0f, spContainer.get(), 15.0f, 15.0f);
+    EXPECT_FALSE(spContainer->GetAt(0)->GetAppCulled());
+    EXPECT_TRUE(spSpareShape->GetAppCulled());
 }
 }
 

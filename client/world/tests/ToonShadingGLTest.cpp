@@ -19,6 +19,10 @@
 #include "engine/core/geometry/SkinPartitionRecord.h"
 #include "engine/core/property/NiInheritedProperties.h"
 #include "engine/core/property/NiMaterialProperty.h"
+#include "engine/render/shaders/NiD3DTextureStage.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/renderer/ShaderFactory.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/lights/NiDirectionalLight.h"
@@ -41,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -390,6 +395,96 @@ TEST_F(ToonShadingGLTest, APartitionWithMoreBonesThanTheBlockKeepsNoOutline)
     kCall.pkPartition = &spSkinned->GetSkinInstance()->GetSkinPartition()->GetPartitions()[0];
     kShader.PreparePasses(kCall);
     EXPECT_TRUE(HasOutline(kShader));
+}
+
+// Every bone's matrix is placed relative to the skin's root parent and stored transposed (the
+// translation in the last column); the outline pass loads the partition's palette from them in
+// the partition's bone order.
+TEST_F(ToonShadingGLTest, TheOutlinePassLoadsThePartitionsBonesPlacedFromTheSkinsRoot)
+{
+    NiRefPtr<NiNode> spRoot(new NiNode);
+    std::vector<NiRefPtr<NiNode>> kBones;
+    NiRefPtr<NiTriShape> spSkinned = toongl::MakeSkinnedSquare(spRoot.get(), kBones);
+    spRoot->AttachChild(spSkinned.get());
+    spRoot->SetTranslate(10.0f, 0.0f, 0.0f);
+    kBones[0]->SetScale(2.0f);
+    kBones[0]->SetTranslate(1.0f, 0.0f, 0.0f);
+    kBones[1]->SetTranslate(2.0f, 3.0f, 4.0f);
+    spRoot->Update(0.0f);
+    ASSERT_TRUE(m_spRegistry->ApplyToGeometry(spSkinned.get(), m_spRenderer.get(), 20, 4));
+    NsPgCatoonShader& kShader = *m_spRegistry->GetSkinnedShader();
+    SkinPartitionRecord kPalette;
+    kPalette.m_usBones = 2;
+    kPalette.m_pusBones.reset(new uint16_t[2]{1, 0});
+    NiD3DDrawCall kCall;
+    kCall.pkGeometry = spSkinned.get();
+    kCall.pkSkin = spSkinned->GetSkinInstance();
+    kCall.pkPartition = &kPalette;
+    kCall.pkProperties = m_spProperties.get();
+    kCall.pkEffects = m_spEffects.get();
+    kCall.pkWorld = &spSkinned->GetWorldTransform();
+
+    kShader.PreProcessPipeline(kCall);
+    ASSERT_GE(kShader.GetBoneMatrices().size(), 2u);
+    // The geometry's world and the root's cancel: the bones' own world transforms remain.
+    const std::array<float, 16> kBone0 = {2, 0, 0, 11, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
+    const std::array<float, 16> kBone1 = {1, 0, 0, 12, 0, 1, 0, 3, 0, 0, 1, 4, 0, 0, 0, 1};
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_NEAR(kShader.GetBoneMatrices()[0][i], kBone0[i], 1e-5f) << i;
+        EXPECT_NEAR(kShader.GetBoneMatrices()[1][i], kBone1[i], 1e-5f) << i;
+    }
+
+    kShader.PreparePasses(kCall);
+    ASSERT_TRUE(HasOutline(kShader));
+    kShader.FirstPass();
+    for (uint32_t i = 0; i < kShader.GetPassCount() && kShader.GetCurrentPass() != kShader.GetOutlinePass(); ++i)
+        kShader.AdvancePass();
+    ASSERT_EQ(kShader.GetCurrentPass(), kShader.GetOutlinePass());
+    kShader.SetupShaderPrograms(kCall);
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_NEAR(kShader.GetPartitionBone(0)[i], kBone1[i], 1e-5f) << i;
+        EXPECT_NEAR(kShader.GetPartitionBone(1)[i], kBone0[i], 1e-5f) << i;
+    }
+}
+
+// With its own texture on, the outline stage draws the base map of the geometry's texturing; off,
+// or without a texturing property, the stage has no texture.
+TEST_F(ToonShadingGLTest, TheOutlineTakesTheBaseMapOnlyWithItsOwnTextureOn)
+{
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(2, 2, PixelFormatDesc::RGBA32));
+    NiRefPtr<NiTexture> spBase = NiSourceTexture::CreateFromPixelData(spPixels.get()).get();
+    NiD3DDrawCall kCall = BoxCall();
+    NsPgCatoonShader& kShader = *m_spRegistry->GetRigidShader();
+    NiD3DTextureStage* pkStage = kShader.GetOutlinePass()->GetStage(0);
+    ASSERT_NE(pkStage, nullptr);
+    struct Case
+    {
+        const char* pcWhat;
+        bool bSelfTexture;
+        bool bTexturing;
+        bool bExpectBase;
+    } const akCases[] = {
+        {"own texture on", true, true, true},
+        {"own texture off", false, true, false},
+        {"no texturing property", true, false, false},
+    };
+    for (const Case& kCase : akCases)
+    {
+        m_spProperties = new NiInheritedProperties();
+        if (kCase.bTexturing)
+        {
+            NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
+            spTexturing->SetBaseTexture(spBase.get());
+            m_spProperties->Store(spTexturing.get());
+        }
+        kCall.pkProperties = m_spProperties.get();
+        m_spParameters->m_bSelfTexture = kCase.bSelfTexture ? 1 : 0;
+        kShader.PreparePasses(kCall);
+        ASSERT_TRUE(HasOutline(kShader)) << kCase.pcWhat;
+        EXPECT_EQ(pkStage->GetTexture(), kCase.bExpectBase ? spBase.get() : nullptr) << kCase.pcWhat;
+    }
 }
 
 TEST_F(ToonShadingGLTest, TheParametersReadFromAFileHaveNoCamera)

@@ -17,6 +17,7 @@
 #include "client/states/game/social/GameSocial.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/items/inventory/InventoryWin.h"
+#include "client/windows/items/storage/StorageWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/friends/FriendAddWin.h"
 #include "client/windows/help/HelpWin.h"
@@ -419,6 +420,9 @@ void GameNpc::OpenStorageWin()
     if (pkWin == nullptr)
         return;
     ToggleOpenInventoryFirst(m_rkGame.GetWindows().m_pkInventoryWin);
+    // Each opening at an NPC starts on page 0, also while the storage is still open on another.
+    if (auto* pkStorage = dynamic_cast<StorageWin*>(pkWin))
+        pkStorage->ResetPage();
     if (!ToggleIsShown(pkWin))
         OpenGameWindow(pkWin);
     ServicePairing() = 2;

@@ -2,7 +2,9 @@
 // their answers, hand-overs, the use request), the cast of an item skill (12/25 at its end or when
 // the character moves), the server's answers (the cool-down started once), one use at a time, and
 // the quick slots' item uses reaching it. Requests are recorded byte for byte.
+#include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/character/CharWorldHooks.h"
@@ -25,6 +27,8 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -69,6 +73,8 @@ constexpr uint16_t kGuildTendency = 2013;  // use type 4, use kind 1, view "Guil
 constexpr uint16_t kOats = 2014;        // class 22: a mount's feed
 constexpr uint16_t kHelmRed = 2015;     // "Helm(red)": worn, it makes "Helm(blue)" a replacement
 constexpr uint16_t kRing = 2016;        // use type 0, view "ProposeRing"
+constexpr uint16_t kSpurs = 2017;       // use type 23, ride value 125 at row byte 206
+constexpr uint16_t kTreat = 2018;       // use type 22: refreshes the mount window
 
 constexpr uint16_t kSkillQuick = 300;
 constexpr uint16_t kSkillSlow = 301;
@@ -94,6 +100,7 @@ struct ItemRow
     uint32_t uiMapUse = 0;
     uint32_t uiLevel = 0;
     const char* pcView = nullptr;  // the internal name when null
+    uint32_t uiRideValue = 0;      // row byte 206
 };
 
 const std::vector<ItemRow>& ItemRows()
@@ -115,6 +122,8 @@ const std::vector<ItemRow>& ItemRows()
         {kOats, "Oats", 1, 22, 1, "-"},
         {kHelmRed, "Helm(red)", 0, 0, 1, "-"},
         {kRing, "Ring", 1, 0, 0, "-", 0, 0, "ProposeRing"},
+        {kSpurs, "Spurs", 1, 0, 23, "-", 0, 0, nullptr, 125},
+        {kTreat, "Treat", 1, 0, 22, "-", 0, 0, nullptr, 125},
     };
     return s_kRows;
 }
@@ -194,7 +203,8 @@ protected:
         {
             TableRowBuilder kRow;
             kRow.PutU16(k.usId).PutText(k.pcName, 32).PutText(k.pcName, 64).PutU32(k.uiUseKind).PutU32(k.uiClass)
-                .PutU32(10).PutZeros(119 - 110).PutU32(k.uiLevel).PutZeros(307 - 123).PutU32(k.uiUseType)
+                .PutU32(10).PutZeros(119 - 110).PutU32(k.uiLevel).PutZeros(206 - 123).PutU32(k.uiRideValue)
+                .PutZeros(307 - 210).PutU32(k.uiUseType)
                 .PutText(k.pcSkill, 32).PutZeros(375 - 343).PutU32(k.uiMapUse).PutZeros(400 - 379);
             ASSERT_TRUE(kInfo.AddRow(kRow));
             ASSERT_TRUE(kView.AddRow(TableRowBuilder().PutU16(k.usId).PutText(k.pcView ? k.pcView : k.pcName, 32).PutZeros(1600)));
@@ -711,4 +721,45 @@ TEST_F(ItemUseControllerTest, AProposeRingAsksOnlyAboutAPlayerTarget)
         FinishEventTree();
         UiWindowManager::Get().DestroyAllWindows();
     }
+}
+
+// An item-use answer "used" (12/22 code 1792) reaches the mount window through the program's own
+// installation: an item of use type 23 sets the window's speed to a tenth of its ride value (row
+// byte 206, 125 gives 12, cut toward zero), one of use type 22 shows the fed face, any other use
+// type leaves the window alone.
+TEST_F(ItemUseControllerTest, AUsedRideItemSetsTheMountWindowsSpeedOrFedFace)
+{
+    ASSERT_TRUE(WriteSampleMenuScenes(os::ResolvePath(GetProgramDir())));
+    SetFrameWorkCreator(kGameFrameWork, [] { return std::unique_ptr<PgFrameWork>(new GameFrameWork()); });
+    RegisterFrameWorks();
+    auto* pkGame = dynamic_cast<GameFrameWork*>(PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(kGameFrameWork)));
+    ASSERT_NE(pkGame, nullptr);
+    ResetReportedSeams();  // the states this test does not build
+    const GameMessageWindowSeams kSaved = GetGameMessageWindowSeams();
+    GetGameMessageWindowSeams() = GameMessageWindowSeams();
+    InstallGameHudExtras();
+    RidePetWin* pkWin = CreateRidePetWin(pkGame);
+    ASSERT_NE(pkWin, nullptr);
+    pkGame->GetWindows().m_pkRidePetWin = pkWin;
+    pkWin->SetVelocity(3);
+    const auto Used = [pkGame](uint16_t usItem) {
+        const std::vector<uint8_t> kBody{0x00, 0x07, uint8_t(usItem & 0xFF), uint8_t(usItem >> 8)};
+        ByteReader kReader(kBody.data(), kBody.size());
+        EXPECT_EQ(pkGame->OnPacket(12, 22, kReader), 4);
+    };
+    Used(iu::kPlain);
+    EXPECT_EQ(pkWin->GetVelocity(), 3);
+    EXPECT_FALSE(pkWin->IsFedFaceShown());
+    Used(iu::kTreat);
+    EXPECT_EQ(pkWin->GetVelocity(), 3);
+    EXPECT_TRUE(pkWin->IsFedFaceShown());
+    Used(iu::kSpurs);
+    EXPECT_EQ(pkWin->GetVelocity(), 12);
+    EXPECT_TRUE(GetReportedSeams().empty()) << GetReportedSeams().front();
+
+    pkGame->GetWindows().m_pkRidePetWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkWin);
+    GetGameMessageWindowSeams() = kSaved;
+    SetFrameWorkCreator(kGameFrameWork, {});
+    ResetFrameWorkIds();
 }

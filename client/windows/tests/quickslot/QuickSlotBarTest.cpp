@@ -3,6 +3,7 @@
 // use commands, pick-up and drop with the swap between slots, the items that need a server step,
 // and the availability tints.
 #include "client/characters/items/Inventory.h"
+#include "client/characters/quests/ScriptEvents.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/WinStateImage.h"
 #include "engine/core/screen/NiScreenElements.h"
@@ -18,6 +19,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace quickslottest;
 
@@ -471,6 +474,48 @@ TEST_F(QuickSlotBarTest, DropsFollowTheSourceAndContent)
     EXPECT_FALSE(pkBar->DropOnSlot(kSkillItem, 10));
     EXPECT_EQ(ShortcutData::Get().GetEntry(10), nullptr);
     EXPECT_FALSE(pkBar->DropOnSlot(kSkill, 100)) << "entry 100 does not exist";
+}
+
+// A dialog script watching for a filled quick slot hears of a skill dropped onto the bar, once;
+// an action dropped there is no skill and reports nothing.
+TEST_F(QuickSlotBarTest, ASkillDroppedOnTheBarReportsTheArmedQuickSlotEventOnce)
+{
+    std::vector<std::pair<uint16_t, uint8_t>> kReports;
+    struct Restore
+    {
+        ScriptEventHooks kSaved = GetScriptEventHooks();
+        ~Restore()
+        {
+            GetScriptEventHooks() = kSaved;
+            GetQuestScriptRunner().Reset();
+        }
+    } kRestore;
+    GetQuestScriptRunner().Reset();
+    GetScriptEventHooks().kSendReport = [&](uint16_t usValue, uint8_t ucExtra) {
+        kReports.emplace_back(usValue, ucExtra);
+    };
+    ShortCutWin* pkBar = MainBar();
+    ASSERT_NE(pkBar, nullptr);
+    GetQuestScriptRunner().GetState().Apply(9, 0x0315, 4);
+
+    DragSlotIcon kAction;
+    kAction.m_iKind = 9;
+    kAction.m_ucId = kDanceAction;
+    kAction.m_auiValues[0] = 1;
+    kAction.m_auiValues[1] = 3;
+    kAction.m_auiValues[2] = 6;
+    ASSERT_TRUE(pkBar->DropOnSlot(kAction, 3));
+    EXPECT_TRUE(kReports.empty()) << "an action is no skill";
+
+    DragSlotIcon kSkill;
+    kSkill.m_iKind = 2;
+    kSkill.m_auiValues[1] = 1;
+    kSkill.m_auiValues[2] = kReducedSkill;
+    ASSERT_TRUE(pkBar->DropOnSlot(kSkill, 2));
+    ASSERT_EQ(kReports.size(), 1u);
+    EXPECT_EQ(kReports[0], (std::pair<uint16_t, uint8_t>{0x0315, 4}));
+    ASSERT_TRUE(pkBar->DropOnSlot(kSkill, 4));
+    EXPECT_EQ(kReports.size(), 1u) << "fired once: the watcher is disarmed";
 }
 
 TEST_F(QuickSlotBarTest, ADropBehindTheLengthHandleIsRefused)
