@@ -179,6 +179,45 @@ protected:
     }
 };
 
+// Loads the rows {key, text} as the first (TextData) or second (TextData2) text table, written into
+// the folder as the table files are.
+bool LoadTextRows(const TableTestFolder& kFolder, bool bSecond, const std::vector<std::pair<uint32_t, std::string>>& kRows)
+{
+    DataTableWriter kWriter(TextTableFile::kLayoutId);
+    for (const auto& kRow : kRows)
+        kWriter.AddRow(TableRowBuilder().PutU32(kRow.first).PutText("None", 32).PutText("None", 32).PutTerminatedText(kRow.second));
+    const std::string kPath = kFolder.Path(bSecond ? "TextData2.qzt" : "TextData.qzt");
+    if (!kWriter.WriteFile(kPath.c_str()))
+        return false;
+    return bSecond ? TextData2::Load(kPath.c_str()) : TextData::Load(kPath.c_str());
+}
+
+// The chat log's folder, made for a test and removed after it with both text tables; Logged() the
+// lines written so far.
+class ChatLogFolder
+{
+public:
+    ChatLogFolder() : m_kPath(os::ResolvePath(GetProgramDir()) + "Log")
+    {
+        std::filesystem::remove_all(m_kPath);
+        std::filesystem::create_directories(m_kPath);
+    }
+    ~ChatLogFolder()
+    {
+        std::filesystem::remove_all(m_kPath);
+        TextData::Release();
+        TextData2::Release();
+    }
+    std::string Logged() const
+    {
+        const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
+        return kBytes.has_value() ? std::string(kBytes->begin(), kBytes->end()) : std::string("(no log)");
+    }
+
+private:
+    std::string m_kPath;
+};
+
 class ViewHandlersTest : public ::testing::Test
 {
 protected:
@@ -866,21 +905,10 @@ TEST_F(ViewHandlersTest, AbnormalStateIndexesOutsideARecordAreIgnored)
 TEST_F(ViewHandlersTest, ResultCodesPrintTheirTextsAndTextsAreNeverFormats)
 {
     TableTestFolder kFolder;
-    auto Write = [&](const char* pcFile, const std::vector<std::pair<uint32_t, std::string>>& kRows) {
-        DataTableWriter kWriter(TextTableFile::kLayoutId);
-        for (const auto& kRow : kRows)
-            kWriter.AddRow(TableRowBuilder().PutU32(kRow.first).PutText("None", 32).PutText("None", 32).PutTerminatedText(kRow.second));
-        return kWriter.WriteFile(kFolder.Path(pcFile).c_str());
-    };
-    ASSERT_TRUE(Write("TextData.qzt", {{0x17380921, "first"}, {0x82ACBABB, "last"}, {0xE85E342A, "other"},
+    ChatLogFolder kLog;
+    ASSERT_TRUE(LoadTextRows(kFolder, false, {{0x17380921, "first"}, {0x82ACBABB, "last"}, {0xE85E342A, "other"},
                                        {0xAB03F4E8, "lost %d exp %s %n"}, {0x3830508A, "[Notice] %s"}}));
-    ASSERT_TRUE(Write("TextData2.qzt", {{0x0B4B3476, "second table"}}));
-    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
-    ASSERT_TRUE(TextData2::Load(kFolder.Path("TextData2.qzt").c_str()));
-    // The chat log's folder, made for this test and removed after it.
-    const std::string kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
-    std::filesystem::remove_all(kLogFolder);
-    std::filesystem::create_directories(kLogFolder);
+    ASSERT_TRUE(LoadTextRows(kFolder, true, {{0x0B4B3476, "second table"}}));
     for (const uint16_t usResult : {4032, 4047, 4048, 4052})
         Send(9, 52, Body().U16(usResult).kBytes);
     // The lost experience takes its number; the other marks of the text stay as they stand.
@@ -888,44 +916,22 @@ TEST_F(ViewHandlersTest, ResultCodesPrintTheirTextsAndTextsAreNeverFormats)
     // The notice is the argument of the table's text, never a format itself.
     const std::string kNotice = "%s%n%x";
     Send(8, 17, Body().U8(static_cast<uint32_t>(kNotice.size())).Text(kNotice).kBytes);
-    const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
-    ASSERT_TRUE(kBytes.has_value());
-    EXPECT_EQ(std::string(kBytes->begin(), kBytes->end()),
-              "first\r\nlast\r\nother\r\nsecond table\r\nlost 250 exp %s %n\r\n[Notice] %s%n%x\r\n");
-    std::filesystem::remove_all(kLogFolder);
-    TextData::Release();
-    TextData2::Release();
+    EXPECT_EQ(kLog.Logged(), "first\r\nlast\r\nother\r\nsecond table\r\nlost 250 exp %s %n\r\n[Notice] %s%n%x\r\n");
 }
 
 // The whisper (8/14) and shout (8/22) results: each code its text, the codes without one nothing.
 TEST_F(ViewHandlersTest, WhisperAndShoutResultsPrintTheirTexts)
 {
     TableTestFolder kFolder;
-    auto Write = [&](const char* pcFile, const std::vector<std::pair<uint32_t, std::string>>& kRows) {
-        DataTableWriter kWriter(TextTableFile::kLayoutId);
-        for (const auto& kRow : kRows)
-            kWriter.AddRow(TableRowBuilder().PutU32(kRow.first).PutText("None", 32).PutText("None", 32).PutTerminatedText(kRow.second));
-        return kWriter.WriteFile(kFolder.Path(pcFile).c_str());
-    };
-    ASSERT_TRUE(Write("TextData.qzt", {{0x4CB87A75, "absent"}, {0x8BC37FD3, "refused"}, {0xA300D0D3, "wait"},
-                                       {0x88A89689, "shout failed"}}));
-    ASSERT_TRUE(Write("TextData2.qzt", {{0xC10ADD20, "blocked"}}));
-    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
-    ASSERT_TRUE(TextData2::Load(kFolder.Path("TextData2.qzt").c_str()));
-    const std::string kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
-    std::filesystem::remove_all(kLogFolder);
-    std::filesystem::create_directories(kLogFolder);
+    ChatLogFolder kLog;
+    ASSERT_TRUE(LoadTextRows(kFolder, false, {{0x4CB87A75, "absent"}, {0x8BC37FD3, "refused"}, {0xA300D0D3, "wait"},
+                                              {0x88A89689, "shout failed"}}));
+    ASSERT_TRUE(LoadTextRows(kFolder, true, {{0xC10ADD20, "blocked"}}));
     for (const uint16_t usResult : {3945, 3946, 3947, 3948, 0})
         Send(8, 14, Body().U16(usResult).kBytes);
     for (const uint16_t usResult : {1984, 1985, 1986, 0})
         Send(8, 22, Body().U16(usResult).kBytes);
-    const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
-    ASSERT_TRUE(kBytes.has_value());
-    EXPECT_EQ(std::string(kBytes->begin(), kBytes->end()),
-              "absent\r\nrefused\r\nblocked\r\nwait\r\nshout failed\r\nshout failed\r\n");
-    std::filesystem::remove_all(kLogFolder);
-    TextData::Release();
-    TextData2::Release();
+    EXPECT_EQ(kLog.Logged(), "absent\r\nrefused\r\nblocked\r\nwait\r\nshout failed\r\nshout failed\r\n");
 }
 
 // A state the server sets on the main character (9/42) shows its effects (here its end effect is
@@ -984,13 +990,8 @@ TEST_F(ViewHandlersTest, AStateSetByTheServerIsQuietUnlessItsRowAsksForItsEffect
 TEST_F(ViewHandlersTest, SkillPointsAreStoredAndARisePrintsTheGain)
 {
     TableTestFolder kFolder;
-    DataTableWriter kWriter(TextTableFile::kLayoutId);
-    kWriter.AddRow(TableRowBuilder().PutU32(0xD1EB2A3F).PutText("None", 32).PutText("None", 32).PutTerminatedText("gained %d points"));
-    ASSERT_TRUE(kWriter.WriteFile(kFolder.Path("TextData.qzt").c_str()));
-    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
-    const std::string kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
-    std::filesystem::remove_all(kLogFolder);
-    std::filesystem::create_directories(kLogFolder);
+    ChatLogFolder kLog;
+    ASSERT_TRUE(LoadTextRows(kFolder, false, {{0xD1EB2A3F, "gained %d points"}}));
     SetSkillPoints(2);
     Send(18, 16, {5});
     EXPECT_EQ(GetSkillPoints(), 5u);
@@ -999,12 +1000,8 @@ TEST_F(ViewHandlersTest, SkillPointsAreStoredAndARisePrintsTheGain)
     EXPECT_EQ(GetSkillPoints(), 1u);
     Send(18, 16, {});
     EXPECT_EQ(GetSkillPoints(), 1u);
-    const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
-    ASSERT_TRUE(kBytes.has_value());
-    EXPECT_EQ(std::string(kBytes->begin(), kBytes->end()), "gained 3 points\r\n");
-    std::filesystem::remove_all(kLogFolder);
+    EXPECT_EQ(kLog.Logged(), "gained 3 points\r\n");
     SetSkillPoints(0);
-    TextData::Release();
 }
 
 TEST_F(ViewHandlersTest, LostExperienceTakesFromTheOwnTotalDownToNone)
@@ -1025,15 +1022,8 @@ TEST_F(ViewHandlersTest, LostExperienceTakesFromTheOwnTotalDownToNone)
 TEST_F(ViewHandlersTest, TheOwnMountRunsAndATiredMountWalksEachWithItsText)
 {
     TableTestFolder kFolder;
-    DataTableWriter kWriter(TextTableFile::kLayoutId);
-    for (const auto& [uiKey, pcText] : {std::pair<uint32_t, const char*>{0x43482579, "mounted"}, {0x81A4DDE2, "tired"}})
-        kWriter.AddRow(
-            TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
-    ASSERT_TRUE(kWriter.WriteFile(kFolder.Path("TextData.qzt").c_str()));
-    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
-    const std::string kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
-    std::filesystem::remove_all(kLogFolder);
-    std::filesystem::create_directories(kLogFolder);
+    ChatLogFolder kLog;
+    ASSERT_TRUE(LoadTextRows(kFolder, false, {{0x43482579, "mounted"}, {0x81A4DDE2, "tired"}}));
     // Mounting sets the running gait; a ride value above 0 changes nothing; 0 (a tired mount)
     // sets the walking gait and says so.
     g_PKMAINCHAR->SetRunMode(0);
@@ -1043,11 +1033,7 @@ TEST_F(ViewHandlersTest, TheOwnMountRunsAndATiredMountWalksEachWithItsText)
     EXPECT_EQ(g_PKMAINCHAR->GetRunMode(), 1);
     Send(8, 70, Body().U16(0).kBytes);
     EXPECT_EQ(g_PKMAINCHAR->GetRunMode(), 0);
-    const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
-    ASSERT_TRUE(kBytes.has_value());
-    EXPECT_EQ(std::string(kBytes->begin(), kBytes->end()), "mounted\r\ntired\r\n");
-    std::filesystem::remove_all(kLogFolder);
-    TextData::Release();
+    EXPECT_EQ(kLog.Logged(), "mounted\r\ntired\r\n");
 }
 
 TEST_F(ViewHandlersTest, TheAdminFlagNeedsTheExactNoticeText)
