@@ -32,6 +32,17 @@
 
 using namespace d3d9;
 
+namespace
+{
+D3DMATRIX Identity()
+{
+    D3DMATRIX kMatrix{};
+    for (int i = 0; i < 4; ++i)
+        kMatrix.m[i][i] = 1.0f;
+    return kMatrix;
+}
+} // namespace
+
 class GLDeviceTest : public ::testing::Test
 {
 protected:
@@ -67,6 +78,16 @@ protected:
         return kParameters;
     }
 
+    // One blend weight: weight 0 for world 0 (the identity), the rest for world 1, moved right by fX.
+    void BlendWorldZeroWithWorldOneMovedRight(float fX)
+    {
+        D3DMATRIX kMoved = Identity();
+        kMoved.m[3][0] = fX;
+        const D3DMATRIX kIdentity = Identity();
+        m_kDevice->SetTransform(D3DTS_WORLD, &kIdentity);
+        m_kDevice->SetTransform(D3DTRANSFORMSTATETYPE(D3DTS_WORLD + 1), &kMoved);
+        m_kDevice->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
+    }
     void CreateDevice(UINT uiWidth, UINT uiHeight)
     {
         D3DPRESENT_PARAMETERS kParameters = MakeParameters(uiWidth, uiHeight);
@@ -450,13 +471,6 @@ std::vector<ColourVertex> StripQuad(float fX0, float fY0, float fX1, float fY1, 
     return {{fX0, fY1, 0.5f, uiColour}, {fX1, fY1, 0.5f, uiColour}, {fX0, fY0, 0.5f, uiColour}, {fX1, fY0, 0.5f, uiColour}};
 }
 
-D3DMATRIX Identity()
-{
-    D3DMATRIX kMatrix{};
-    for (int i = 0; i < 4; ++i)
-        kMatrix.m[i][i] = 1.0f;
-    return kMatrix;
-}
 } // namespace
 
 TEST_F(GLDeviceTest, StencilMarksAreMadeWithColourWritesOffAndThenLimitTheDraw)
@@ -557,12 +571,7 @@ TEST_F(GLDeviceTest, VertexBlendingMixesWorldMatricesByTheVertexWeights)
         {-1, 1, 0.5f, 0, 0xFF00FF00}, {0, 1, 0.5f, 0, 0xFF00FF00}, {-1, -1, 0.5f, 0, 0xFF00FF00}, {0, -1, 0.5f, 0, 0xFF00FF00}};
     const DWORD uiFVF = D3DFVF_XYZB1 | D3DFVF_DIFFUSE;
     const D3DRef<IDirect3DVertexBuffer9> kBuffer = MakeBuffer(m_kDevice.Get(), kVertices, uiFVF);
-    D3DMATRIX kMoved = Identity();
-    kMoved.m[3][0] = 1.0f;
-    const D3DMATRIX kIdentity = Identity();
-    m_kDevice->SetTransform(D3DTS_WORLD, &kIdentity);
-    m_kDevice->SetTransform(D3DTRANSFORMSTATETYPE(D3DTS_WORLD + 1), &kMoved);
-    m_kDevice->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
+    BlendWorldZeroWithWorldOneMovedRight(1.0f);
     ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
     ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
     m_kDevice->SetFVF(uiFVF);
@@ -602,12 +611,7 @@ TEST_F(GLDeviceTest, VertexBlendingBlendsOnlyTheDrawnPartsVertices)
     const uint16_t ausQuad[6] = {0, 1, 2, 2, 1, 3};
     std::memcpy(pvIndices, ausQuad, sizeof(ausQuad));
     kIndices->Unlock();
-    D3DMATRIX kMoved = Identity();
-    kMoved.m[3][0] = 0.5f;
-    const D3DMATRIX kIdentity = Identity();
-    m_kDevice->SetTransform(D3DTS_WORLD, &kIdentity);
-    m_kDevice->SetTransform(D3DTRANSFORMSTATETYPE(D3DTS_WORLD + 1), &kMoved);
-    m_kDevice->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
+    BlendWorldZeroWithWorldOneMovedRight(0.5f);
     m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     m_kDevice->SetFVF(uiFVF);
     m_kDevice->SetStreamSource(0, kBuffer.Get(), 0, sizeof(BlendVertex));
@@ -1823,12 +1827,7 @@ TEST_F(GLDeviceTest, AFrameOfBlendedPartsHoldsLittleBlendStorage)
     std::copy(std::begin(akQuad), std::end(akQuad), kVertices.begin());
     const DWORD uiFVF = D3DFVF_XYZB1 | D3DFVF_DIFFUSE;
     const D3DRef<IDirect3DVertexBuffer9> kBuffer = MakeBuffer(m_kDevice.Get(), kVertices, uiFVF);
-    D3DMATRIX kMoved = Identity();
-    kMoved.m[3][0] = 0.5f;
-    const D3DMATRIX kIdentity = Identity();
-    m_kDevice->SetTransform(D3DTS_WORLD, &kIdentity);
-    m_kDevice->SetTransform(D3DTRANSFORMSTATETYPE(D3DTS_WORLD + 1), &kMoved);
-    m_kDevice->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
+    BlendWorldZeroWithWorldOneMovedRight(0.5f);
     m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
     ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
