@@ -867,6 +867,26 @@ TEST_F(ViewHandlersTest, AreaSkillHitsTakeTheirExtraBitsOnlyWithTheUpperFlags)
     ActiveSkillTable::Release();
 }
 
+// The own cast's acknowledgement: a skill with an ActiveSkill row leaves a use waiting on the own
+// character under the message's extra value; a skill without a row leaves nothing.
+TEST_F(ViewHandlersTest, AnOwnCastAcknowledgementQueuesAUseOnlyForAKnownSkill)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kActive(ActiveSkillTable::kLayoutId);
+    kActive.AddRow(TableRowBuilder().PutU16(kStrikeSkill).PutText("Strike", 32).PutZeros(300));
+    ASSERT_TRUE(kActive.WriteFile(kFolder.Path("ActiveSkill.qzt").c_str()));
+    ASSERT_TRUE(ActiveSkillTable::Load(kFolder.Path("ActiveSkill.qzt").c_str()));
+    Send(9, 78, Body().U16(999).U16(0).U16(45).kBytes);
+    EXPECT_TRUE(g_PKMAINCHAR->GetSkillGroups().empty());
+    Send(9, 78, Body().U16(kStrikeSkill).U16(0xBEEF).U16(44).kBytes);
+    const std::vector<const SkillHitGroup*> kUses = PendingUses(*g_PKMAINCHAR);
+    ASSERT_EQ(kUses.size(), 1u);
+    EXPECT_EQ(kUses[0]->usSkillViewId, kStrikeSkill);
+    EXPECT_EQ(kUses[0]->usKey, 44);
+    EXPECT_EQ(kUses[0]->kHits.GetCount(), 0u);
+    ActiveSkillTable::Release();
+}
+
 TEST_F(ViewHandlersTest, ResultCodesPrintTheirTextsAndTextsAreNeverFormats)
 {
     TableTestFolder kFolder;
