@@ -189,6 +189,30 @@ TEST_F(ViewCharactersTest, ASwingHitWaitsInTheAttackersQueueAndShowsAtTheBlow)
     EXPECT_EQ(pkVictim->GetHp(), 70);
 }
 
+// The swing start queues the attack the attacker's class line makes of the server's swing kind;
+// the archers' line (classes 15 to 19) always swings its attack 1.
+TEST_F(ViewCharactersTest, ASwingStartQueuesTheAttackKindOfTheAttackersClassLine)
+{
+    struct Case
+    {
+        uint8_t ucClass;
+        uint8_t ucSwingKind;
+        int32_t iKind;
+    } akCases[] = {{1, 3, 0}, {15, 0, 1}, {17, 2, 1}, {22, 0, 0}};
+    Char* pkVictim = Player(kVictim, NiPoint3(0, 40, 5));
+    ASSERT_NE(pkVictim, nullptr);
+    for (const Case& k : akCases)
+    {
+        Char* pkAttacker = Player(kAttacker, NiPoint3(0, 0, 5));
+        ASSERT_NE(pkAttacker, nullptr);
+        pkAttacker->GetModel().SetClassId(k.ucClass);
+        Send(9, 71, Body().U16(kAttacker).U16(kVictim).U8(k.ucSwingKind).U16(500).kBytes);
+        ASSERT_EQ(pkAttacker->GetAttackCount(), 1u) << int(k.ucClass);
+        EXPECT_EQ(pkAttacker->GetAttacks().front()->iAttackIndex, k.iKind) << int(k.ucClass);
+        ASSERT_TRUE(CharMgr::Get().RemoveByHandle(kAttacker));
+    }
+}
+
 TEST_F(ViewCharactersTest, AKillingBlowMakesTheVictimDieAtTheBlowNotBefore)
 {
     Char* pkAttacker = Player(kAttacker, NiPoint3(0, 0, 5));

@@ -902,21 +902,87 @@ TEST_F(ViewHandlersTest, AbnormalStateIndexesOutsideARecordAreIgnored)
     EXPECT_EQ(g_PKMAINCHAR->GetAbStates().size(), uiStates);
 }
 
+// Another's area skill: each record on another character becomes a hit with the area hit word;
+// result flags f4 to f7 bring the record's extra hit bits and the show flag; records on the main
+// character are skipped; a kill marks the target dead; a revival skill queues nothing.
+TEST_F(ViewHandlersTest, AreaSkillHitsTakeTheirExtraBitsOnlyWithTheUpperFlags)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kActive(ActiveSkillTable::kLayoutId);
+    kActive.AddRow(TableRowBuilder().PutU16(kRevivalSkill).PutText("Revival01", 32).PutZeros(300));
+    kActive.AddRow(TableRowBuilder().PutU16(kStrikeSkill).PutText("Strike", 32).PutZeros(300));
+    ASSERT_TRUE(kActive.WriteFile(kFolder.Path("ActiveSkill.qzt").c_str()));
+    ASSERT_TRUE(ActiveSkillTable::Load(kFolder.Path("ActiveSkill.qzt").c_str()));
+    Char* pkCaster = AddMonster(830, 0, 0, 80);
+    Char* pkTarget = AddMonster(831, 10, 0, 80);
+    ASSERT_TRUE(pkCaster != nullptr && pkTarget != nullptr);
+    auto Area = [&](uint16_t usSkill) {
+        Body kBody;
+        kBody.U16(830).U16(usSkill).U32(0).U32(0).U8(3);
+        kBody.U16(831).U32(30).U32(0x400).U8(0x10).U16(7);        // f4: extra bits and shown
+        kBody.U16(kMainHandle).U32(5).U32(0x400).U8(0x10).U16(8);  // on the main character: skipped
+        kBody.U16(831).U32(0).U32(0x400).U8(0x03).U16(9);         // f0, f1 only: no extra bits
+        Send(9, 59, kBody.kBytes);
+    };
+    Area(kRevivalSkill);
+    EXPECT_TRUE(pkCaster->GetSkillGroups().empty());
+    Area(kStrikeSkill);
+    const std::vector<const SkillHitGroup*> kUses = PendingUses(*pkCaster);
+    ASSERT_EQ(kUses.size(), 1u);
+    EXPECT_EQ(kUses[0]->usSkillViewId, kStrikeSkill);
+    const std::vector<HitRecord>& kHits = kUses[0]->kHits.Records();
+    ASSERT_EQ(kHits.size(), 2u);
+    EXPECT_EQ(kHits[0].usTarget, 831);
+    EXPECT_EQ(kHits[0].uiFlags, 1u << 23 | 1u << 26 | 0x400u);
+    EXPECT_EQ(kHits[0].ucShow, 1);
+    EXPECT_EQ(kHits[0].uiHpSequence, 7u);
+    EXPECT_EQ(kHits[1].uiFlags, 1u << 23 | 1u << 29 | 1u << 31);
+    EXPECT_EQ(kHits[1].ucShow, 0);
+    EXPECT_TRUE(pkTarget->IsKilled());
+    EXPECT_TRUE(g_PKMAINCHAR->GetSkillGroups().empty());
+    ActiveSkillTable::Release();
+}
+
+// The own cast's acknowledgement: a skill with an ActiveSkill row leaves a use waiting on the own
+// character under the message's extra value; a skill without a row leaves nothing.
+TEST_F(ViewHandlersTest, AnOwnCastAcknowledgementQueuesAUseOnlyForAKnownSkill)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kActive(ActiveSkillTable::kLayoutId);
+    kActive.AddRow(TableRowBuilder().PutU16(kStrikeSkill).PutText("Strike", 32).PutZeros(300));
+    ASSERT_TRUE(kActive.WriteFile(kFolder.Path("ActiveSkill.qzt").c_str()));
+    ASSERT_TRUE(ActiveSkillTable::Load(kFolder.Path("ActiveSkill.qzt").c_str()));
+    Send(9, 78, Body().U16(999).U16(0).U16(45).kBytes);
+    EXPECT_TRUE(g_PKMAINCHAR->GetSkillGroups().empty());
+    Send(9, 78, Body().U16(kStrikeSkill).U16(0xBEEF).U16(44).kBytes);
+    const std::vector<const SkillHitGroup*> kUses = PendingUses(*g_PKMAINCHAR);
+    ASSERT_EQ(kUses.size(), 1u);
+    EXPECT_EQ(kUses[0]->usSkillViewId, kStrikeSkill);
+    EXPECT_EQ(kUses[0]->usKey, 44);
+    EXPECT_EQ(kUses[0]->kHits.GetCount(), 0u);
+    ActiveSkillTable::Release();
+}
+
 TEST_F(ViewHandlersTest, ResultCodesPrintTheirTextsAndTextsAreNeverFormats)
 {
     TableTestFolder kFolder;
     ChatLogFolder kLog;
     ASSERT_TRUE(LoadTextRows(kFolder, false, {{0x17380921, "first"}, {0x82ACBABB, "last"}, {0xE85E342A, "other"},
                                        {0xAB03F4E8, "lost %d exp %s %n"}, {0x3830508A, "[Notice] %s"}}));
-    ASSERT_TRUE(LoadTextRows(kFolder, true, {{0x0B4B3476, "second table"}}));
+    ASSERT_TRUE(LoadTextRows(kFolder, true,
+                             {{0x0B4B3476, "second table"}, {0xE72A517C, "error 7281"}, {0x9FEDBEC2, "error 7282"}}));
     for (const uint16_t usResult : {4032, 4047, 4048, 4052})
         Send(9, 52, Body().U16(usResult).kBytes);
+    // The skill errors: 7281 and 7282 their texts of the second table, any other nothing.
+    for (const uint16_t usResult : {7281, 7283, 7282, 7280})
+        Send(9, 85, Body().U16(usResult).kBytes);
     // The lost experience takes its number; the other marks of the text stay as they stand.
     Send(9, 17, Body().U32(250).kBytes);
     // The notice is the argument of the table's text, never a format itself.
     const std::string kNotice = "%s%n%x";
     Send(8, 17, Body().U8(static_cast<uint32_t>(kNotice.size())).Text(kNotice).kBytes);
-    EXPECT_EQ(kLog.Logged(), "first\r\nlast\r\nother\r\nsecond table\r\nlost 250 exp %s %n\r\n[Notice] %s%n%x\r\n");
+    EXPECT_EQ(kLog.Logged(),
+              "first\r\nlast\r\nother\r\nsecond table\r\nerror 7281\r\nerror 7282\r\nlost 250 exp %s %n\r\n[Notice] %s%n%x\r\n");
 }
 
 // The whisper (8/14) and shout (8/22) results: each code its text, the codes without one nothing.

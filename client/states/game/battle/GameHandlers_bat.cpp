@@ -11,6 +11,7 @@
 #include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/manager/SpawnRecords.h"
+#include "client/characters/model/CharResourcePaths.h"
 #include "client/characters/model/CharTableRows.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/records/PlayerCharData.h"
@@ -866,7 +867,11 @@ int GameBattle::On_NC_BAT_SWING_START_CMD(ByteReader& rkPayload)
     }
     if (pkAttacker == nullptr)
         return HandledLength(rkPayload);
-    QueueAttack(pkAttacker, pkAttacker->GetAttackVariant(ucSwingKind), usMilliseconds * 0.001f, usDefender);
+    // The server's swing kind picks the attack of most class lines; the archers' line always
+    // swings its attack 1.
+    const int32_t iKind =
+        GetCharClassLine(pkAttacker->GetClassId()) == 15 ? 1 : pkAttacker->GetAttackVariant(ucSwingKind);
+    QueueAttack(pkAttacker, iKind, usMilliseconds * 0.001f, usDefender);
     return HandledLength(rkPayload);
 }
 
