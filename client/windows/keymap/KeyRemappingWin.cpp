@@ -241,8 +241,10 @@ void KeyRemappingWin::RestoreDefaults()
 {
     if (m_pkGame == nullptr)
         return;
-    if (LoadKeyMapping(m_kEntries, 1, *m_pkGame))
-        CopyEntriesAndRedraw();
+    // Without the defaults file nothing changes: an unapplied capture is neither saved nor sent.
+    if (!LoadKeyMapping(m_kEntries, 1, *m_pkGame))
+        return;
+    CopyEntriesAndRedraw();
     Apply();
 }
 

@@ -25,6 +25,12 @@ bool IsRedText(const PgWinText* pkText)
     const NiColorRGBA& kColor = pkText->GetTextNode()->GetColor();
     return kColor.r == 1.0f && kColor.g == 0.0f && kColor.b == 0.0f;
 }
+
+bool IsYellowText(const PgWinText* pkText)
+{
+    const NiColorRGBA& kColor = pkText->GetTextNode()->GetColor();
+    return kColor.r == 1.0f && kColor.g == 1.0f && kColor.b == 0.0f;
+}
 }  // namespace
 
 class KQuestTimeWinTest : public WindowTest
@@ -148,6 +154,8 @@ TEST_F(KQuestTimeWinTest, KillCountAndLives)
     m_pkWin->StartCountdown(10);
     Frame(1.0f);  // 9 left: odd
     EXPECT_EQ(m_pkWin->GetKillPicture()->GetState(), 1);
+    EXPECT_TRUE(IsYellowText(m_pkWin->GetKillText()));
+    EXPECT_TRUE(m_pkWin->GetKillText()->IsVisible());
     Frame(1.0f);  // 8 left: even
     EXPECT_EQ(m_pkWin->GetKillPicture()->GetState(), 0);
     EXPECT_TRUE(IsRedText(m_pkWin->GetKillText()));

@@ -12,6 +12,7 @@
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/core/object/NiRefPtr.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,18 @@ TEST_F(KeyRemappingWinTest, DefaultRestoresTheDefaultsFile)
     EXPECT_EQ(GetKeyMapKey(GetKeyMapRecord(), 1), 65);
     EXPECT_STREQ(KeyText(1), "A");
     EXPECT_EQ(m_kGame.m_kSent.size(), 1u);
+}
+
+TEST_F(KeyRemappingWinTest, DefaultWithoutTheDefaultsFileChangesNothing)
+{
+    std::filesystem::remove(m_kFolder->SystemFile(kKeyMapDefaultsFileName));
+    m_pkWin->OnEvent5(15, 1);
+    m_pkWin->CaptureFrame(Held({48}));  // B on entry 1, not applied
+    m_pkWin->OnEvent5(17, 0);
+    EXPECT_TRUE(m_kGame.m_kSent.empty()) << "nothing is sent to the server";
+    EXPECT_EQ(m_kGame.m_iRefreshes, 0);
+    EXPECT_FALSE(std::filesystem::exists(m_kFolder->SystemFile(kKeyMapFileName))) << "nothing is saved";
+    EXPECT_EQ(m_pkWin->GetEntries()[1].ucKey, 65) << "the window's entries stay";
 }
 
 // The window over the sample data set's texts and key defaults, as the player first sees it.

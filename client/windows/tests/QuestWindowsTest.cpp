@@ -568,6 +568,35 @@ TEST_F(QuestWindowsTest, GroupModesPutInProgressOrCompleteQuestsFirstAndSortingF
     EXPECT_EQ(pkWin->GetSortColumn(), -1);
 }
 
+TEST_F(QuestWindowsTest, TheEmbeddedRewardWindowShowsOnlyAtTheSummarysEnd)
+{
+    TakeJournalQuests();
+    QuestWin* pkWin = MakeJournal();
+    ASSERT_NE(pkWin, nullptr);
+    RewardWin* pkReward = CreateRewardWin(nullptr);
+    ASSERT_NE(pkReward, nullptr);
+    pkWin->AttachRewardWin(pkReward);
+    pkWin->Refresh();
+    ASSERT_GE(pkWin->GetSelectedQuest(), 0);
+    EXPECT_FALSE(pkReward->IsVisible()) << "a new summary starts at its top";
+    const uint32_t uiRange = pkWin->GetSummary()->GetScrollRange();
+    ASSERT_GE(uiRange, 2u) << "the summary must be longer than its view";
+    SlideBarWin* pkBar = pkWin->GetSummaryBar();
+    const struct
+    {
+        int32_t iPosition;
+        bool bShown;
+    } kCases[] = {{static_cast<int32_t>(uiRange) - 1, true}, {0, false}, {static_cast<int32_t>(uiRange) - 2, false},
+                  {static_cast<int32_t>(uiRange) - 1, true}};
+    for (const auto& kCase : kCases)
+    {
+        pkBar->m_iPosition = kCase.iPosition;
+        pkWin->OnEvent5(9, 0);
+        EXPECT_EQ(pkBar->m_uiCount, uiRange) << "the bar takes the summary's range";
+        EXPECT_EQ(pkReward->IsVisible(), kCase.bShown) << kCase.iPosition;
+    }
+}
+
 TEST_F(QuestWindowsTest, TheGiveUpAnswerIsSentOnlyOnceASecond)
 {
     TakeJournalQuests();

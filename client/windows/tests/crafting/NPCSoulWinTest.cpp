@@ -3,6 +3,10 @@
 // the request bytes and the stone buttons' places.
 #include "client/windows/npc/crafting/CraftingRules.h"
 #include "client/windows/npc/crafting/NPCSoulWin.h"
+#include "client/ui/window/PgWinText.h"
+#include "client/windows/items/tooltips/InfoToolTipWin.h"
+#include "client/windows/items/tooltips/TooltipWindows.h"
+#include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/items/SampleCraftingScenes.h"
 #include "client/windows/tests/crafting/CraftingTestSupport.h"
 
@@ -170,6 +174,47 @@ TEST_F(NPCSoulWinTest, TheStoneButtonsSitOnTheFirstTwoSlotFrames)
         EXPECT_EQ(iY, 31);
         EXPECT_EQ(pkBut->GetCommandId(), NPCSoulWin::kBuyOne);
         EXPECT_EQ(pkBut->GetCommandArg(), static_cast<uintptr_t>(iKind));
+    }
+}
+
+TEST_F(NPCSoulWinTest, AStoneTooltipShowsTheHeldCountAndItsKindsOffer)
+{
+    hudtest::LoadTexts(m_kDir, {{InfoToolTipWin::kHpTitleKey, "HP stones"},
+                                {InfoToolTipWin::kSpTitleKey, "SP stones"},
+                                {InfoToolTipWin::kOwnedKey, "Owned %d"},
+                                {InfoToolTipWin::kMaximumKey, "At most %d"}});
+    RegisterTooltipWindows();
+    auto* pkTip = dynamic_cast<InfoToolTipWin*>(CreateRegisteredGameWindow("InfoToolTipWin", nullptr, 0));
+    ASSERT_NE(pkTip, nullptr);
+    m_kGame.m_pkInfoTip = pkTip;
+    const auto Line = [&](uint32_t uiLine) { return std::string(pkTip->GetLine(uiLine)->GetText()); };
+
+    // Without an offer there is nothing to show.
+    EXPECT_EQ(m_pkWin->FillStoneTooltip(NPCSoulWin::kHp), nullptr);
+    Offer(15, 1500, 30, 2500);
+    PlayerCharData::Get().SetHPStoneCount(4);
+    PlayerCharData::Get().SetSPStoneCount(7);
+    struct Case
+    {
+        int32_t iKind;
+        const char* pcTitle;
+        const char* pcOwned;
+        const char* pcMaximum;
+    };
+    for (const Case& k : {Case{NPCSoulWin::kHp, "HP stones", "Owned 4", "At most 15"},
+                          Case{NPCSoulWin::kSp, "SP stones", "Owned 7", "At most 30"}})
+    {
+        SCOPED_TRACE(k.pcTitle);
+        EXPECT_EQ(m_pkWin->FillStoneTooltip(k.iKind), pkTip);
+        EXPECT_EQ(Line(0), k.pcTitle);
+        EXPECT_EQ(Line(1), k.pcOwned);
+        EXPECT_EQ(Line(2), k.pcMaximum);
+        EXPECT_TRUE(pkTip->GetCoinRow().GetIcon(2)->IsVisible()) << "the price is shown";
+        // Hovering the kind's button puts the information tooltip next to it.
+        SoulStoneBut* pkBut = m_pkWin->GetStoneButton(k.iKind);
+        ASSERT_NE(pkBut, nullptr);
+        pkBut->ShowTooltip();
+        EXPECT_EQ(pkBut->GetTooltipWindow(), pkTip);
     }
 }
 

@@ -509,6 +509,50 @@ TEST_F(SkillWindowsTest, ConfirmSendsTheRaisesAndLowersAsNibblesAndNothingWithou
     EXPECT_EQ(m_kGame.m_kRecords.size(), 1u) << "nothing to confirm while the slot is hidden";
 }
 
+TEST_F(SkillWindowsTest, ARaiseAndALowerGoOutAsTwoNibblesAndCancelEmptiesTheWindow)
+{
+    // Cleave 1 learned with stat 2 bought twice; one point and one reset item to spend.
+    ASSERT_TRUE(AddLearnedSkill(100, {0, 2, 0, 0}, 0));
+    SetSkillPoints(1);
+    SkillPowerWin* pkPower = CreateSkillPowerWin(&m_kGame, &m_kGame);
+    ASSERT_NE(pkPower, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkPower));
+    pkPower->SetSkill(100);
+    Ui().ProcessEvents();
+    ASSERT_TRUE(pkPower->IsSlotShown());
+    pkPower->GetStat(1)->m_pkCounters->iResetItemsLeft = 1;
+    EXPECT_TRUE(pkPower->GetStat(1)->Lower()) << "the reset item pays for a bought level";
+    EXPECT_TRUE(pkPower->GetStat(2)->Raise());
+    EXPECT_TRUE(pkPower->GetStat(2)->Raise()) << "the lowered level gave its point back";
+    pkPower->Update(0.0f);
+    pkPower->OnEvent5(SkillPowerWin::kConfirmCommand, 0);
+    ASSERT_EQ(m_kGame.m_kRecords.size(), 1u);
+    EXPECT_EQ(m_kGame.m_kRecords[0].usRaises, 0x0200);
+    EXPECT_EQ(m_kGame.m_kRecords[0].usLowers, 0x0010);
+
+    // Cancel: the points come back, the slot and the name empty, the stats stop taking input.
+    pkPower->OnEvent5(SkillPowerWin::kCancelCommand, 0);
+    pkPower->Update(0.0f);
+    EXPECT_FALSE(pkPower->IsSlotShown());
+    EXPECT_EQ(Text(pkPower->GetNameText()), "");
+    EXPECT_EQ(GetSkillViewA(), 1u);
+    EXPECT_EQ(GetSkillViewB(), 0u) << "the inventory holds no reset item";
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_FALSE(pkPower->GetStat(i)->IsEnabled()) << i;
+    pkPower->OnEvent5(SkillPowerWin::kConfirmCommand, 0);
+    EXPECT_EQ(m_kGame.m_kRecords.size(), 1u) << "nothing to confirm after a cancel";
+
+    // After the server's answer the slot stays empty until a skill is loaded again.
+    pkPower->OnEmpowerResult(1);
+    pkPower->SetSkill(100);
+    Ui().ProcessEvents();
+    pkPower->Update(0.0f);
+    EXPECT_TRUE(pkPower->IsSlotShown()) << "loading clears the answer's flag";
+    EXPECT_EQ(Text(pkPower->GetNameText()), "Cleave(01)");
+    EXPECT_TRUE(pkPower->GetStat(0)->IsEnabled());
+    EXPECT_EQ(pkPower->GetStat(1)->m_iLevel, 2) << "the edits start again from the stored levels";
+}
+
 TEST_F(SkillWindowsTest, TheSlotRefusesHighIdsAndForeignDragsAndKeepsItsSkill)
 {
     Learn({100, 102});
