@@ -457,6 +457,43 @@ TEST_F(PrivateStoreWinTest, BrowsingRefreshesEverySecondAndBuysOnlyWhenReady)
     EXPECT_TRUE(m_pkWin->GetOkButton()->IsEnabled());
 }
 
+// A browsed buy store asks for a refresh each second only while a slot shows an item, leaves the
+// money texts alone, buys nothing on a right click, and its OK waits a second like a sell store's.
+TEST_F(PrivateStoreWinTest, ABrowsedBuyStoreRefreshesOnlyWithItemsAndNeverBuys)
+{
+    m_kGame.m_bReady = true;
+    m_pkWin->ClearSlots();
+    m_pkWin->SetMode(PrivateStoreWin::kBrowseBuy);
+    m_pkWin->ShowBrowsedStore();
+    const std::string kMoneyBefore = m_pkWin->GetMoneyText(0)->GetText() != nullptr ? m_pkWin->GetMoneyText(0)->GetText() : "";
+    PlayerCharData::Get().SetMoney(2003004);
+    m_pkWin->Update(1.0f);
+    m_pkWin->Update(2.0f);
+    EXPECT_EQ(m_kGame.m_iRefreshes, 0) << "no item shown: no refresh";
+    EXPECT_EQ(std::string(m_pkWin->GetMoneyText(0)->GetText() != nullptr ? m_pkWin->GetMoneyText(0)->GetText() : ""), kMoneyBefore);
+
+    ItemObjectPtr spWanted = CreateItemById(kStoreStack);
+    m_kGame.m_akBrowsed[3] = {spWanted.get(), 40, 5};
+    m_pkWin->ShowBrowsedStore();
+    m_pkWin->Update(3.0f);
+    EXPECT_EQ(m_kGame.m_iRefreshes, 1);
+    m_pkWin->Update(3.5f);
+    EXPECT_EQ(m_kGame.m_iRefreshes, 1);
+    m_pkWin->Update(4.0f);
+    EXPECT_EQ(m_kGame.m_iRefreshes, 2);
+
+    m_kGame.m_bReady = true;
+    m_pkWin->OnEvent5(PrivateStoreWin::kSlotRightClick, 3);
+    EXPECT_TRUE(m_kGame.m_kBuys.empty());
+    EXPECT_TRUE(m_kGame.m_kDialogs.empty());
+
+    m_pkWin->OnEvent5(PrivateStoreWin::kOk, 0);
+    EXPECT_EQ(m_kGame.m_iRefreshes, 3);
+    EXPECT_FALSE(m_pkWin->GetOkButton()->IsEnabled());
+    m_pkWin->Update(5.1f);
+    EXPECT_TRUE(m_pkWin->GetOkButton()->IsEnabled());
+}
+
 // A slot's count shows on it: a browsed sell store's stack its own count (also after the slots
 // were emptied for the store), a buy store the count it wants; an emptied slot shows none.
 TEST_F(PrivateStoreWinTest, CountsShowOnTheSlotsAfterTheSlotsWereEmptied)
