@@ -2,7 +2,9 @@
 // offered to the own stores with their refusals, the price and count flows through the money and
 // count dialogs, the opening (with the name cut at a character boundary) and closing requests,
 // browsing with the refresh and the purchase, and the own store's open and closed states.
+#include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/catalogue/DataFolder.h"
 #include "client/data/format/DataTableWriter.h"
@@ -20,6 +22,7 @@
 #include "client/windows/sample/items/SampleTradeScenes.h"
 #include "client/windows/tests/WindowTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -563,6 +566,34 @@ TEST_F(PrivateStoreWinTest, StoreNamesAreCutAt29BytesOnACharacterBoundary)
         for (size_t i = kCase.kKept.size(); i < sizeof(acOut); ++i)
             EXPECT_EQ(acOut[i], 0) << i;
     }
+}
+
+// Closing an own store's window tells the server to leave the store (26/4) only while the main
+// character is in its vending state (5); a browsed store's window never does.
+TEST_F(PrivateStoreWinTest, ClosingTheOwnStoreInTheVendingStateLeavesTheStore)
+{
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    struct Case
+    {
+        uint8_t ucMode;
+        uint8_t ucActMode;
+        bool bLeave;
+    } const akCases[] = {{PrivateStoreWin::kOwnSell, 5, true},
+                         {PrivateStoreWin::kOwnBuy, 5, true},
+                         {PrivateStoreWin::kOwnSell, 1, false},
+                         {PrivateStoreWin::kBrowseSell, 5, false}};
+    for (const Case& k : akCases)
+    {
+        m_kGame.m_kRequests.clear();
+        m_pkWin->SetMode(k.ucMode);
+        g_PKMAINCHAR->SetActMode(k.ucActMode);
+        Ui().OpenWindow(m_pkWin);
+        Ui().CloseWindow(m_pkWin);
+        const bool bLeft = std::find(m_kGame.m_kRequests.begin(), m_kGame.m_kRequests.end(),
+                                     WindowRequest{26, 4, {}}) != m_kGame.m_kRequests.end();
+        EXPECT_EQ(bLeft, k.bLeave) << "mode " << int(k.ucMode) << ", act mode " << int(k.ucActMode);
+    }
+    CharMgr::Get().Reset();
 }
 
 TEST_F(PrivateStoreWinTest, ClosingTheOwnStoreWindowEmptiesItsSlots)
