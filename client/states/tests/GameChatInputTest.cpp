@@ -692,6 +692,9 @@ TEST_F(GameChatInputTest, DeveloperCommandsRunOnlyForAnAdmin)
     EXPECT_EQ(g_ucEffectsEnabled, 1);
     const ChatHistory& rkHistory = m_pkGame->Chat().GetChatHistory();
     EXPECT_EQ(rkHistory.GetLine(rkHistory.GetCount() - 1), "$effect");
+    // "atspeed" ends the line and does nothing: no request, not in the history.
+    EXPECT_TRUE(Capture([&] { m_pkGame->Chat().ParseChatInput("$atspeed 2", nullptr, nullptr); }).empty());
+    EXPECT_EQ(rkHistory.GetLine(rkHistory.GetCount() - 1), "$effect");
     m_pkGame->Chat().ParseChatInput("$ton", nullptr, nullptr);
     EXPECT_EQ(m_pkGame->GetDrawSwitch(4), 1);
     m_pkGame->Chat().ParseChatInput("$toff", nullptr, nullptr);

@@ -161,6 +161,10 @@ public:
     SlideListWin* GetQuestListBox() const { return m_pkQuestListBox; }
     SlideBarWin* GetQuestListBar() const { return m_pkQuestListBar; }
     PgWinText* GetLegendText(uint32_t i) const { return i < kLegendCount ? m_apkLegendTexts[i] : nullptr; }
+    PgWinImage* GetGridImage(uint32_t i) const { return i < kGridCount ? m_apkGrid[i] : nullptr; }
+    // Panel06 (0) and Panel05 (1); the open (0) and close (1) buttons of the legend.
+    PgWinImage* GetLegendPanel(uint32_t i) const { return i == 0 ? m_pkLegendPanelA : m_pkLegendPanelB; }
+    PgWinBut* GetLegendButton(uint32_t i) const { return i == 0 ? m_pkLegendOpen : m_pkLegendClose; }
     bool IsMapListOpen() const { return m_bMapListOpen; }
     bool IsQuestListOpen() const { return m_bQuestListOpen; }
     bool IsLegendOpen() const { return m_bLegendOpen; }

@@ -17,6 +17,7 @@
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleMapIcons.h"
+#include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
 
 #include <algorithm>
@@ -113,7 +114,11 @@ public:
     {
         return m_kDone.count({usQuestId, usTargetId}) == 0;
     }
-    PgWin* CreateWorldMapWin() override { return nullptr; }
+    // A plain window stands for the world map when m_bWithWorldMap is set.
+    PgWin* CreateWorldMapWin() override
+    {
+        return m_bWithWorldMap ? CreateWindowOf<PgWin>([](PgWin&) { return true; }) : nullptr;
+    }
     void ListWheelScroll(SlideListWin*, SlideBarWin*) override {}
 
     static FullMapViewRow Row(uint16_t usId, const char* pcName, uint8_t ucOrder, const char* pcTitle)
@@ -164,6 +169,7 @@ public:
     // (quest, target) pairs no longer pending; the maps whose pictures were asked for.
     std::set<std::pair<uint16_t, uint16_t>> m_kDone;
     std::vector<std::string> m_kLoaded;
+    bool m_bWithWorldMap = false;
 };
 
 class FullMapWinTest : public WindowTest
@@ -493,6 +499,64 @@ TEST_F(FullMapWinTest, TheMapListFollowsListOrderAndMarksTheShownMapYellow)
     EXPECT_EQ(pkFull->GetMapList()[2].aucColor[2], 255);
     pkFull->OnEvent5(FullMapWin::CMD_MAP_ROW, 7);  // past the list: ignored
     EXPECT_STREQ(pkFull->GetShownMapName(), "Urg");
+}
+
+// The grid button shows and hides all 22 grid images; the legend button opens both legend panels
+// and the 17 legend texts (entries 18 to 20 have none) and swaps itself for the close button, and
+// back; the world-map button opens the world map only on a map whose view row allows it.
+TEST_F(FullMapWinTest, GridLegendAndWorldMapButtonsToggleTheirParts)
+{
+    ASSERT_TRUE(windowtest::LoadSampleTexts(m_kDir));
+    m_kGame.m_bWithWorldMap = true;
+    FullMapWin* pkFull = Make();
+    ASSERT_NE(pkFull, nullptr);
+    for (uint32_t i = 0; i < FullMapWin::kLegendCount; ++i)
+        EXPECT_EQ(pkFull->GetLegendText(i) != nullptr, i < 17) << "legend entry " << i + 1;
+    ASSERT_NE(pkFull->GetLegendText(0), nullptr);
+    EXPECT_STREQ(pkFull->GetLegendText(0)->GetText(), "You");
+
+    for (bool bShown : {true, false})
+    {
+        pkFull->OnEvent5(FullMapWin::CMD_GRID, 0);
+        for (uint32_t i = 0; i < FullMapWin::kGridCount; ++i)
+        {
+            ASSERT_NE(pkFull->GetGridImage(i), nullptr) << "grid " << i + 1;
+            EXPECT_EQ(pkFull->GetGridImage(i)->IsVisible(), bShown) << "grid " << i + 1;
+        }
+    }
+
+    for (bool bOpen : {true, false})
+    {
+        pkFull->OnEvent5(FullMapWin::CMD_LEGEND, 0);
+        for (uint32_t i = 0; i < 2; ++i)
+        {
+            ASSERT_NE(pkFull->GetLegendPanel(i), nullptr);
+            EXPECT_EQ(pkFull->GetLegendPanel(i)->IsVisible(), bOpen) << "panel " << i;
+        }
+        for (uint32_t i = 0; i < 17; ++i)
+            EXPECT_EQ(pkFull->GetLegendText(i)->IsVisible(), bOpen) << "legend text " << i + 1;
+        PgWinBut* pkOpen = pkFull->GetLegendButton(0);
+        PgWinBut* pkClose = pkFull->GetLegendButton(1);
+        ASSERT_NE(pkOpen, nullptr);
+        ASSERT_NE(pkClose, nullptr);
+        EXPECT_EQ(pkOpen->IsVisible(), !bOpen);
+        EXPECT_EQ(pkOpen->IsEnabled(), !bOpen);
+        EXPECT_EQ(pkClose->IsVisible(), bOpen);
+        EXPECT_EQ(pkClose->IsEnabled(), bOpen);
+    }
+
+    PgWin* pkWorld = pkFull->GetWorldMapWin();
+    ASSERT_NE(pkWorld, nullptr);
+    pkFull->OnEvent5(FullMapWin::CMD_WORLD_MAP, 0);  // "Rou" does not allow the world map
+    EXPECT_FALSE(Ui().IsOpen(pkWorld));
+    m_kGame.m_kCurrent = "Eld";  // a map without a view row
+    pkFull->OnEvent5(FullMapWin::CMD_WORLD_MAP, 0);
+    EXPECT_FALSE(Ui().IsOpen(pkWorld));
+    m_kGame.m_kCurrent = "Rou";
+    m_kGame.m_kRows[0].bWorldMap = true;
+    pkFull->OnEvent5(FullMapWin::CMD_WORLD_MAP, 0);
+    EXPECT_TRUE(Ui().IsOpen(pkWorld));
+    windowtest::ReleaseSampleTexts();
 }
 
 TEST_F(FullMapWinTest, TheMapListIsAnOnScreenListThatScrollsWithItsSlideBar)

@@ -410,6 +410,43 @@ TEST_F(SkillWindowsTest, ThePointTextsShowPointsOrWhatTheEmpowermentWindowHasLef
     EXPECT_EQ(m_kGame.m_iPointRequests, 1);
 }
 
+// The empowerment column follows the tab: leaving the active tab hides the empower buttons and the
+// header and closes an open empowerment window; command 16 opens the empowerment window, on the
+// production tab the production choice instead; command 12 shows the point texts and hides the column.
+TEST_F(SkillWindowsTest, TheEmpowermentColumnAndWindowFollowTheTab)
+{
+    Learn({100, 29100});
+    SkillWin* pkWin = MakeSkillWin();
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_NE(pkWin->GetHeader(), nullptr);
+    pkWin->OnEvent5(SkillWin::CMD_OPEN_POWER, 0);
+    SkillPowerWin* pkPower = pkWin->GetSkillPowerWin();
+    ASSERT_NE(pkPower, nullptr);
+    EXPECT_TRUE(pkPower->IsVisible());
+
+    pkWin->OnEvent5(SkillWin::CMD_PASSIVE_TAB, 0);
+    EXPECT_FALSE(pkPower->IsVisible()) << "leaving the active tab closes the empowerment window";
+    EXPECT_FALSE(pkWin->GetHeader()->IsVisible());
+    pkWin->OnEvent5(SkillWin::CMD_ACTIVE_TAB, 0);
+    EXPECT_TRUE(pkWin->GetHeader()->IsVisible());
+    for (uint32_t k = 0; k < SkillWin::kRowCount; ++k)
+        EXPECT_TRUE(pkWin->GetRow(k).pkEmpower->IsVisible()) << "row " << k;
+
+    pkWin->OnEvent5(SkillWin::CMD_OPEN_POWER, 0);
+    EXPECT_TRUE(pkPower->IsVisible());
+    pkWin->OnEvent5(SkillWin::CMD_SHOW_POINTS, 0);
+    EXPECT_FALSE(pkPower->IsVisible());
+    EXPECT_FALSE(pkWin->GetHeader()->IsVisible());
+    EXPECT_FALSE(pkWin->GetRow(0).pkEmpower->IsVisible());
+    EXPECT_TRUE(pkWin->GetPointText(0)->IsVisible());
+
+    pkWin->OnEvent5(SkillWin::CMD_PRODUCTION_TAB, 0);
+    Ui().CloseWindow(pkWin->GetProductSelectWin());
+    pkWin->OnEvent5(SkillWin::CMD_OPEN_POWER, 0);
+    EXPECT_TRUE(pkWin->GetProductSelectWin()->IsVisible()) << "production: the choice instead";
+    EXPECT_FALSE(pkPower->IsVisible());
+}
+
 TEST_F(SkillWindowsTest, TheWindowIsNotBuiltWithoutARowTemplate)
 {
     for (const char* pcMissing : {"IconLevelPro", "PreLevelNor", "WinTitle"})

@@ -2,7 +2,9 @@
 // offered to the own stores with their refusals, the price and count flows through the money and
 // count dialogs, the opening (with the name cut at a character boundary) and closing requests,
 // browsing with the refresh and the purchase, and the own store's open and closed states.
+#include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/catalogue/DataFolder.h"
 #include "client/data/format/DataTableWriter.h"
@@ -20,6 +22,7 @@
 #include "client/windows/sample/items/SampleTradeScenes.h"
 #include "client/windows/tests/WindowTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -457,6 +460,43 @@ TEST_F(PrivateStoreWinTest, BrowsingRefreshesEverySecondAndBuysOnlyWhenReady)
     EXPECT_TRUE(m_pkWin->GetOkButton()->IsEnabled());
 }
 
+// A browsed buy store asks for a refresh each second only while a slot shows an item, leaves the
+// money texts alone, buys nothing on a right click, and its OK waits a second like a sell store's.
+TEST_F(PrivateStoreWinTest, ABrowsedBuyStoreRefreshesOnlyWithItemsAndNeverBuys)
+{
+    m_kGame.m_bReady = true;
+    m_pkWin->ClearSlots();
+    m_pkWin->SetMode(PrivateStoreWin::kBrowseBuy);
+    m_pkWin->ShowBrowsedStore();
+    const std::string kMoneyBefore = m_pkWin->GetMoneyText(0)->GetText() != nullptr ? m_pkWin->GetMoneyText(0)->GetText() : "";
+    PlayerCharData::Get().SetMoney(2003004);
+    m_pkWin->Update(1.0f);
+    m_pkWin->Update(2.0f);
+    EXPECT_EQ(m_kGame.m_iRefreshes, 0) << "no item shown: no refresh";
+    EXPECT_EQ(std::string(m_pkWin->GetMoneyText(0)->GetText() != nullptr ? m_pkWin->GetMoneyText(0)->GetText() : ""), kMoneyBefore);
+
+    ItemObjectPtr spWanted = CreateItemById(kStoreStack);
+    m_kGame.m_akBrowsed[3] = {spWanted.get(), 40, 5};
+    m_pkWin->ShowBrowsedStore();
+    m_pkWin->Update(3.0f);
+    EXPECT_EQ(m_kGame.m_iRefreshes, 1);
+    m_pkWin->Update(3.5f);
+    EXPECT_EQ(m_kGame.m_iRefreshes, 1);
+    m_pkWin->Update(4.0f);
+    EXPECT_EQ(m_kGame.m_iRefreshes, 2);
+
+    m_kGame.m_bReady = true;
+    m_pkWin->OnEvent5(PrivateStoreWin::kSlotRightClick, 3);
+    EXPECT_TRUE(m_kGame.m_kBuys.empty());
+    EXPECT_TRUE(m_kGame.m_kDialogs.empty());
+
+    m_pkWin->OnEvent5(PrivateStoreWin::kOk, 0);
+    EXPECT_EQ(m_kGame.m_iRefreshes, 3);
+    EXPECT_FALSE(m_pkWin->GetOkButton()->IsEnabled());
+    m_pkWin->Update(5.1f);
+    EXPECT_TRUE(m_pkWin->GetOkButton()->IsEnabled());
+}
+
 // A slot's count shows on it: a browsed sell store's stack its own count (also after the slots
 // were emptied for the store), a buy store the count it wants; an emptied slot shows none.
 TEST_F(PrivateStoreWinTest, CountsShowOnTheSlotsAfterTheSlotsWereEmptied)
@@ -526,6 +566,34 @@ TEST_F(PrivateStoreWinTest, StoreNamesAreCutAt29BytesOnACharacterBoundary)
         for (size_t i = kCase.kKept.size(); i < sizeof(acOut); ++i)
             EXPECT_EQ(acOut[i], 0) << i;
     }
+}
+
+// Closing an own store's window tells the server to leave the store (26/4) only while the main
+// character is in its vending state (5); a browsed store's window never does.
+TEST_F(PrivateStoreWinTest, ClosingTheOwnStoreInTheVendingStateLeavesTheStore)
+{
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    struct Case
+    {
+        uint8_t ucMode;
+        uint8_t ucActMode;
+        bool bLeave;
+    } const akCases[] = {{PrivateStoreWin::kOwnSell, 5, true},
+                         {PrivateStoreWin::kOwnBuy, 5, true},
+                         {PrivateStoreWin::kOwnSell, 1, false},
+                         {PrivateStoreWin::kBrowseSell, 5, false}};
+    for (const Case& k : akCases)
+    {
+        m_kGame.m_kRequests.clear();
+        m_pkWin->SetMode(k.ucMode);
+        g_PKMAINCHAR->SetActMode(k.ucActMode);
+        Ui().OpenWindow(m_pkWin);
+        Ui().CloseWindow(m_pkWin);
+        const bool bLeft = std::find(m_kGame.m_kRequests.begin(), m_kGame.m_kRequests.end(),
+                                     WindowRequest{26, 4, {}}) != m_kGame.m_kRequests.end();
+        EXPECT_EQ(bLeft, k.bLeave) << "mode " << int(k.ucMode) << ", act mode " << int(k.ucActMode);
+    }
+    CharMgr::Get().Reset();
 }
 
 TEST_F(PrivateStoreWinTest, ClosingTheOwnStoreWindowEmptiesItsSlots)
