@@ -421,6 +421,40 @@ TEST_F(CharCreateTest, FemaleConfirmAndResetBackToTheCards)
     EXPECT_FALSE(Log().bCardsShown);
 }
 
+TEST_F(CharCreateTest, InfoWindowReopenedAfterAResetShowsTheShapeOfThatMoment)
+{
+    // A female mage first: the manager's frame refreshes the open info window's texts.
+    CharCreateFrameWork* pkState = EnterReady();
+    Click(pkState, true, "Dummy_Mage_F_Move");
+    Log().kCardsDone.insert(400);
+    Step(pkState, 1.2f);
+    Click(pkState, true, "Dummy_Mage_F_Move");
+    Log().kCardsDone.insert(410);
+    Step(pkState, 1.3f);
+    pkState->Confirm();
+    Log().kCardsDone.insert(411);
+    Step(pkState, 1.4f);
+    CharCreateWin* pkInfo = pkState->GetInfoWindow();
+    ASSERT_TRUE(UiWindowManager::Get().IsOpen(pkInfo));
+    UiWindowManager::Get().Update(1.4f);
+    const std::string kMage = pkInfo->GetValue(CharCreateWin::ROW_CLASS)->GetText();
+    EXPECT_STREQ(pkInfo->GetValue(CharCreateWin::ROW_GENDER)->GetText(), "Female");
+
+    // Reset, then a male cleric: reopened, the window shows what the shape holds now, without
+    // any call but the frame's.
+    pkState->Reset();
+    Step(pkState, 1.5f);
+    Log().kCardsDone.insert(0);
+    Step(pkState, 1.6f);
+    Step(pkState, 1.7f);
+    ToCustomise(pkState);
+    ASSERT_TRUE(UiWindowManager::Get().IsOpen(pkInfo));
+    UiWindowManager::Get().Update(1.8f);
+    EXPECT_STREQ(pkInfo->GetValue(CharCreateWin::ROW_CLASS)->GetText(), "Priest");
+    EXPECT_NE(kMage, "Priest");
+    EXPECT_STREQ(pkInfo->GetValue(CharCreateWin::ROW_GENDER)->GetText(), "Male");
+}
+
 TEST_F(CharCreateTest, TurningBothWaysReturnsToTheStart)
 {
     CharCreateFrameWork* pkState = EnterReady();

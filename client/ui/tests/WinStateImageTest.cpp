@@ -150,3 +150,78 @@ TEST_F(UiTest, WindowsSharingAnImageShowStatesIndependently)
     pkA->SetTexture(spOther.get());
     EXPECT_EQ(pkA->GetTexture(), spOther.get());
 }
+
+TEST_F(UiTest, RepeatedVisibleSizeChangesTheQuadOnce)
+{
+    // Each size operation twice with the same size: the second call answers true and leaves the
+    // quad untouched (no change marks, same corners).
+    struct Case
+    {
+        bool m_bHeight;
+        bool m_bFromEdge;
+        float m_afFirst[4]; // top-left x, top-left y, bottom-right x, bottom-right y after the call
+    };
+    const Case akCases[] = {
+        {false, false, {0.0f, 0.0f, 8.0f, 16.0f}},
+        {false, true, {24.0f, 0.0f, 32.0f, 16.0f}},
+        {true, false, {0.0f, 0.0f, 32.0f, 4.0f}},
+        {true, true, {0.0f, 12.0f, 32.0f, 16.0f}},
+    };
+    NiRefPtr<NiSourceTexture> spTexture = HalfOpaqueTexture();
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(testing::Message() << "height " << kCase.m_bHeight << " from edge " << kCase.m_bFromEdge);
+        NiRefPtr<WinStateImage> spImage = CreateWinStateImageFromTexture(spTexture.get(), false, 16, 8, 32, 16);
+        ASSERT_TRUE(spImage);
+        NiScreenElementsData* pkQuad = spImage->GetQuad(0);
+        const NiPoint3* pkV = pkQuad->GetVertices(0);
+        const uint32_t uiSize = kCase.m_bHeight ? 4u : 8u;
+        auto Apply = [&] {
+            return kCase.m_bHeight ? spImage->SetVisibleHeight(0, uiSize, kCase.m_bFromEdge)
+                                   : spImage->SetVisibleWidth(0, uiSize, kCase.m_bFromEdge);
+        };
+        pkQuad->ClearChangeMarks();
+        ASSERT_TRUE(Apply());
+        EXPECT_NE(pkQuad->GetDirtyFlags() & NiGeometryData::VERTEX_MASK, 0);
+        EXPECT_EQ(kCase.m_bHeight ? spImage->GetStateHeight(0) : spImage->GetStateWidth(0), uiSize);
+        EXPECT_EQ(pkV[0].x, kCase.m_afFirst[0]);
+        EXPECT_EQ(pkV[0].y, kCase.m_afFirst[1]);
+        EXPECT_EQ(pkV[2].x, kCase.m_afFirst[2]);
+        EXPECT_EQ(pkV[2].y, kCase.m_afFirst[3]);
+        pkQuad->ClearChangeMarks();
+        ASSERT_TRUE(Apply());
+        EXPECT_EQ(pkQuad->GetDirtyFlags() & NiGeometryData::DIRTY_MASK, 0);
+        EXPECT_EQ(pkV[0].x, kCase.m_afFirst[0]);
+        EXPECT_EQ(pkV[0].y, kCase.m_afFirst[1]);
+        EXPECT_EQ(pkV[2].x, kCase.m_afFirst[2]);
+        EXPECT_EQ(pkV[2].y, kCase.m_afFirst[3]);
+    }
+}
+
+TEST_F(UiTest, ImageWindowHeightOperationsFollowTheShownState)
+{
+    NiRefPtr<NiSourceTexture> spTexture = HalfOpaqueTexture();
+    PgWinImage* pkImage =
+        CreateImageControlFromTextureRect(0, 0, spTexture.get(), false, 0, 0, 32, 16, nullptr, nullptr, 0);
+    ASSERT_NE(pkImage, nullptr);
+    const NiPoint3* pkV = pkImage->GetView()->GetImage()->GetQuad(0)->GetVertices(0);
+    pkImage->SetVisibleHeight(6);
+    EXPECT_EQ(pkImage->GetHeight(), 6);
+    EXPECT_EQ(pkImage->GetStateHeight(), 6);
+    EXPECT_EQ(pkV[1].y, 6.0f);
+    EXPECT_EQ(pkV[0].y, 0.0f);
+    // Hits follow the squeezed height: local y 5 maps back to region y 13, y 6 is outside.
+    EXPECT_TRUE(pkImage->IsPointInside(0, 5));
+    EXPECT_FALSE(pkImage->IsPointInside(0, 6));
+    pkImage->ResetVisibleHeight();
+    EXPECT_EQ(pkImage->GetHeight(), 16);
+    EXPECT_EQ(pkV[1].y, 16.0f);
+    // With no state shown the size operations do nothing and the window answers its own size.
+    pkImage->ClearState();
+    pkImage->SetVisibleHeight(3);
+    EXPECT_EQ(pkV[1].y, 16.0f);
+    EXPECT_EQ(pkImage->GetHeight(), 16);
+    pkImage->SetScale(2.0f);
+    EXPECT_EQ(pkImage->GetHeight(), 32);
+    EXPECT_EQ(pkImage->GetWidth(), 64);
+}

@@ -86,6 +86,8 @@ public:
     int32_t GetQuestId() const { return m_iQuestId; }
     RewardSlotBut* GetFixedSlot(uint32_t i) const { return i < kSlotCount ? m_apkFixed[i] : nullptr; }
     RewardSlotBut* GetSelectSlot(uint32_t i) const { return i < kSlotCount ? m_apkSelect[i] : nullptr; }
+    PgWinImage* GetSelectBack(uint32_t i) const { return i < kSlotCount ? m_apkSelectBack[i] : nullptr; }
+    PgWinText* GetSelectCaption() const { return m_pkSelectCaption; }
 
 private:
     std::array<RewardSlotBut*, kSlotCount> m_apkFixed{};

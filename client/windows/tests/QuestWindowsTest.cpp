@@ -23,6 +23,7 @@
 #include "client/windows/quest/QuestNotices.h"
 #include "client/windows/quest/QuestWin.h"
 #include "client/windows/quest/QuestWindowOwner.h"
+#include "client/windows/items/tooltips/ItemToolTipWin.h"
 #include "client/windows/quest/RewardWin.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/LabelPixels.h"
@@ -698,6 +699,56 @@ TEST_F(QuestWindowsTest, TheRewardSlotsTakeFixedAndSelectableRewardsAndThePickGi
     pkWin->SetQuest(kSixFixed);
     for (uint32_t i = 0; i < RewardWin::kSlotCount; ++i)
         EXPECT_EQ(pkWin->GetFixedSlot(i)->GetReward()->iExperience, 10 + static_cast<int>(i));
+}
+
+TEST_F(QuestWindowsTest, RewardSlotsShowTheirKindsIconAndTooltipAndTheSelectionRowHides)
+{
+    ItemToolTipWin* pkTip = CreateItemToolTipWin(windowtest::TextureOf(1), 7, 7);
+    ASSERT_NE(pkTip, nullptr);
+    RewardWin* pkWin = CreateRewardWin(nullptr);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SetQuest(kRewards);
+    // Fixed: experience, money; selectable: the item, money, the labelled value.
+    RewardSlotBut* pkExp = pkWin->GetFixedSlot(0);
+    RewardSlotBut* pkMoney = pkWin->GetFixedSlot(1);
+    RewardSlotBut* pkItem = pkWin->GetSelectSlot(0);
+    RewardSlotBut* pkLabeled = pkWin->GetSelectSlot(2);
+    EXPECT_EQ(pkExp->GetIconIndex(), RewardSlotBut::kExperienceCell);
+    EXPECT_EQ(pkMoney->GetIconIndex(), RewardSlotBut::kMoneyCell);
+    EXPECT_EQ(pkLabeled->GetIconIndex(), RewardSlotBut::kLabeledValueCell);
+    // The item shows the cell of its view row.
+    EXPECT_GE(pkItem->GetIconIndex(), 0);
+    EXPECT_EQ(pkWin->GetFixedSlot(2)->GetIconIndex(), -1);
+
+    // Tooltips by kind: the experience and the labelled value on line 0.
+    ASSERT_EQ(GetItemToolTipWin(), pkTip);
+    pkExp->ShowTooltip();
+    EXPECT_NE(std::string(pkTip->GetLine(0)->GetText()).find("500"), std::string::npos) << pkTip->GetLine(0)->GetText();
+    pkLabeled->ShowTooltip();
+    const std::string kLabeled = pkTip->GetLine(0)->GetText();
+    EXPECT_NE(kLabeled.find(":7"), std::string::npos) << kLabeled;
+    // An empty slot shows nothing.
+    pkWin->GetFixedSlot(2)->ShowTooltip();
+    EXPECT_EQ(kLabeled, pkTip->GetLine(0)->GetText());
+
+    // The selection row hides its caption, slots and backgrounds, and shows again only the slots
+    // that hold a reward.
+    pkWin->ShowSelectionRow(false);
+    ASSERT_NE(pkWin->GetSelectCaption(), nullptr);
+    EXPECT_FALSE(pkWin->GetSelectCaption()->IsVisible());
+    for (uint32_t i = 0; i < RewardWin::kSlotCount; ++i)
+    {
+        EXPECT_TRUE(pkWin->GetSelectSlot(i)->GetAppCulled()) << i;
+        ASSERT_NE(pkWin->GetSelectBack(i), nullptr);
+        EXPECT_FALSE(pkWin->GetSelectBack(i)->IsVisible()) << i;
+    }
+    pkWin->ShowSelectionRow(true);
+    EXPECT_TRUE(pkWin->GetSelectCaption()->IsVisible());
+    for (uint32_t i = 0; i < RewardWin::kSlotCount; ++i)
+    {
+        EXPECT_EQ(pkWin->GetSelectSlot(i)->GetAppCulled(), i >= 3) << i;
+        EXPECT_TRUE(pkWin->GetSelectBack(i)->IsVisible()) << i;
+    }
 }
 
 // The quest notices lie wholly inside the screen on the bed's 1024 x 768 screen and on a larger
