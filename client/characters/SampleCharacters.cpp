@@ -624,7 +624,8 @@ bool WriteItems(const std::string& kResItem)
     return bOk;
 }
 
-// A mount: its back and the "#Chair" node the rider sits on, with an idle, a walk and a run.
+// A mount: its back and the "#Chair" node the rider sits on, with an idle, a walk and a run. Like
+// every model it faces -y; turned to the heading, its back lies below the rider.
 bool WriteMount(const std::string& kResChar)
 {
     const std::string kFolder = kResChar + "Pony\\";
@@ -632,7 +633,7 @@ bool WriteMount(const std::string& kResChar)
         return false;
     Skeleton kBody = MakeSkeleton("CharRoot", false);
     NiRefPtr<NiNode> spBack = Node("Back", kBody.spRoot.get());
-    spBack->AttachChild(Quad(-16, -32, 16, -26, kPonyColour, "PonyGeom").get());
+    spBack->AttachChild(Quad(-16, 26, 16, 32, kPonyColour, "PonyGeom").get());
     Node("#Chair", kBody.spRoot.get(), NiPoint3(0, kPonyChairY, 0));
     bool bOk = SaveSampleScene(kFolder + "Pony.nif", {kBody.spRoot.get()});
     NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;

@@ -100,8 +100,9 @@ constexpr uint32_t kSampleGuardViewKind = 12;
 constexpr uint16_t kPonyRiding = 1;      // "Pony": the rider sits on "#Chair", 6 below its root
 constexpr uint16_t kNoModelRiding = 2;   // a riding row whose model folder does not exist
 constexpr uint32_t kPonyColour = 0x806040;
-// The pony's back: a quad from (-16, -32) to (16, -26); its "#Chair" node at (0, -6, 0).
-constexpr float kPonyChairY = -6.0f;
+// The pony's back: a quad from (-16, 26) to (16, 32); its "#Chair" node at (0, 6, 0) (the model
+// faces -y: turned to the heading they lie at y -32 to -26 and -6).
+constexpr float kPonyChairY = 6.0f;
 // State indexes of the sample abnormal states (AbState rows 1 to 6: haste, stun, 75, odd, no
 // view, 335).
 constexpr uint32_t kHasteState = 10;

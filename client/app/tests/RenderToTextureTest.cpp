@@ -72,6 +72,49 @@ TEST_F(RenderToTextureTest, RendersItsOwnFrameIntoASquareTexture)
         ASSERT_EQ(uiTexel & 0x00FFFFFFu, 0x0000FF00u) << std::hex << uiTexel;  // green, X8R8G8B8 or A8R8G8B8
 }
 
+TEST_F(RenderToTextureTest, StartsWithItsOwnCameraAndARedBackgroundAndKeepsTheTextureWithoutAScene)
+{
+    std::unique_ptr<RenderToTexture> pkTarget = RenderToTexture::Create(m_spRenderer.get(), 2);
+    ASSERT_NE(pkTarget, nullptr);
+    const NiCamera* pkCamera = pkTarget->GetCamera();
+    // Placed at (0, 0, -100) looking at (0, 0, 100) with (0, -1, 0) up, through an orthographic box.
+    EXPECT_FLOAT_EQ(pkCamera->GetWorldLocation().x, 0.0f);
+    EXPECT_FLOAT_EQ(pkCamera->GetWorldLocation().y, 0.0f);
+    EXPECT_FLOAT_EQ(pkCamera->GetWorldLocation().z, -100.0f);
+    const NiPoint3 kDirection = pkCamera->GetWorldDirection();
+    EXPECT_NEAR(kDirection.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(kDirection.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(kDirection.z, 1.0f, 1e-5f);
+    const NiPoint3 kUp = pkCamera->GetWorldUpVector();
+    EXPECT_NEAR(kUp.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(kUp.y, -1.0f, 1e-5f);
+    EXPECT_NEAR(kUp.z, 0.0f, 1e-5f);
+    const NiViewFrustum& rkFrustum = pkCamera->GetViewFrustum();
+    EXPECT_TRUE(rkFrustum.m_bOrtho);
+    EXPECT_FLOAT_EQ(rkFrustum.m_fLeft, -15.5f);
+    EXPECT_FLOAT_EQ(rkFrustum.m_fRight, 15.5f);
+    EXPECT_FLOAT_EQ(rkFrustum.m_fTop, 16.5f);
+    EXPECT_FLOAT_EQ(rkFrustum.m_fBottom, -16.5f);
+    // Asked for 0.01; the camera's far/near ratio limit (10000) raises it to far / 10000.
+    EXPECT_FLOAT_EQ(rkFrustum.m_fNear, 1.0f);
+    EXPECT_FLOAT_EQ(rkFrustum.m_fFar, 10000.0f);
+
+    // The background starts red.
+    NiRefPtr<NiNode> spScene = new NiNode;
+    spScene->Update(0.0f);
+    pkTarget->SetScene(spScene.get());
+    ASSERT_TRUE(pkTarget->Render());
+    for (uint32_t uiTexel : ReadRenderedTexels(*m_spRenderer, pkTarget->GetTexture()))
+        ASSERT_EQ(uiTexel & 0x00FFFFFFu, 0x00FF0000u) << std::hex << uiTexel;
+
+    // Without a scene the texture keeps what it showed.
+    pkTarget->SetScene(nullptr);
+    pkTarget->SetBackground(NiColorRGBA(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_FALSE(pkTarget->Render());
+    for (uint32_t uiTexel : ReadRenderedTexels(*m_spRenderer, pkTarget->GetTexture()))
+        ASSERT_EQ(uiTexel & 0x00FFFFFFu, 0x00FF0000u) << std::hex << uiTexel;
+}
+
 TEST_F(RenderToTextureTest, ARenderInsideTheMainFrameIsRefused)
 {
     std::unique_ptr<RenderToTexture> pkTarget = RenderToTexture::Create(m_spRenderer.get(), 2);

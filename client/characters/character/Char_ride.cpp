@@ -93,8 +93,13 @@ void Char::Mount(uint16_t usRidingId)
     const ActionTable* pkBodyTable = GetBodyActionTable();
     if (const ActionRecord* pkJump = pkBodyTable ? pkBodyTable->FindBySequenceName("JumpStand_JumpStart") : nullptr)
         m_kRide.iJump = pkJump->iSequenceId;
-    // The mount faces as the rider's model does; its seat gives the rider's height.
-    pkMountRoot->SetRotate(m_spBodyNode->GetRotate());
+    // The models face -y and a character's heading is +y: the mount is turned half round as a
+    // character's model is, and so is the rider's node under its seat (the rider's own model root
+    // carries that turn already), so that rider and mount face the heading. The seat gives the
+    // rider's height.
+    NiMatrix3x3 kModelTurn;
+    kModelTurn.FromDiagonal(-1.0f, -1.0f, 1.0f);
+    pkMountRoot->SetRotate(kModelTurn);
     NiAVObject* pkChair = pkMountRoot->FindObjectByName("#Chair");
     NiNode* pkChairNode = pkChair ? dynamic_cast<NiNode*>(pkChair) : nullptr;
     pkMountRoot->Update(0.0f);
@@ -113,6 +118,7 @@ void Char::Mount(uint16_t usRidingId)
         NiRefPtr<NiNode> spBody = m_spBodyNode;
         m_spModelHolder->DetachChild(spBody.get());
         pkChairNode->AttachChild(spBody.get());
+        m_spBodyNode->SetRotate(kModelTurn);
     }
     m_spRoot->UpdateProperties();
     m_spRoot->Update(m_fLocalTime == kUnsetFloat ? 0.0f : m_fLocalTime);

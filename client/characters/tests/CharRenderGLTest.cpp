@@ -227,8 +227,10 @@ TEST_F(CharRenderGLTest, TheWalkMovesTheArmAndNothingElse)
 
 namespace charrendergl
 {
-// Riding: the rider's figure sits on the pony's "#Chair" node, 6 below its own root, over the
-// pony's back; dismounting puts it back where it stood.
+// Riding: the pony, like every model, faces -y and is turned half round to the character's
+// heading, its back and "#Chair" node with it; the rider's figure, facing the heading as on foot,
+// sits on that chair, 6 below its own root, over the pony's back; dismounting puts it back where
+// it stood.
 TEST_F(CharRenderGLTest, TheRiderIsDrawnOnItsMountsChairAndBackInPlaceAfterDismounting)
 {
     ASSERT_TRUE(LoadPlayerActionTables());
@@ -238,8 +240,8 @@ TEST_F(CharRenderGLTest, TheRiderIsDrawnOnItsMountsChairAndBackInPlaceAfterDismo
     std::vector<Rect> kRiding = Figure(kBodyColour, kLegColour);
     for (Rect& rkRect : kRiding)
     {
-        rkRect.fY0 += kPonyChairY;
-        rkRect.fY1 += kPonyChairY;
+        rkRect.fY0 -= kPonyChairY;
+        rkRect.fY1 -= kPonyChairY;
     }
     kRiding.push_back({-16, -32, 16, -26, kPonyColour});
     {
