@@ -29,6 +29,7 @@
 #include "client/data/catalogue/DataFolder.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
+#include "client/data/text/TextData.h"
 #include "client/data/text/TextData2.h"
 #include "client/data/text/TextTableFile.h"
 #include "client/data/tests/TableTestFiles.h"
@@ -1250,6 +1251,64 @@ TEST_F(GameFrameWorkLostMallTest, OffTheFieldMapsTheMallIsLeftAloneWhenTheZoneIs
 {
     EXPECT_EQ(LoseTheZoneWith(1, true), 0);
 }
+
+// The lost-connection box names the session that dropped: the zone's when both drop in the same
+// frame (unless the zone's loss is expected), the world's otherwise; the disconnect notice takes
+// precedence and is then used up.
+struct LostBoxCase
+{
+    bool bZoneDrops;
+    bool bWorldDrops;
+    bool bKeepWorld;
+    bool bNotice;
+    const char* pcText;
+};
+
+class GameFrameWorkLostBoxTest : public GameFrameWorkTest, public ::testing::WithParamInterface<LostBoxCase>
+{
+};
+
+TEST_P(GameFrameWorkLostBoxTest, TheBoxNamesTheDroppedSessionAndUsesTheNoticeOnce)
+{
+    const LostBoxCase& rkCase = GetParam();
+    TableTestFolder kFolder;
+    DataTableWriter kTexts(TextTableFile::kLayoutId);
+    const std::pair<uint32_t, const char*> akTexts[] = {
+        {0xCBCED23Au, "zone lost"}, {0xCFCE1341u, "world lost"}, {0x16526A50u, "notice"}};
+    for (const auto& [uiKey, pcText] : akTexts)
+        kTexts.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
+    ASSERT_TRUE(kTexts.WriteFile(kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    pkGame->SetKeepWorldSession(rkCase.bKeepWorld);
+    LoginServerInfo::Instance().SetDisconnectNotice(rkCase.bNotice);
+    const size_t uiBoxesBefore = OpenBoxes().size();
+    if (rkCase.bZoneDrops)
+        kZone.CloseConnection();
+    if (rkCase.bWorldDrops)
+        kWorld.CloseConnection();
+    ASSERT_TRUE(FramesUntil([&] { return pkGame->GetDisconnectBoxCount() > 0; }));
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(pkGame->GetDisconnectBoxCount(), 1);
+    const std::vector<MessageWin*> kBoxes = OpenBoxes();
+    ASSERT_EQ(kBoxes.size(), uiBoxesBefore + 1);
+    EXPECT_STREQ(kBoxes.front()->GetLine(0)->GetText(), rkCase.pcText);
+    EXPECT_FALSE(LoginServerInfo::Instance().IsDisconnectNotice());
+    pkGame->SetKeepWorldSession(false);
+    TextData::Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, GameFrameWorkLostBoxTest,
+                         ::testing::Values(LostBoxCase{true, false, false, false, "zone lost"},
+                                           LostBoxCase{false, true, false, false, "world lost"},
+                                           LostBoxCase{true, true, false, false, "zone lost"},
+                                           LostBoxCase{true, true, true, false, "world lost"},
+                                           LostBoxCase{false, true, false, true, "notice"}));
 
 TEST_F(GameFrameWorkTest, AClientErrorReportGoesToTheZoneAtOnceWithTheAccountHandleAndAZeroEndedText)
 {

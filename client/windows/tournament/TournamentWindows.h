@@ -117,6 +117,7 @@ public:
 
     const std::vector<GTMemberScore>& GetEntries() const { return m_kEntries; }
     uint32_t GetTab() const { return m_uiTab; }
+    PgWinText* GetTabLabel(uint32_t uiTab) const { return uiTab < 3 ? m_apkTabLabel[uiTab] : nullptr; }
     SlideListWin* GetList() const { return m_pkList; }
     PgWinText* GetNameText(int iSlot) const { return iSlot >= 0 && iSlot < 2 ? m_apkName[iSlot] : nullptr; }
     PgWinText* GetScoreText(int iSlot) const { return iSlot >= 0 && iSlot < 2 ? m_apkScore[iSlot] : nullptr; }

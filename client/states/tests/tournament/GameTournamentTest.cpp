@@ -183,6 +183,28 @@ TEST_F(GameTournamentTest, EnteringMakesTheMatchWindowsAndTheListenerFeedsThem)
     EXPECT_EQ(FindTournamentStatusWin()->GetEntries()[0].kName, "Ann");
     EXPECT_STREQ(pkMini->GetScoreText(0)->GetText(), "7") << "the own guild (the match start's) in the first slot";
 
+    // While the full window is shown a status line leaves the compact one closed; the match
+    // result closes the compact window and opens the full one.
+    GTStatusWin* pkFull = FindTournamentStatusWin();
+    UiWindowManager::Get().CloseWindow(pkMini);
+    UiWindowManager::Get().OpenWindow(pkFull);
+    Offer(29, 221, kStatus);
+    EXPECT_FALSE(pkMini->IsVisible()) << "the full window is shown";
+    UiWindowManager::Get().CloseWindow(pkFull);
+    Offer(29, 221, kStatus);
+    ASSERT_TRUE(pkMini->IsVisible());
+    std::vector<uint8_t> kResult;
+    GtiPut32(kResult, 11);
+    GtiPut32(kResult, 22);
+    GtiPut32(kResult, 22);
+    kResult.insert(kResult.end(), {1, 0});
+    GtiPut32(kResult, 11);
+    kResult.insert(kResult.end(), {3, 0});
+    Offer(29, 226, kResult);
+    EXPECT_FALSE(pkMini->IsVisible());
+    EXPECT_TRUE(pkFull->IsVisible());
+    UiWindowManager::Get().CloseWindow(pkFull);
+
     // The dice phase opens the dice window.
     std::vector<uint8_t> kDice;
     GtiPut32(kDice, 11);

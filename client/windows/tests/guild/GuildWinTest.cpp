@@ -538,3 +538,12 @@ TEST_F(GuildWinTest, EachResultCodeOfTheAnswersShowsItsLineOrBox)
         EXPECT_EQ(FindGuildMemberRequest(eKind), nullptr) << k.usResult;
     }
 }
+
+// The close button closes the community page; the page buttons ask the state for the friends,
+// party-matching, wedding, mentor and academy pages, in that command order.
+TEST_F(GuildWinTest, CloseAndPageButtonsGoToTheState)
+{
+    for (uintptr_t uiCommand : {10u, 26u, 27u, 28u, 29u, 30u})
+        m_pkWin->OnEvent5(uiCommand, 0);
+    EXPECT_EQ(m_kGame.kCalls, (std::vector<std::string>{"close tab", "tab 0", "tab 2", "tab 3", "tab 4", "tab 5"}));
+}

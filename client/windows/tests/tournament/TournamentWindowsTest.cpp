@@ -209,6 +209,13 @@ TEST_F(TournamentWindowsTest, StatusListPutsTheOwnLineFirstAndFiltersByTab)
     EXPECT_EQ(ListNames(*pkWin), (std::vector<std::string>{"Me", "Ann"}));
     pkWin->OnEvent5(GTStatusWin::kCmdTabOther, 0);
     EXPECT_EQ(ListNames(*pkWin), (std::vector<std::string>{"Bob"}));
+    // The chosen tab's label is yellow, the two others white.
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        ASSERT_NE(pkWin->GetTabLabel(i), nullptr);
+        const std::array<int, 3> kWant = i == 2 ? std::array<int, 3>{255, 255, 0} : std::array<int, 3>{255, 255, 255};
+        EXPECT_EQ(TextRgb(pkWin->GetTabLabel(i)), kWant) << i;
+    }
     pkWin->OnEvent5(GTStatusWin::kCmdTabAll, 0);
 
     // On the tournament map the guild tabs do nothing and rows take their match guild's colour.
