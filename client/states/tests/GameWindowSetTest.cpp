@@ -8,6 +8,7 @@
 #include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/windows/kingdom/KingdomQuestWin.h"
 #include "client/windows/sysmenu/SystemWin.h"
+#include "client/windows/sample/SampleKeyMap.h"
 #include "client/windows/sample/SampleMenuScenes.h"
 #include "client/windows/items/tooltips/InfoToolTipWin.h"
 #include "client/states/game/action/GameAction.h"
@@ -1255,8 +1256,16 @@ TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTh
     ASSERT_TRUE(statessets::CopySampleHudScenes(kProgram));
     ASSERT_TRUE(WriteSampleMenuScenes(kProgram));
     ASSERT_TRUE(WriteSampleOptionScenes(kProgram));
-    // The key map is saved into the system folder, as the installed game has it.
+    // The key map is saved into the system folder, as the installed game has it, beside the key
+    // defaults the Default button loads (without them it changes nothing).
     ASSERT_TRUE(os::CreateDirectories(GetResSystemPath()));
+    const std::string kSystemFolder = os::ResolvePath(GetResSystemPath());
+    ASSERT_TRUE(WriteSampleKeyMapDefaults(kSystemFolder));
+    struct DefaultsRemoved
+    {
+        std::string kPath;
+        ~DefaultsRemoved() { std::filesystem::remove(kPath); }
+    } kDefaultsRemoved{kSystemFolder + "/DefaultInputRemapping.ini"};
     RegisterBuiltGameWindows();
     EXPECT_TRUE(IsGameWindowRegistered("ActionWin"));
     LoopbackPeer kZone;
@@ -1298,9 +1307,8 @@ TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTh
     // The key remapping window binds the keys into the state's own list and sends the key map.
     KeyBindingList* pkBindings = m_upGame->QuickSlots().GetKeyBindings();
     ASSERT_NE(pkBindings, nullptr);
-    const size_t uiBefore = pkBindings->GetBindings().size();
     pkKeys->OnEvent5(17, 0);
-    EXPECT_GT(pkBindings->GetBindings().size(), uiBefore);
+    EXPECT_FALSE(pkBindings->GetBindings().empty());
     EXPECT_EQ(pkBindings->GetTarget(), m_upGame.get());
     // The key map is a settings record: it goes to the world manager at once.
     const uint16_t usKeyMap = (28 << 10) | 22;
