@@ -77,6 +77,19 @@ struct Body
 class ViewCharactersTest : public ::testing::Test
 {
 protected:
+    // The main character takes the sample body (so that it can mount), stands in view at (0, 0, 5)
+    // facing +y, in act mode 1.
+    void GiveTheMainCharacterTheSampleBody()
+    {
+        const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | 0x80), 0, 0, 0};
+        g_PKMAINCHAR->GetModel().SetBaseAppearance(aucShape);
+        NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
+        ASSERT_TRUE(spBody);
+        g_PKMAINCHAR->SetBody(spBody.get());
+        g_PKMAINCHAR->SetAlwaysInView(true);
+        g_PKMAINCHAR->PlaceAt(NiPoint3(0, 0, 5), NiPoint3(0, 1, 0));
+        g_PKMAINCHAR->SetActMode(1);
+    }
     void SetUp() override
     {
         ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
@@ -601,14 +614,7 @@ namespace view_characters_test
 TEST_F(ViewCharactersTest, ARidingMainCharacterOnlySelectsWhatItAttacks)
 {
     // The main character gets the sample body so that it can mount.
-    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | 0x80), 0, 0, 0};
-    g_PKMAINCHAR->GetModel().SetBaseAppearance(aucShape);
-    NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
-    ASSERT_TRUE(spBody);
-    g_PKMAINCHAR->SetBody(spBody.get());
-    g_PKMAINCHAR->SetAlwaysInView(true);
-    g_PKMAINCHAR->PlaceAt(NiPoint3(0, 0, 5), NiPoint3(0, 1, 0));
-    g_PKMAINCHAR->SetActMode(1);
+    ASSERT_NO_FATAL_FAILURE(GiveTheMainCharacterTheSampleBody());
     g_PKMAINCHAR->SetRelationFlags(2);  // everyone is hostile
     Char* pkFoe = Player(kAttacker, NiPoint3(300, 0, 5));
     ASSERT_TRUE(pkFoe);
@@ -635,14 +641,7 @@ TEST_F(ViewCharactersTest, FeedWhileRidingFollowsTheMountsRidingRow)
 {
     // An item use an earlier test left in the event tree would hold the bag's use.
     FinishEventTree();
-    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | 0x80), 0, 0, 0};
-    g_PKMAINCHAR->GetModel().SetBaseAppearance(aucShape);
-    NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
-    ASSERT_TRUE(spBody);
-    g_PKMAINCHAR->SetBody(spBody.get());
-    g_PKMAINCHAR->SetAlwaysInView(true);
-    g_PKMAINCHAR->PlaceAt(NiPoint3(0, 0, 5), NiPoint3(0, 1, 0));
-    g_PKMAINCHAR->SetActMode(1);
+    ASSERT_NO_FATAL_FAILURE(GiveTheMainCharacterTheSampleBody());
 
     // A class-22 item without a skill ("Oats"), and the two refusal texts.
     constexpr uint16_t kOats = 2014;
