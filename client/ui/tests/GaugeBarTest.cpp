@@ -12,6 +12,17 @@ protected:
         m_spTex = MakeTexture(128, 128, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{1, 2, 3, 255}; });
         return CreateGaugeBarFromTexture(10, 20, m_spTex.get(), 0, 0, uiW, uiH, nullptr, uiKind);
     }
+    // An offset button of id 8 at (50, 60) with three 20 x 10 looks, in an open 300 x 300 window.
+    void MakeThreeLookOffsetButton(RecordingWin*& rpkParent, OffsetButton*& rpkBut)
+    {
+        m_spTex = MakeTexture(128, 128, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{1, 2, 3, 255}; });
+        const WinStateRect akRects[3] = {{0, 20, 0, 10}, {20, 20, 0, 10}, {40, 20, 0, 10}};
+        NiRefPtr<WinStateImage> spImage = CreateWinStateImageFromRects(m_spTex.get(), false, akRects, 3);
+        rpkParent = CreateRecordingWin(0, 0, 300, 300);
+        Ui().OpenWindow(rpkParent);
+        rpkBut = CreateOffsetButton(50, 60, spImage.get(), rpkParent, 8);
+        ASSERT_NE(rpkBut, nullptr);
+    }
     static WinStateRegion* Region(GaugeBar* pkBar) { return pkBar->GetView()->GetImage()->GetRegion(0); }
     NiRefPtr<NiSourceTexture> m_spTex;
 };
@@ -65,13 +76,9 @@ TEST_F(GaugeBarTest, HorizontalAndVerticalBarsCropFromTheirKindsSide)
 
 TEST_F(GaugeBarTest, OffsetButtonMovesByItsOffsetWhilePressedOrHovered)
 {
-    m_spTex = MakeTexture(128, 128, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{1, 2, 3, 255}; });
-    const WinStateRect akRects[3] = {{0, 20, 0, 10}, {20, 20, 0, 10}, {40, 20, 0, 10}};
-    NiRefPtr<WinStateImage> spImage = CreateWinStateImageFromRects(m_spTex.get(), false, akRects, 3);
-    RecordingWin* pkParent = CreateRecordingWin(0, 0, 300, 300);
-    Ui().OpenWindow(pkParent);
-    OffsetButton* pkBut = CreateOffsetButton(50, 60, spImage.get(), pkParent, 8);
-    ASSERT_NE(pkBut, nullptr);
+    RecordingWin* pkParent = nullptr;
+    OffsetButton* pkBut = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeThreeLookOffsetButton(pkParent, pkBut));
     pkBut->SetOffset(2, 3);
     pkBut->SetOffsetEnabled(true);
 
@@ -138,13 +145,9 @@ TEST_F(GaugeBarTest, OffsetButtonLooksFollowItsImagesStateCount)
 
 TEST_F(GaugeBarTest, OffsetButtonClicksOnThePressUnlessItReportsOnReleaseAndKeepsALatchedLook)
 {
-    m_spTex = MakeTexture(128, 128, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{1, 2, 3, 255}; });
-    const WinStateRect akRects[3] = {{0, 20, 0, 10}, {20, 20, 0, 10}, {40, 20, 0, 10}};
-    NiRefPtr<WinStateImage> spImage = CreateWinStateImageFromRects(m_spTex.get(), false, akRects, 3);
-    RecordingWin* pkParent = CreateRecordingWin(0, 0, 300, 300);
-    Ui().OpenWindow(pkParent);
-    OffsetButton* pkBut = CreateOffsetButton(50, 60, spImage.get(), pkParent, 8);
-    ASSERT_NE(pkBut, nullptr);
+    RecordingWin* pkParent = nullptr;
+    OffsetButton* pkBut = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeThreeLookOffsetButton(pkParent, pkBut));
     pkBut->SetClickOnRelease(false);
     const auto Notified = [pkParent]() { return std::count(pkParent->m_kLog.begin(), pkParent->m_kLog.end(), "notify 8,0"); };
 
