@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace
 {
 // A triangle in the plane z = fDepth facing a ray that comes along +z, covering (0, 0).
@@ -110,11 +113,12 @@ TEST(ScenePickTest, HiddenAndInactiveSwitchChildren)
     EXPECT_FLOAT_EQ(kPick.GetResultDistance(0), 6.0f);
 }
 
-NiRefPtr<NiNode> WithCollision(NiBoundVolume* pkVolume, int32_t ePropagation)
+NiRefPtr<NiNode> WithCollision(NiBoundVolume* pkVolume, int32_t ePropagation,
+                               int32_t eMode = NiCollisionData::USE_ABV)
 {
     NiRefPtr<NiNode> spObject(new NiNode());
     NiCollisionData* pkData = new NiCollisionData(spObject.get());
-    pkData->SetCollisionMode(NiCollisionData::USE_ABV);
+    pkData->SetCollisionMode(eMode);
     pkData->SetPropagationMode(ePropagation);
     pkData->SetModelABV(pkVolume);
     spObject->SetCollisionObject(pkData);
@@ -166,6 +170,175 @@ TEST(ScenePickTest, CollisionBoundsByKindAndPropagation)
     EXPECT_FLOAT_EQ(kPick.GetResultDistance(0), 9.0f);
     EXPECT_EQ(kPick.GetResultObject(0), spParent->GetAt(0));
     EXPECT_FALSE(kPick.PickRay(NiPoint3(5, 0, 0), kAlongZ));
+}
+
+TEST(ScenePickTest, ATurnedScaledGeometryIsHitInItsModelSpaceAndAnsweredInTheChosenSpace)
+{
+    // The facing triangle with a normal, a colour and texture coordinates per corner, turned a
+    // quarter about y (model +z becomes world -x), scaled by 2 and moved to x = 10.
+    NiRefPtr<NiTriShapeData> spData =
+        GeomMakeShapeData({NiPoint3(-1, -1, 0), NiPoint3(0, 1, 0), NiPoint3(1, -1, 0)}, {0, 1, 2});
+    NiColorRGBA* pkColors = new NiColorRGBA[3]{NiColorRGBA(1, 0, 0, 1), NiColorRGBA(0, 1, 0, 1), NiColorRGBA(0, 0, 1, 1)};
+    NiFloatPair* pkTextures = new NiFloatPair[3]{NiFloatPair(0, 0), NiFloatPair(0, 1), NiFloatPair(1, 0)};
+    spData->ReplaceArrays(3, GeomPoints({NiPoint3(-1, -1, 0), NiPoint3(0, 1, 0), NiPoint3(1, -1, 0)}),
+                          GeomPoints({NiPoint3(0, 0, -1), NiPoint3(0, 0, -1), NiPoint3(1, 0, 0)}), pkColors, pkTextures,
+                          1, 0);
+    NiRefPtr<NiTriShape> spShape(new NiTriShape(spData.get()));
+    NiMatrix3x3 kTurn;
+    kTurn.FromYAngle(1.5707963f);
+    spShape->SetRotate(kTurn);
+    spShape->SetScale(2.0f);
+    spShape->SetTranslate(NiPoint3(10.0f, 0.0f, 0.0f));
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->AttachChild(spShape.get());
+    spRoot->Update(0.0f, true);
+
+    ScenePick kPick;
+    kPick.SetTarget(spRoot.get());
+    kPick.m_bReturnNormal = true;
+    kPick.m_bReturnColor = true;
+    kPick.m_bReturnTexture = true;
+    // Along -x at z = 0.5: the model point (0.25, 0, 0), weights 0.125, 0.5, 0.375 on the corners.
+    const NiPoint3 kFrom(20.0f, 0.0f, 0.5f);
+    const NiPoint3 kAlongMinusX(-1.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(kPick.PickRayMode1(kFrom, kAlongMinusX));
+    ASSERT_EQ(kPick.GetResultCount(), 1u);
+    const PickResult* pkHit = kPick.GetResult(0);
+    EXPECT_NEAR(pkHit->fDistance, 10.0f, 1e-4f);
+    EXPECT_NEAR(pkHit->kPoint.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(pkHit->kPoint.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(pkHit->kPoint.z, 0.5f, 1e-4f);
+    EXPECT_NEAR(pkHit->kNormal.x, 1.0f, 1e-4f); // the face normal (0, 0, -1) turned into the world
+    EXPECT_NEAR(pkHit->kNormal.z, 0.0f, 1e-4f);
+    EXPECT_EQ(pkHit->usTriangle, 0);
+    EXPECT_EQ(pkHit->ausVertex[2], 2);
+    EXPECT_NEAR(pkHit->afTexture[0], 0.375f, 1e-4f);
+    EXPECT_NEAR(pkHit->afTexture[1], 0.5f, 1e-4f);
+    EXPECT_NEAR(pkHit->kColor.r, 0.125f, 1e-4f);
+    EXPECT_NEAR(pkHit->kColor.g, 0.5f, 1e-4f);
+    EXPECT_NEAR(pkHit->kColor.b, 0.375f, 1e-4f);
+    EXPECT_NEAR(pkHit->kColor.a, 1.0f, 1e-4f);
+
+    // Smooth normals interpolate the corners' normals, (0.375, 0, -0.625) made unit, then turned.
+    kPick.m_bSmoothNormal = true;
+    ASSERT_TRUE(kPick.PickRayMode1(kFrom, kAlongMinusX));
+    const float fLength = std::sqrt(0.375f * 0.375f + 0.625f * 0.625f);
+    EXPECT_NEAR(kPick.GetResult(0)->kNormal.x, 0.625f / fLength, 1e-4f);
+    EXPECT_NEAR(kPick.GetResult(0)->kNormal.z, 0.375f / fLength, 1e-4f);
+
+    // In model coordinates the point and the normal stay in the geometry's own space.
+    kPick.m_eCoordinateType = ScenePick::MODEL_COORDINATES;
+    kPick.m_bSmoothNormal = false;
+    ASSERT_TRUE(kPick.PickRayMode1(kFrom, kAlongMinusX));
+    EXPECT_NEAR(kPick.GetResult(0)->kPoint.x, 0.25f, 1e-4f);
+    EXPECT_NEAR(kPick.GetResult(0)->kPoint.z, 0.0f, 1e-4f);
+    EXPECT_NEAR(kPick.GetResult(0)->kNormal.z, -1.0f, 1e-4f);
+    EXPECT_NEAR(kPick.GetResult(0)->fDistance, 10.0f, 1e-4f);
+}
+
+TEST(ScenePickTest, WhatIsKeptFollowsThePickTypeTheSortAndTheMode)
+{
+    // Three facing triangles in child order at depths 5, 3 and 7.
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    for (const float fDepth : {5.0f, 3.0f, 7.0f})
+        spRoot->AttachChild(FacingTriangle(fDepth).get());
+    spRoot->Update(0.0f, true);
+
+    struct Case
+    {
+        const char* pcName;
+        int32_t ePick;
+        int32_t eSort;
+        int32_t eMode;
+        std::vector<float> kDistances; // in result order
+        std::vector<NiAVObject*> kObjects;
+    };
+    NiAVObject* pkFirst = spRoot->GetAt(0);
+    NiAVObject* pkSecond = spRoot->GetAt(1);
+    NiAVObject* pkThird = spRoot->GetAt(2);
+    const Case akCases[] = {
+        {"triangles, find first, no sort: the walk ends at the first child's hit", ScenePick::FIND_FIRST,
+         ScenePick::NO_SORT, ScenePick::TRIANGLE_INTERSECT, {5.0f}, {pkFirst}},
+        {"triangles, find all, no sort: walk order", ScenePick::FIND_ALL, ScenePick::NO_SORT,
+         ScenePick::TRIANGLE_INTERSECT, {5.0f, 3.0f, 7.0f}, {pkFirst, pkSecond, pkThird}},
+        {"bounds, find first: the node itself", ScenePick::FIND_FIRST, ScenePick::SORT, ScenePick::BOUND_INTERSECT,
+         {0.0f}, {spRoot.get()}},
+        {"bounds, find all: every geometry, unsorted", ScenePick::FIND_ALL, ScenePick::SORT,
+         ScenePick::BOUND_INTERSECT, {0.0f, 0.0f, 0.0f}, {pkFirst, pkSecond, pkThird}},
+    };
+    for (const Case& kCase : akCases)
+    {
+        ScenePick kPick;
+        kPick.SetTarget(spRoot.get());
+        kPick.m_ePickType = kCase.ePick;
+        kPick.m_eSortType = kCase.eSort;
+        kPick.m_eIntersectType = kCase.eMode;
+        ASSERT_TRUE(kPick.Pick(kOrigin, kAlongZ, false)) << kCase.pcName;
+        ASSERT_EQ(kPick.GetResultCount(), kCase.kObjects.size()) << kCase.pcName;
+        for (uint32_t i = 0; i < kPick.GetResultCount(); ++i)
+        {
+            EXPECT_EQ(kPick.GetResultObject(i), kCase.kObjects[i]) << kCase.pcName << " " << i;
+            EXPECT_FLOAT_EQ(kPick.GetResultDistance(i), kCase.kDistances[i]) << kCase.pcName << " " << i;
+        }
+    }
+
+    // Keeping earlier results adds to them.
+    ScenePick kPick;
+    kPick.SetTarget(spRoot.get());
+    kPick.m_eSortType = ScenePick::NO_SORT;
+    ASSERT_TRUE(kPick.Pick(kOrigin, kAlongZ, false));
+    ASSERT_TRUE(kPick.Pick(kOrigin, kAlongZ, true));
+    EXPECT_EQ(kPick.GetResultCount(), 6u);
+}
+
+TEST(ScenePickTest, ACollisionVolumesPropagationDecidesWhetherItsChildrenArePicked)
+{
+    // A parent with a sphere of radius 2 either on the ray (at z = 10) or beside it, over a child
+    // whose own sphere (radius 1 at z = 20) is always on the ray and stores its hit.
+    struct Case
+    {
+        const char* pcName;
+        int32_t eMode;
+        int32_t ePropagation;
+        bool bParentOnRay;
+        float fDistance; // of the one result, or -1 for none
+        bool bParentAnswers;
+    };
+    const Case akCases[] = {
+        {"on success, hit", NiCollisionData::USE_ABV, NiCollisionData::PROPAGATE_ON_SUCCESS, true, 19.0f, false},
+        {"on success, miss", NiCollisionData::USE_ABV, NiCollisionData::PROPAGATE_ON_SUCCESS, false, -1.0f, false},
+        {"on failure, hit", NiCollisionData::USE_ABV, NiCollisionData::PROPAGATE_ON_FAILURE, true, 19.0f, false},
+        {"on failure, miss", NiCollisionData::USE_ABV, NiCollisionData::PROPAGATE_ON_FAILURE, false, 19.0f, false},
+        {"always, miss", NiCollisionData::USE_ABV, NiCollisionData::PROPAGATE_ALWAYS, false, 19.0f, false},
+        {"never, hit", NiCollisionData::USE_ABV, NiCollisionData::PROPAGATE_NEVER, true, 8.0f, true},
+        {"never, miss", NiCollisionData::USE_ABV, NiCollisionData::PROPAGATE_NEVER, false, -1.0f, false},
+        {"an unknown propagation", NiCollisionData::USE_ABV, 7, true, -1.0f, false},
+        {"not tested, on success: a miss", NiCollisionData::NOTEST, NiCollisionData::PROPAGATE_ON_SUCCESS, true,
+         -1.0f, false},
+        {"not tested, always", NiCollisionData::NOTEST, NiCollisionData::PROPAGATE_ALWAYS, true, 19.0f, false},
+    };
+    for (const Case& kCase : akCases)
+    {
+        const NiPoint3 kParentCentre = kCase.bParentOnRay ? NiPoint3(0, 0, 10) : NiPoint3(0, 50, 10);
+        NiRefPtr<NiNode> spParent =
+            WithCollision(new NiSphereVolume(kParentCentre, 2.0f), kCase.ePropagation, kCase.eMode);
+        spParent->AttachChild(
+            WithCollision(new NiSphereVolume(NiPoint3(0, 0, 20), 1.0f), NiCollisionData::PROPAGATE_NEVER).get());
+        spParent->Update(0.0f, true);
+        ScenePick kPick;
+        kPick.SetTarget(spParent.get());
+        const bool bHit = kPick.PickRay(kOrigin, kAlongZ);
+        if (kCase.fDistance < 0.0f)
+        {
+            EXPECT_FALSE(bHit) << kCase.pcName;
+            EXPECT_EQ(kPick.GetResultCount(), 0u) << kCase.pcName;
+            continue;
+        }
+        ASSERT_TRUE(bHit) << kCase.pcName;
+        ASSERT_EQ(kPick.GetResultCount(), 1u) << kCase.pcName;
+        EXPECT_FLOAT_EQ(kPick.GetResultDistance(0), kCase.fDistance) << kCase.pcName;
+        EXPECT_EQ(kPick.GetResultObject(0), kCase.bParentAnswers ? spParent.get() : spParent->GetAt(0)) << kCase.pcName;
+    }
 }
 
 TEST(ScenePickTest, CapsuleBoundTakesTheNearerPoint)
