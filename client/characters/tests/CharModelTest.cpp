@@ -520,6 +520,74 @@ NiRefPtr<NiNode> NamedNode(const char* pcName, NiNode* pkParent)
     return spNode;
 }
 
+// A chest item (kind 28) that is a mini-monster item carries "MiniMon_Auto" on its "Mini" node only
+// while the character's flag is set; taking it off removes the effect and clears the flag, and a
+// chest item that is no mini-monster item clears the flag without an effect.
+TEST_F(CharModelSampleTest, AMiniMonsterShowsOnlyWhileFlaggedAndGoesWithItsChestItem)
+{
+    {
+        NiRefPtr<NiNode> spFile = NamedNode("PetFile", nullptr);
+        NamedNode("Mini", NamedNode("Body", spFile.get()).get());
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spFile.get());
+        ASSERT_TRUE(kStream.SaveFile((m_kScope.Root() + "ResItem\\Pet01.nif").c_str()));
+    }
+    DataTableWriter kInfo(ItemInfoTable::kLayoutId);
+    DataTableWriter kView(ItemViewInfoTable::kLayoutId);
+    const uint32_t uiKind = 28;
+    for (uint16_t usId : {3500, 3501})
+    {
+        std::vector<uint8_t> kInfoRow(380, 0);
+        std::memcpy(&kInfoRow[0], &usId, 2);
+        std::memcpy(&kInfoRow[2], "Pet", 3);
+        std::memcpy(&kInfoRow[110], &uiKind, 4);
+        kInfoRow[379] = usId == 3500 ? 1 : 0;
+        ASSERT_TRUE(kInfo.AddRow(kInfoRow.data(), kInfoRow.size()));
+        std::vector<uint8_t> kViewRow(1588, 0);
+        std::memcpy(&kViewRow[0], &usId, 2);
+        kViewRow[166] = 1;
+        std::memcpy(&kViewRow[170], "Pet01", 5);
+        ASSERT_TRUE(kView.AddRow(kViewRow.data(), kViewRow.size()));
+    }
+    ASSERT_TRUE(kInfo.WriteFile((m_kScope.Data() + ItemInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(kView.WriteFile((m_kScope.Data() + ItemViewInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(m_kScope.LoadTables());
+
+    std::vector<std::string> kMade;
+    GetCharModelHooks().kAttachEffect = [&kMade](const char* pcName, NiNode* pkNode, float) {
+        kMade.push_back(std::string(pcName) + "@" + (pkNode->GetName() ? pkNode->GetName() : ""));
+        return CharEffectHandle(100 + kMade.size());
+    };
+    std::vector<CharEffectHandle> kRemoved;
+    GetCharModelHooks().kRemoveEffect = [&kRemoved](CharEffectHandle hEffect) { kRemoved.push_back(hEffect); };
+
+    // Without the flag the item is worn but no monster shows.
+    ASSERT_TRUE(Model().EquipById(3500, 0));
+    EXPECT_EQ(Model().GetSlot(19), 3500);
+    EXPECT_TRUE(kMade.empty());
+    EXPECT_EQ(Model().GetMiniMonsterEffect(), 0u);
+
+    Model().SetMiniMonsterFlag(true);
+    ASSERT_TRUE(Model().EquipById(3500, 0));
+    EXPECT_EQ(kMade, (std::vector<std::string>{"MiniMon_Auto@Mini"}));
+    EXPECT_EQ(Model().GetMiniMonsterEffect(), 101u);
+    // Worn again while the monster shows: no second effect.
+    ASSERT_TRUE(Model().EquipById(3500, 0));
+    EXPECT_EQ(kMade.size(), 1u);
+
+    ASSERT_TRUE(Model().RemoveEquipment(28));
+    EXPECT_EQ(Model().GetSlot(19), CharModel::kEmpty);
+    EXPECT_EQ(kRemoved, (std::vector<CharEffectHandle>{101}));
+    EXPECT_EQ(Model().GetMiniMonsterEffect(), 0u);
+    EXPECT_FALSE(Model().GetMiniMonsterFlag());
+
+    // A chest item that is no mini-monster item clears the flag.
+    Model().SetMiniMonsterFlag(true);
+    ASSERT_TRUE(Model().EquipById(3501, 0));
+    EXPECT_FALSE(Model().GetMiniMonsterFlag());
+    EXPECT_EQ(kMade.size(), 1u);
+}
+
 // A hair change hangs new hair parts at HairLink without taking a glowing hat's upgrade effects
 // away (the hat's effects stay until the hat comes off).
 TEST_F(CharModelSampleTest, AHairChangeKeepsTheHatsUpgradeEffects)
