@@ -588,6 +588,41 @@ TEST_F(CharModelSampleTest, AMiniMonsterShowsOnlyWhileFlaggedAndGoesWithItsChest
     EXPECT_EQ(kMade.size(), 1u);
 }
 
+// A head costume (slot 13), a back item (slot 16) and a tail item (slot 18) hide the other things
+// hung at their point, their own equipment node aside; taking them off shows those again. A hat
+// (slot 0) hides nothing.
+TEST_F(CharModelSampleTest, HeadBackAndTailCostumesHideTheOtherThingsAtTheirPointUntilTakenOff)
+{
+    auto Extra = [this](uint32_t uiPoint) {
+        NiNode* pkPoint = Model().GetAttachPoint(uiPoint);
+        EXPECT_NE(pkPoint, nullptr) << uiPoint;
+        return pkPoint != nullptr ? NamedNode("Extra", pkPoint).get() : nullptr;
+    };
+    NiNode* pkHatExtra = Extra(CharModel::ATTACH_HAT);
+    ASSERT_NE(pkHatExtra, nullptr);
+    ASSERT_TRUE(Model().EquipById(kHelmItem, 0));
+    EXPECT_FALSE(pkHatExtra->GetAppCulled()) << "a hat hides nothing";
+    ASSERT_TRUE(Model().EquipById(kPartyHatItem, 0));
+    EXPECT_TRUE(pkHatExtra->GetAppCulled());
+    NiNode* pkHat = Model().GetAttachPoint(CharModel::ATTACH_HAT);
+    for (uint32_t i = 0; i < pkHat->GetArrayCount(); ++i)
+        if (NiAVObject* pkChild = pkHat->GetAt(i); pkChild != nullptr && pkChild != pkHatExtra)
+            EXPECT_FALSE(pkChild->GetAppCulled()) << pkChild->GetName();
+    ASSERT_TRUE(Model().RemoveEquipment(27));
+    EXPECT_FALSE(pkHatExtra->GetAppCulled());
+
+    WriteItemRows(m_kScope, {{3600, 0, 9, 0, 1, "Sword01", 0, {}}, {3601, 0, 18, 0, 1, "Sword01", 0, {}}});
+    for (const auto& kCase : {std::pair{CharModel::ATTACH_BACK, 3600u}, std::pair{CharModel::ATTACH_TAIL, 3601u}})
+    {
+        NiNode* pkExtra = Extra(kCase.first);
+        ASSERT_NE(pkExtra, nullptr);
+        ASSERT_TRUE(Model().EquipById(uint16_t(kCase.second), 0));
+        EXPECT_TRUE(pkExtra->GetAppCulled()) << kCase.first;
+        ASSERT_TRUE(Model().RemoveEquipment(kCase.first == CharModel::ATTACH_BACK ? 9 : 18));
+        EXPECT_FALSE(pkExtra->GetAppCulled()) << kCase.first;
+    }
+}
+
 // A hair change hangs new hair parts at HairLink without taking a glowing hat's upgrade effects
 // away (the hat's effects stay until the hat comes off).
 TEST_F(CharModelSampleTest, AHairChangeKeepsTheHatsUpgradeEffects)
