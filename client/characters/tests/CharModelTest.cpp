@@ -428,6 +428,63 @@ TEST_F(CharModelSampleTest, AnOverlayGlowsWithTheHandItemsUpgradeAtThatItemsLeve
     EXPECT_TRUE(UnderPoint(kGlowNodes[4], CharModel::ATTACH_WEAPON));
 }
 
+// Taking the weapon off under a weapon overlay settles the hands: the overlay is taken off and put
+// on again, and now glows with the upgrade of the hand item that is left, the shield.
+TEST_F(CharModelSampleTest, TakingTheWeaponOffUnderAnOverlayPutsTheOverlayOnAgainOverTheShield)
+{
+    DataTableWriter kInfo(ItemInfoTable::kLayoutId);
+    DataTableWriter kView(ItemViewInfoTable::kLayoutId);
+    struct Row
+    {
+        uint16_t usId;
+        uint32_t uiClass, uiKind, uiWeaponType;
+    };
+    const Row akRows[] = {{3120, 5, 12, 1}, {3121, 5, 10, 2}, {3122, 26, 13, 1}};
+    for (const Row& kRow : akRows)
+    {
+        std::vector<uint8_t> kInfoRow(380, 0);
+        std::memcpy(&kInfoRow[0], &kRow.usId, 2);
+        std::memcpy(&kInfoRow[2], "Hand", 4);
+        std::memcpy(&kInfoRow[102], &kRow.uiClass, 4);
+        std::memcpy(&kInfoRow[110], &kRow.uiKind, 4);
+        std::memcpy(&kInfoRow[219], &kRow.uiWeaponType, 4);
+        ASSERT_TRUE(kInfo.AddRow(kInfoRow.data(), kInfoRow.size()));
+        std::vector<uint8_t> kViewRow(1588, 0);
+        std::memcpy(&kViewRow[0], &kRow.usId, 2);
+        kViewRow[166] = 1;
+        std::memcpy(&kViewRow[170], "Sword01", 7);
+        kViewRow[534] = 1;  // the sample UpEffect row: effect 5 at level 3
+        ASSERT_TRUE(kView.AddRow(kViewRow.data(), kViewRow.size()));
+    }
+    ASSERT_TRUE(kInfo.WriteFile((m_kScope.Data() + ItemInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(kView.WriteFile((m_kScope.Data() + ItemViewInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(m_kScope.LoadTables());
+
+    std::vector<NiNode*> kGlowNodes;
+    GetCharModelHooks().kAttachEffect = [&kGlowNodes](const char*, NiNode* pkNode, float) {
+        kGlowNodes.push_back(pkNode);
+        return CharEffectHandle(kGlowNodes.size());
+    };
+    auto UnderWeapon = [this](NiAVObject* pkObject) {
+        for (; pkObject != nullptr; pkObject = pkObject->GetParent())
+            if (pkObject == Model().GetAttachPoint(CharModel::ATTACH_WEAPON))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(Model().EquipById(3121, 3));
+    ASSERT_TRUE(Model().EquipById(3120, 3));
+    ASSERT_TRUE(Model().EquipById(3122, 0));
+    ASSERT_EQ(kGlowNodes.size(), 2u) << "the overlay glows with the weapon's level";
+
+    ASSERT_TRUE(Model().RemoveEquipment(12));
+    EXPECT_EQ(Model().GetSlot(1), CharModel::kEmpty);
+    EXPECT_EQ(Model().GetSlot(15), 3122) << "the overlay is worn again";
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_WEAPON), "SwordRoot");
+    ASSERT_EQ(kGlowNodes.size(), 4u) << "put on again, it glows with the shield's level";
+    EXPECT_TRUE(UnderWeapon(kGlowNodes[2]));
+    EXPECT_TRUE(UnderWeapon(kGlowNodes[3]));
+}
+
 // Writes item rows (id, class, kind, weapon type, model type, model name, set, cover flags) as the
 // whole item and look tables, and loads them.
 struct ItemRowSpec
