@@ -663,8 +663,12 @@ TEST_F(CharModelSampleTest, HeadBackAndTailCostumesHideTheOtherThingsAtTheirPoin
     EXPECT_TRUE(pkHatExtra->GetAppCulled());
     NiNode* pkHat = Model().GetAttachPoint(CharModel::ATTACH_HAT);
     for (uint32_t i = 0; i < pkHat->GetArrayCount(); ++i)
+    {
         if (NiAVObject* pkChild = pkHat->GetAt(i); pkChild != nullptr && pkChild != pkHatExtra)
+        {
             EXPECT_FALSE(pkChild->GetAppCulled()) << pkChild->GetName();
+        }
+    }
     ASSERT_TRUE(Model().RemoveEquipment(27));
     EXPECT_FALSE(pkHatExtra->GetAppCulled());
 
