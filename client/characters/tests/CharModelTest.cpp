@@ -218,11 +218,19 @@ TEST_F(CharModelSampleTest, HeadItemsAndTheHeadCostumeShareTheHatPoint)
     EXPECT_EQ(Model().GetSlot(13), CharModel::kEmpty);
     EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_HAT), "HelmRoot");
 
+    // The head slots put on again what they hold once the hat point was emptied.
+    Model().AttachEquipmentNode(CharModel::ATTACH_HAT, nullptr, 2);
+    ASSERT_EQ(EquipmentAt(Model(), CharModel::ATTACH_HAT), "");
+    Model().ReequipHead();
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_HAT), "HelmRoot");
+
     ASSERT_TRUE(Model().RemoveEquipment(1));
     EXPECT_EQ(Model().GetSlot(0), CharModel::kEmpty);
     EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_HAT), "");
     EXPECT_FALSE(Model().GetHairPart(0)->GetAppCulled());
     EXPECT_FALSE(Model().IsHairHidden());
+    Model().ReequipHead();
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_HAT), "") << "empty head slots put on nothing";
 }
 
 TEST_F(CharModelSampleTest, WeaponGroupCodesFollowTheHandItems)
