@@ -218,11 +218,19 @@ TEST_F(CharModelSampleTest, HeadItemsAndTheHeadCostumeShareTheHatPoint)
     EXPECT_EQ(Model().GetSlot(13), CharModel::kEmpty);
     EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_HAT), "HelmRoot");
 
+    // The head slots put on again what they hold once the hat point was emptied.
+    Model().AttachEquipmentNode(CharModel::ATTACH_HAT, nullptr, 2);
+    ASSERT_EQ(EquipmentAt(Model(), CharModel::ATTACH_HAT), "");
+    Model().ReequipHead();
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_HAT), "HelmRoot");
+
     ASSERT_TRUE(Model().RemoveEquipment(1));
     EXPECT_EQ(Model().GetSlot(0), CharModel::kEmpty);
     EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_HAT), "");
     EXPECT_FALSE(Model().GetHairPart(0)->GetAppCulled());
     EXPECT_FALSE(Model().IsHairHidden());
+    Model().ReequipHead();
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_HAT), "") << "empty head slots put on nothing";
 }
 
 TEST_F(CharModelSampleTest, WeaponGroupCodesFollowTheHandItems)
@@ -428,6 +436,63 @@ TEST_F(CharModelSampleTest, AnOverlayGlowsWithTheHandItemsUpgradeAtThatItemsLeve
     EXPECT_TRUE(UnderPoint(kGlowNodes[4], CharModel::ATTACH_WEAPON));
 }
 
+// Taking the weapon off under a weapon overlay settles the hands: the overlay is taken off and put
+// on again, and now glows with the upgrade of the hand item that is left, the shield.
+TEST_F(CharModelSampleTest, TakingTheWeaponOffUnderAnOverlayPutsTheOverlayOnAgainOverTheShield)
+{
+    DataTableWriter kInfo(ItemInfoTable::kLayoutId);
+    DataTableWriter kView(ItemViewInfoTable::kLayoutId);
+    struct Row
+    {
+        uint16_t usId;
+        uint32_t uiClass, uiKind, uiWeaponType;
+    };
+    const Row akRows[] = {{3120, 5, 12, 1}, {3121, 5, 10, 2}, {3122, 26, 13, 1}};
+    for (const Row& kRow : akRows)
+    {
+        std::vector<uint8_t> kInfoRow(380, 0);
+        std::memcpy(&kInfoRow[0], &kRow.usId, 2);
+        std::memcpy(&kInfoRow[2], "Hand", 4);
+        std::memcpy(&kInfoRow[102], &kRow.uiClass, 4);
+        std::memcpy(&kInfoRow[110], &kRow.uiKind, 4);
+        std::memcpy(&kInfoRow[219], &kRow.uiWeaponType, 4);
+        ASSERT_TRUE(kInfo.AddRow(kInfoRow.data(), kInfoRow.size()));
+        std::vector<uint8_t> kViewRow(1588, 0);
+        std::memcpy(&kViewRow[0], &kRow.usId, 2);
+        kViewRow[166] = 1;
+        std::memcpy(&kViewRow[170], "Sword01", 7);
+        kViewRow[534] = 1;  // the sample UpEffect row: effect 5 at level 3
+        ASSERT_TRUE(kView.AddRow(kViewRow.data(), kViewRow.size()));
+    }
+    ASSERT_TRUE(kInfo.WriteFile((m_kScope.Data() + ItemInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(kView.WriteFile((m_kScope.Data() + ItemViewInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(m_kScope.LoadTables());
+
+    std::vector<NiNode*> kGlowNodes;
+    GetCharModelHooks().kAttachEffect = [&kGlowNodes](const char*, NiNode* pkNode, float) {
+        kGlowNodes.push_back(pkNode);
+        return CharEffectHandle(kGlowNodes.size());
+    };
+    auto UnderWeapon = [this](NiAVObject* pkObject) {
+        for (; pkObject != nullptr; pkObject = pkObject->GetParent())
+            if (pkObject == Model().GetAttachPoint(CharModel::ATTACH_WEAPON))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(Model().EquipById(3121, 3));
+    ASSERT_TRUE(Model().EquipById(3120, 3));
+    ASSERT_TRUE(Model().EquipById(3122, 0));
+    ASSERT_EQ(kGlowNodes.size(), 2u) << "the overlay glows with the weapon's level";
+
+    ASSERT_TRUE(Model().RemoveEquipment(12));
+    EXPECT_EQ(Model().GetSlot(1), CharModel::kEmpty);
+    EXPECT_EQ(Model().GetSlot(15), 3122) << "the overlay is worn again";
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_WEAPON), "SwordRoot");
+    ASSERT_EQ(kGlowNodes.size(), 4u) << "put on again, it glows with the shield's level";
+    EXPECT_TRUE(UnderWeapon(kGlowNodes[2]));
+    EXPECT_TRUE(UnderWeapon(kGlowNodes[3]));
+}
+
 // Writes item rows (id, class, kind, weapon type, model type, model name, set, cover flags) as the
 // whole item and look tables, and loads them.
 struct ItemRowSpec
@@ -518,6 +583,113 @@ NiRefPtr<NiNode> NamedNode(const char* pcName, NiNode* pkParent)
     if (pkParent)
         pkParent->AttachChild(spNode.get());
     return spNode;
+}
+
+// A chest item (kind 28) that is a mini-monster item carries "MiniMon_Auto" on its "Mini" node only
+// while the character's flag is set; taking it off removes the effect and clears the flag, and a
+// chest item that is no mini-monster item clears the flag without an effect.
+TEST_F(CharModelSampleTest, AMiniMonsterShowsOnlyWhileFlaggedAndGoesWithItsChestItem)
+{
+    {
+        NiRefPtr<NiNode> spFile = NamedNode("PetFile", nullptr);
+        NamedNode("Mini", NamedNode("Body", spFile.get()).get());
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spFile.get());
+        ASSERT_TRUE(kStream.SaveFile((m_kScope.Root() + "ResItem\\Pet01.nif").c_str()));
+    }
+    DataTableWriter kInfo(ItemInfoTable::kLayoutId);
+    DataTableWriter kView(ItemViewInfoTable::kLayoutId);
+    const uint32_t uiKind = 28;
+    for (uint16_t usId : {3500, 3501})
+    {
+        std::vector<uint8_t> kInfoRow(380, 0);
+        std::memcpy(&kInfoRow[0], &usId, 2);
+        std::memcpy(&kInfoRow[2], "Pet", 3);
+        std::memcpy(&kInfoRow[110], &uiKind, 4);
+        kInfoRow[379] = usId == 3500 ? 1 : 0;
+        ASSERT_TRUE(kInfo.AddRow(kInfoRow.data(), kInfoRow.size()));
+        std::vector<uint8_t> kViewRow(1588, 0);
+        std::memcpy(&kViewRow[0], &usId, 2);
+        kViewRow[166] = 1;
+        std::memcpy(&kViewRow[170], "Pet01", 5);
+        ASSERT_TRUE(kView.AddRow(kViewRow.data(), kViewRow.size()));
+    }
+    ASSERT_TRUE(kInfo.WriteFile((m_kScope.Data() + ItemInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(kView.WriteFile((m_kScope.Data() + ItemViewInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(m_kScope.LoadTables());
+
+    std::vector<std::string> kMade;
+    GetCharModelHooks().kAttachEffect = [&kMade](const char* pcName, NiNode* pkNode, float) {
+        kMade.push_back(std::string(pcName) + "@" + (pkNode->GetName() ? pkNode->GetName() : ""));
+        return CharEffectHandle(100 + kMade.size());
+    };
+    std::vector<CharEffectHandle> kRemoved;
+    GetCharModelHooks().kRemoveEffect = [&kRemoved](CharEffectHandle hEffect) { kRemoved.push_back(hEffect); };
+
+    // Without the flag the item is worn but no monster shows.
+    ASSERT_TRUE(Model().EquipById(3500, 0));
+    EXPECT_EQ(Model().GetSlot(19), 3500);
+    EXPECT_TRUE(kMade.empty());
+    EXPECT_EQ(Model().GetMiniMonsterEffect(), 0u);
+
+    Model().SetMiniMonsterFlag(true);
+    ASSERT_TRUE(Model().EquipById(3500, 0));
+    EXPECT_EQ(kMade, (std::vector<std::string>{"MiniMon_Auto@Mini"}));
+    EXPECT_EQ(Model().GetMiniMonsterEffect(), 101u);
+    // Worn again while the monster shows: no second effect.
+    ASSERT_TRUE(Model().EquipById(3500, 0));
+    EXPECT_EQ(kMade.size(), 1u);
+
+    ASSERT_TRUE(Model().RemoveEquipment(28));
+    EXPECT_EQ(Model().GetSlot(19), CharModel::kEmpty);
+    EXPECT_EQ(kRemoved, (std::vector<CharEffectHandle>{101}));
+    EXPECT_EQ(Model().GetMiniMonsterEffect(), 0u);
+    EXPECT_FALSE(Model().GetMiniMonsterFlag());
+
+    // A chest item that is no mini-monster item clears the flag.
+    Model().SetMiniMonsterFlag(true);
+    ASSERT_TRUE(Model().EquipById(3501, 0));
+    EXPECT_FALSE(Model().GetMiniMonsterFlag());
+    EXPECT_EQ(kMade.size(), 1u);
+}
+
+// A head costume (slot 13), a back item (slot 16) and a tail item (slot 18) hide the other things
+// hung at their point, their own equipment node aside; taking them off shows those again. A hat
+// (slot 0) hides nothing.
+TEST_F(CharModelSampleTest, HeadBackAndTailCostumesHideTheOtherThingsAtTheirPointUntilTakenOff)
+{
+    auto Extra = [this](uint32_t uiPoint) {
+        NiNode* pkPoint = Model().GetAttachPoint(uiPoint);
+        EXPECT_NE(pkPoint, nullptr) << uiPoint;
+        return pkPoint != nullptr ? NamedNode("Extra", pkPoint).get() : nullptr;
+    };
+    NiNode* pkHatExtra = Extra(CharModel::ATTACH_HAT);
+    ASSERT_NE(pkHatExtra, nullptr);
+    ASSERT_TRUE(Model().EquipById(kHelmItem, 0));
+    EXPECT_FALSE(pkHatExtra->GetAppCulled()) << "a hat hides nothing";
+    ASSERT_TRUE(Model().EquipById(kPartyHatItem, 0));
+    EXPECT_TRUE(pkHatExtra->GetAppCulled());
+    NiNode* pkHat = Model().GetAttachPoint(CharModel::ATTACH_HAT);
+    for (uint32_t i = 0; i < pkHat->GetArrayCount(); ++i)
+    {
+        if (NiAVObject* pkChild = pkHat->GetAt(i); pkChild != nullptr && pkChild != pkHatExtra)
+        {
+            EXPECT_FALSE(pkChild->GetAppCulled()) << pkChild->GetName();
+        }
+    }
+    ASSERT_TRUE(Model().RemoveEquipment(27));
+    EXPECT_FALSE(pkHatExtra->GetAppCulled());
+
+    WriteItemRows(m_kScope, {{3600, 0, 9, 0, 1, "Sword01", 0, {}}, {3601, 0, 18, 0, 1, "Sword01", 0, {}}});
+    for (const auto& kCase : {std::pair{CharModel::ATTACH_BACK, 3600u}, std::pair{CharModel::ATTACH_TAIL, 3601u}})
+    {
+        NiNode* pkExtra = Extra(kCase.first);
+        ASSERT_NE(pkExtra, nullptr);
+        ASSERT_TRUE(Model().EquipById(uint16_t(kCase.second), 0));
+        EXPECT_TRUE(pkExtra->GetAppCulled()) << kCase.first;
+        ASSERT_TRUE(Model().RemoveEquipment(kCase.first == CharModel::ATTACH_BACK ? 9 : 18));
+        EXPECT_FALSE(pkExtra->GetAppCulled()) << kCase.first;
+    }
 }
 
 // A hair change hangs new hair parts at HairLink without taking a glowing hat's upgrade effects

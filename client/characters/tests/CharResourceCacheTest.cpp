@@ -435,6 +435,79 @@ TEST_F(CharCacheTest, AMiniHouseWithoutRowsShowsTheMushroomAndSaysSoOnce)
     EXPECT_EQ(uiReports, 1u);
 }
 
+// A mini house its rows name (MiniHouse row, the item of its internal name, that item's view row)
+// is read from the MiniHouse folder and wears the texture the view row names, read from the same
+// folder once and kept by its name; a texture that is not there leaves the house untextured.
+TEST_F(CharCacheTest, AMiniHouseItsRowsNameWearsTheTextureItsViewNames)
+{
+    const std::string kFolder = m_kScope.Root() + "ResChar\\MiniHouse\\";
+    {
+        NiRefPtr<NiNode> spRoot = new NiNode;
+        spRoot->SetName("Hut");
+        auto* pkPoints = new NiPoint3[3]{NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)};
+        NiRefPtr<NiTriShape> spShape =
+            new NiTriShape(3, pkPoints, nullptr, nullptr, nullptr, 0, 0, 1, new uint16_t[3]{0, 1, 2});
+        spShape->SetName("HutGeom");
+        spShape->AttachProperty(NiRefPtr<NiTexturingProperty>(new NiTexturingProperty).get());
+        spRoot->AttachChild(spShape.get());
+        ASSERT_TRUE(SaveSampleScene(kFolder + "Hut.nif", {spRoot.get()}));
+    }
+    const std::vector<uint8_t> kDds = SmallDdsFile();
+    ASSERT_TRUE(os::WriteWholeFile((kFolder + "HutSkin.dds").c_str(), kDds.data(), kDds.size()));
+
+    // Houses 5 and 6 (items 2901, 2902) share the hut skin; house 7 (item 2903) names a missing one.
+    const struct
+    {
+        uint16_t usHouse;
+        uint16_t usItem;
+        const char* pcItemName;
+        const char* pcTexture;
+    } akHouses[] = {{5, 2901, "MHHutA", "HutSkin"}, {6, 2902, "MHHutB", "HutSkin"}, {7, 2903, "MHHutC", "NoSkin"}};
+    DataTableWriter kHouses(MiniHouseTable::kLayoutId);
+    DataTableWriter kInfo(ItemInfoTable::kLayoutId);
+    DataTableWriter kView(ItemViewInfoTable::kLayoutId);
+    for (const auto& kHouse : akHouses)
+    {
+        std::vector<uint8_t> kHouseRow(488, 0);
+        std::memcpy(&kHouseRow[0], &kHouse.usHouse, 2);
+        std::memcpy(&kHouseRow[2], kHouse.pcItemName, std::strlen(kHouse.pcItemName));
+        ASSERT_TRUE(kHouses.AddRow(kHouseRow.data(), kHouseRow.size()));
+        std::vector<uint8_t> kInfoRow(380, 0);
+        std::memcpy(&kInfoRow[0], &kHouse.usItem, 2);
+        std::memcpy(&kInfoRow[2], kHouse.pcItemName, std::strlen(kHouse.pcItemName));
+        ASSERT_TRUE(kInfo.AddRow(kInfoRow.data(), kInfoRow.size()));
+        std::vector<uint8_t> kViewRow(1588, 0);
+        std::memcpy(&kViewRow[0], &kHouse.usItem, 2);
+        std::memcpy(&kViewRow[170], "Hut", 3);
+        std::memcpy(&kViewRow[202], kHouse.pcTexture, std::strlen(kHouse.pcTexture));
+        ASSERT_TRUE(kView.AddRow(kViewRow.data(), kViewRow.size()));
+    }
+    ASSERT_TRUE(kHouses.WriteFile((m_kScope.Data() + MiniHouseTable::kFileName).c_str()));
+    ASSERT_TRUE(kInfo.WriteFile((m_kScope.Data() + ItemInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(kView.WriteFile((m_kScope.Data() + ItemViewInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(m_kScope.LoadTables());
+
+    auto HutTexture = [](NiNode* pkHouse) -> NiTexture* {
+        NiAVObject* pkShape = pkHouse != nullptr ? pkHouse->FindObjectByName("HutGeom") : nullptr;
+        const NiProperty* pkProperty = pkShape != nullptr ? pkShape->GetProperty(NiProperty::TEXTURING) : nullptr;
+        return pkProperty != nullptr ? static_cast<const NiTexturingProperty*>(pkProperty)->GetBaseTexture() : nullptr;
+    };
+    NiRefPtr<NiNode> spFirst = Cache().GetMiniHouseModel(5);
+    ASSERT_TRUE(spFirst);
+    EXPECT_EQ(spFirst->FindObjectByName("MushroomGeom"), nullptr) << "not the fallback";
+    NiTexture* pkSkin = HutTexture(spFirst.get());
+    ASSERT_NE(pkSkin, nullptr);
+    EXPECT_TRUE(Cache().HasMiniHouseModel(5));
+    const uint32_t uiReads = Cache().GetFileReadCount();
+    NiRefPtr<NiNode> spSecond = Cache().GetMiniHouseModel(6);
+    ASSERT_TRUE(spSecond);
+    EXPECT_EQ(HutTexture(spSecond.get()), pkSkin) << "the skin is kept by its name";
+    EXPECT_EQ(Cache().GetFileReadCount(), uiReads + 1) << "only the second house's model is read";
+    NiRefPtr<NiNode> spBare = Cache().GetMiniHouseModel(7);
+    ASSERT_TRUE(spBare);
+    EXPECT_EQ(HutTexture(spBare.get()), nullptr);
+}
+
 TEST_F(CharCacheTest, CommonHairPartsAreStoredOnceForEveryClassAndGender)
 {
     const std::string kCommon = m_kScope.Root() + "ResChar\\Common\\";

@@ -105,6 +105,8 @@ public:
     AcademyCompensationSlot* GetSlot(uint32_t uiSlot) const { return uiSlot < kSlots ? m_apkSlots[uiSlot] : nullptr; }
     EditBoxWin* GetCountBox(uint32_t uiSlot) const { return uiSlot < kSlots ? m_apkCounts[uiSlot] : nullptr; }
     PgWinText* GetInfoLine() const { return m_pkInfo1; }
+    // The gem, gold, silver and copper texts of the storage money (0-3).
+    PgWinText* GetMoneyText(uint32_t uiCoin) const { return uiCoin < 4 ? m_apkMoney[uiCoin] : nullptr; }
     PgWin* GetGiveBox() const { return m_pkGiveBox; }
     const DragSlotIcon& GetDragIcon() const { return m_kDragIcon; }
 

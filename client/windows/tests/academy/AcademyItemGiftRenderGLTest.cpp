@@ -80,7 +80,8 @@ protected:
         hudtest::LoadTexts(m_kDir, {{3322281765u, "Item compensation"}, {409888371u, "not master"},
                                     {3312325678u, "give refused"}, {2425656516u, "give now?"},
                                     {3118942252u, "%s stacks to %s"}, {493639808u, "wrong source"},
-                                    {1620139252u, "partial charge"}, {1922102688u, "no guild"}});
+                                    {1620139252u, "partial charge"}, {1922102688u, "no guild"},
+                                    {3478202674u, "%s of %s online, B %s, A %s"}});
         using tooltiptest::ItemRow;
         ASSERT_TRUE(tooltiptest::LoadItemTables(
             m_kDir,
@@ -191,6 +192,34 @@ TEST_F(AcademyItemGiftTest, FillSkipsLevelsOutsideTenToSixtyUnknownItemsAndEntri
     // A short body fills nothing and asks for nothing.
     m_pkWin->Fill(std::vector<uint8_t>{0x88, 0x18});
     EXPECT_EQ(Sent(38, 109), 3);
+}
+
+// While shown the window keeps its summary line (dovera members, members, value B, value A) and
+// the four parts of the academy storage money up to date every frame.
+TEST_F(AcademyItemGiftTest, TheSummaryLineAndTheStorageMoneyFollowTheAcademyEveryFrame)
+{
+    m_kData.GetInfo().uiValueA = 11;
+    m_kData.GetInfo().uiValueB = 22;
+    const uint64_t ulMoney = static_cast<uint64_t>(JoinMoney(4, 3, 2, 1));
+    AcademyStorageSlots::Get().SetMoney(uint32_t(ulMoney), uint32_t(ulMoney >> 32));
+    ASSERT_TRUE(Ui().OpenWindow(m_pkWin));
+    m_pkWin->Update(1.0f);
+    ASSERT_NE(m_pkWin->GetInfoLine(), nullptr);
+    EXPECT_STREQ(m_pkWin->GetInfoLine()->GetText(), "0 of 0 online, B 22, A 11");
+    EXPECT_TRUE(m_pkWin->GetInfoLine()->IsVisible());
+    const char* const apcParts[4] = {"1", "2", "3", "4"};
+    for (uint32_t c = 0; c < 4; ++c)
+    {
+        ASSERT_NE(m_pkWin->GetMoneyText(c), nullptr) << c;
+        EXPECT_STREQ(m_pkWin->GetMoneyText(c)->GetText(), apcParts[c]) << c;
+    }
+    // The next frame shows the next values.
+    m_kData.GetInfo().uiValueA = 12;
+    AcademyStorageSlots::Get().SetMoney(uint32_t(JoinMoney(0, 0, 7, 0)), 0);
+    m_pkWin->Update(2.0f);
+    EXPECT_STREQ(m_pkWin->GetInfoLine()->GetText(), "0 of 0 online, B 22, A 12");
+    EXPECT_STREQ(m_pkWin->GetMoneyText(1)->GetText(), "7");
+    EXPECT_STREQ(m_pkWin->GetMoneyText(3)->GetText(), "0");
 }
 
 // The master changes a count the table gave: a click on the editable count box gives it the

@@ -457,6 +457,32 @@ TEST_F(GuildWinTest, EditorSendsOneRequestForATextAndNothingForAnEmptyBox)
     EXPECT_EQ(FindGuildNoticeRequest(), nullptr);
 }
 
+// Every opening empties the box and gives it the keyboard; an accepted notice (3137) shows no box
+// and still ends the node.
+TEST_F(GuildWinTest, EditorOpensEmptyAndAnAcceptedNoticeEndsTheNodeWithoutABox)
+{
+    GuildNoticeEditorWin* pkEditor = m_pkWin->GetNoticeEditor();
+    ASSERT_NE(pkEditor, nullptr);
+    UiWindowManager::Get().OpenWindow(pkEditor);
+    pkEditor->GetBox()->SetText("draft");
+    UiWindowManager::Get().CloseWindow(pkEditor);
+    EXPECT_FALSE(pkEditor->GetBox()->IsFocused());
+    UiWindowManager::Get().OpenWindow(pkEditor);
+    EXPECT_STREQ(pkEditor->GetBox()->GetText(), "") << "the old text is never preloaded";
+    EXPECT_TRUE(pkEditor->GetBox()->IsFocused());
+
+    pkEditor->GetBox()->SetText("Line one\nLine two");
+    pkEditor->OnEvent5(GuildNoticeEditorWin::kCmdOk, 0);
+    UpdateEventTree(0.0f);
+    ASSERT_EQ(m_kSent.size(), 1u);
+    EXPECT_EQ(m_kSent[0].kBody, BuildGuildNoticeBody("Line one\nLine two"));
+    ASSERT_NE(FindGuildNoticeRequest(), nullptr);
+    Offer(29, 17, {0x41, 0x0C});  // 3137
+    EXPECT_EQ(dynamic_cast<MessageWin*>(UiWindowManager::Get().GetCurrentModal()), nullptr);
+    UpdateEventTree(0.0f);
+    EXPECT_EQ(FindGuildNoticeRequest(), nullptr);
+}
+
 // The invitation button asks the in-game state for its invitation only for a member of grade 1 or
 // better; outside a guild or below that grade a box says why and nothing is asked.
 TEST_F(GuildWinTest, TheInvitationGoesToTheStateOnlyForAGradeThatMayInvite)
