@@ -131,6 +131,8 @@ public:
     }
     void ApplyDisplayMode(int32_t iW, int32_t iH, int32_t iS) override { kSizes.push_back({iW, iH, iS}); }
     void ShowNotice(const char* pcText) override { kNotices.emplace_back(pcText); }
+    void RebuildCursorDeviceObjects() override { ++iCursorRebuilds; }
+    int iCursorRebuilds = 0;
     bool RegisterBrowserClass() override
     {
         Log("browser.register");
@@ -152,8 +154,10 @@ class RecordingCharacters final : public AppCharacterOwner
 {
 public:
     int iShots = 0;
+    int iModelReleases = 0;
     void QuestFrame() override { g_kLog.push_back("quest"); }
     void TakeScreenshot() override { ++iShots; }
+    void ReleaseModelCache() override { ++iModelReleases; }
 };
 
 class RecordingWorld final : public AppWorldOwner
@@ -670,6 +674,43 @@ TEST_F(PgApplicationTest, AFrameRunsItsStepsInOrderAndKeepsTheFrameTimes)
     EXPECT_TRUE(GetAppGlobals().bDisplayModeApplied);
     EXPECT_FALSE(GetAppGlobals().bDisplayModeRequest);
     EXPECT_TRUE(g_kLog.empty());
+}
+
+// A renderer reset (here by a new display size) is seen by the next frame: the cursor's device
+// objects are made again and the portraits, drawn offscreen, are released, once per reset.
+TEST_F(PgApplicationTest, ARendererResetRebuildsTheCursorAndReleasesThePortraitsOnce)
+{
+    WriteWindowedOptions();
+    SetAppInterfaceOwner(&m_kInterface);
+    SetAppCharacterOwner(&m_kCharacters);
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    auto* pkRenderer = dynamic_cast<NiDX9Renderer*>(pkApp->GetRenderer());
+    ASSERT_NE(pkRenderer, nullptr);
+    pkApp->OnIdle();
+    g_dNow += 0.02;
+    pkApp->OnIdle();
+    const int iRebuilds = m_kInterface.iCursorRebuilds;
+    const int iReleases = m_kCharacters.iModelReleases;
+    g_dNow += 0.02;
+    pkApp->OnIdle();
+    EXPECT_EQ(m_kInterface.iCursorRebuilds, iRebuilds) << "no reset, nothing made again";
+    EXPECT_EQ(m_kCharacters.iModelReleases, iReleases);
+
+    const uint32_t uiResets = pkRenderer->GetResetCount();
+    GetGameOptions().ucFullScreen = 0;
+    GetGameOptions().iScreenWidth = 800;
+    GetGameOptions().iScreenHeight = 600;
+    GetAppGlobals().bDisplayModeRequest = true;
+    g_dNow += 0.02;
+    pkApp->OnIdle();
+    ASSERT_GT(pkRenderer->GetResetCount(), uiResets) << "the new size resets the device";
+    EXPECT_EQ(m_kInterface.iCursorRebuilds, iRebuilds + 1);
+    EXPECT_EQ(m_kCharacters.iModelReleases, iReleases + 1);
+    g_dNow += 0.02;
+    pkApp->OnIdle();
+    EXPECT_EQ(m_kInterface.iCursorRebuilds, iRebuilds + 1) << "once per reset";
+    EXPECT_EQ(m_kCharacters.iModelReleases, iReleases + 1);
 }
 
 TEST_F(PgApplicationTest, AQuitRequestEndsTheLoopAfterTheFrame)

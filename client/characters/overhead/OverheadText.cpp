@@ -9,6 +9,7 @@
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/property/NiZBufferProperty.h"
 #include "engine/core/renderer/NiRenderTargetGroup.h"
 #include "engine/core/renderer/NiRenderer.h"
 #include "engine/core/scene/culling/CullAndDrawScene.h"
@@ -100,6 +101,9 @@ bool OverheadText::Init()
     spSort->AttachChild(m_kGuildLines.spLayer.get());
     pkRoot->AttachChild(spSort.get());
 
+    // The camera root's depth property: no depth test (drawn over the world), depth written.
+    if (auto* pkZ = static_cast<NiZBufferProperty*>(pkRoot->GetProperty(NiProperty::ZBUFFER)))
+        pkZ->SetFlags(static_cast<uint16_t>((pkZ->GetFlags() & 0xFFFE) | 2));
     NiAlphaProperty* pkAlpha = new NiAlphaProperty();
     pkAlpha->SetFlags(kRootAlphaFlags);
     pkAlpha->SetTestRef(kRootAlphaTestRef);

@@ -5,6 +5,7 @@
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/CharRequests.h"
+#include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/ground/GroundSkillEffects.h"
 #include "client/characters/guild/GuildTournamentStorage.h"
@@ -564,6 +565,15 @@ TEST(CharPortraitTest, AMonstersPortraitIsItsPictureFileAndANameOutOfTheFolderIs
     EXPECT_NE(kRead.find("MobPortrait"), std::string::npos) << kRead;
     EXPECT_EQ(GetMobPortrait(78), pkPortrait) << "kept after the first read";
     EXPECT_EQ(GetMobPortrait(79), spBlank.get());
+    // A player turned into monster 78 shows that monster's portrait, not a player's.
+    {
+        Char kTurned;
+        kTurned.GetModel().SetClassId(1);
+        kTurned.SetMobRows(78);
+        ASSERT_TRUE(kTurned.IsMetamorphosed());
+        EXPECT_EQ(GetCharPortrait(kTurned), pkPortrait);
+        EXPECT_EQ(GetPlayerPortraitCount(), 0u);
+    }
     ReleaseCharModelCache();
     EXPECT_EQ(GetMobPortraitCount(), 0u);
     MobViewInfoTable::Release();

@@ -22,6 +22,9 @@
 #include "client/world/minihouse/MiniHouseWorld.h"
 #include "client/world/minihouse/ResNIFElement.h"
 #include "client/world/minihouse/SampleMiniHouse.h"
+#include "engine/core/property/NiAlphaProperty.h"
+#include "engine/core/property/NiMaterialProperty.h"
+#include "engine/core/property/NiZBufferProperty.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/screen/NiScreenElements.h"
@@ -524,6 +527,44 @@ TEST_F(OverheadTextTest, GuildLinesFollowTheOtherCharactersNameOptionAndTagAcade
     const char* pcTag = GetTextByHash(0x86A3E3E4u);
     ASSERT_NE(pcTag, nullptr);
     EXPECT_EQ(pkLine->m_kText, std::string("[") + pcTag + "][Oak]");
+}
+
+// The overhead scene is drawn over the world without testing its depth but writing it, blended,
+// with an alpha test at 10.
+TEST_F(OverheadTextTest, TheOverheadRootBlendsAndWritesDepthWithoutTestingIt)
+{
+    NiNode* pkRoot = Text().GetRoot();
+    ASSERT_NE(pkRoot, nullptr);
+    auto* pkZ = static_cast<NiZBufferProperty*>(pkRoot->GetProperty(NiProperty::ZBUFFER));
+    ASSERT_NE(pkZ, nullptr);
+    EXPECT_FALSE(pkZ->GetZBufferTest());
+    EXPECT_TRUE(pkZ->GetZBufferWrite());
+    auto* pkAlpha = static_cast<NiAlphaProperty*>(pkRoot->GetProperty(NiProperty::ALPHA));
+    ASSERT_NE(pkAlpha, nullptr);
+    EXPECT_EQ(pkAlpha->GetFlags(), 0x1AED);
+    EXPECT_EQ(pkAlpha->GetTestRef(), 10);
+    auto* pkMaterial = static_cast<NiMaterialProperty*>(pkRoot->GetProperty(NiProperty::MATERIAL));
+    ASSERT_NE(pkMaterial, nullptr);
+    const NiColorRGB& kEmit = pkMaterial->GetEmittance();
+    EXPECT_EQ(kEmit.r, 1.0f);
+    EXPECT_EQ(kEmit.g, 1.0f);
+    EXPECT_EQ(kEmit.b, 1.0f);
+}
+
+// A plate whose owner walks beyond 1000 units from the camera is not kept: the pass that finds it
+// there clears its keep flag and the element is gone after it.
+TEST_F(OverheadTextTest, APlateBeyondAThousandUnitsIsRemoved)
+{
+    Char* pkChar = SpawnPlayer(100, "Alder", 40, 0);
+    ASSERT_NE(pkChar, nullptr);
+    Update(0.1f);
+    ASSERT_NE(Text().FindNamePlate(100), nullptr);
+    // The camera stands at (0, -500, 0): 1500 along y puts the owner about 2000 away.
+    pkChar->PlaceAt(NiPoint3(40.0f, 1500.0f, 0.0f), NiPoint3(0.0f, 1.0f, 0.0f));
+    pkChar->Update(0.15f);
+    Update(0.2f);
+    Update(0.3f);
+    EXPECT_EQ(Text().FindNamePlate(100), nullptr);
 }
 
 TEST_F(OverheadTextTest, ClearAllRemovesEveryElementAndFreesEveryCell)

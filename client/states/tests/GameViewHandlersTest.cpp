@@ -8,6 +8,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/CharEffectOwner.h"
+#include "client/characters/PartyInfo.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
@@ -27,6 +28,7 @@
 #include "client/data/catalogue/SampleDataSet.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/format/TableRowBuilder.h"
+#include "client/data/text/ErrorCodeText.h"
 #include "client/data/text/TextData.h"
 #include "client/data/text/TextData2.h"
 #include "client/data/text/TextTableFile.h"
@@ -1100,6 +1102,93 @@ TEST_F(ViewHandlersTest, TheOwnMountRunsAndATiredMountWalksEachWithItsText)
     Send(8, 70, Body().U16(0).kBytes);
     EXPECT_EQ(g_PKMAINCHAR->GetRunMode(), 0);
     EXPECT_EQ(kLog.Logged(), "mounted\r\ntired\r\n");
+}
+
+// The refusals of the player's own activity (8/40) leave act mode 4 for 1, with the text of the
+// result where it has one; the action results 8/76 and 8/104 print the error text of every code
+// but their own success code.
+TEST_F(ViewHandlersTest, RefusedActivitiesAndActionResultsPrintTheirTexts)
+{
+    TableTestFolder kFolder;
+    ChatLogFolder kLog;
+    ASSERT_TRUE(LoadTextRows(kFolder, false, {{0x3B582498, "busy"}}));
+    ASSERT_TRUE(LoadTextRows(kFolder, true, {{0x786078BD, "refused"}}));
+    for (const uint16_t usResult : {2691, 2694, 2700})
+    {
+        SCOPED_TRACE(usResult);
+        g_PKMAINCHAR->SetActMode(4);
+        Send(8, 40, Body().U16(usResult).kBytes);
+        EXPECT_EQ(g_PKMAINCHAR->GetActMode(), 1);
+    }
+    Send(8, 76, Body().U16(1792).kBytes);
+    Send(8, 76, Body().U16(1234).kBytes);
+    Send(8, 104, Body().U16(7208).kBytes);
+    Send(8, 104, Body().U16(4321).kBytes);
+    const std::string kFirst = GetErrorCodeText(1234);
+    const std::string kSecond = GetErrorCodeText(4321);
+    EXPECT_EQ(kLog.Logged(), "busy\r\nrefused\r\n" + kFirst + "\r\n" + kSecond + "\r\n");
+}
+
+// The party's answers print their texts: a member's name goes into the text of the first table,
+// the player's own name takes the own texts, the refusals the texts of the second table, and the
+// loot mode its name (an unknown mode an empty one).
+TEST_F(ViewHandlersTest, PartyAnswersPrintTheirTextsWithTheNamesFilledIn)
+{
+    TableTestFolder kFolder;
+    ChatLogFolder kLog;
+    ASSERT_TRUE(LoadTextRows(kFolder, false,
+                             {{0x9FA36BE3, "%s joined"}, {0xE35A3D30, "you left"}, {0x859AC5E9, "%s left"},
+                              {0xDFF6E9E5, "you were removed"}, {0x404224AE, "party over"}, {0xDC092711, "you lead"},
+                              {0x254E645F, "%s leads"}, {0xD5E5E812, "loot: %s"}, {0xE54F4142, "each"},
+                              {0x78A8A1CF, "in turns"}}));
+    ASSERT_TRUE(LoadTextRows(kFolder, true,
+                             {{0x6CD9A8DB, "not leader"}, {0x3F654FCA, "not found"}, {0x1E8367A3, "cannot remove"},
+                              {0xF914141C, "cannot lead"}, {0xA3D3DCCE, "no such member"}}));
+    CharBaseRecord kBase{};
+    std::memcpy(kBase.data() + 4, "Tester", 6);
+    PlayerCharData::Get().SetCharBase(kBase);
+    PartyInfo::Get().Reset();
+    const auto Name = [](const char* pcName) {
+        const PartyName kName = MakePartyName(pcName);
+        return std::vector<uint8_t>(kName.begin(), kName.end());
+    };
+    const auto NameCode = [&](const char* pcName, uint16_t usCode) {
+        std::vector<uint8_t> kBody = Name(pcName);
+        kBody.push_back(uint8_t(usCode));
+        kBody.push_back(uint8_t(usCode >> 8));
+        return kBody;
+    };
+    std::vector<uint8_t> kList{3};
+    for (const char* pcName : {"Ana", "Tester", "Bo"})
+    {
+        const std::vector<uint8_t> kName = Name(pcName);
+        kList.insert(kList.end(), kName.begin(), kName.end());
+        kList.push_back(1);
+    }
+    Send(14, 9, kList);
+    ASSERT_EQ(PartyInfo::Get().GetMemberCount(), 2);
+
+    Send(14, 7, NameCode("Dee", 1217));
+    for (const uint16_t usCode : {1346, 1347, 1350, 1349})
+        Send(14, 21, NameCode("Bo", usCode));
+    Send(14, 21, NameCode("Bo", 1345));
+    for (const uint16_t usCode : {1346, 1353, 1347, 1351})
+        Send(14, 41, NameCode("Dee", usCode));
+    Send(14, 41, NameCode("Dee", 1352));
+    Send(14, 41, NameCode("Tester", 1352));
+    for (const uint8_t ucMode : {0, 1, 2})
+        Send(14, 76, {ucMode});
+    Send(14, 11, Name("Dee"));
+    Send(14, 21, NameCode("Tester", 1345));
+    Send(14, 11, Name("Tester"));
+    Send(14, 30, {});
+    EXPECT_EQ(kLog.Logged(), "Dee joined\r\nnot leader\r\nnot found\r\ncannot remove\r\nBo left\r\n"
+                             "cannot lead\r\ncannot lead\r\nno such member\r\nDee leads\r\nyou lead\r\n"
+                             "loot: each\r\nloot: in turns\r\nloot: \r\nDee left\r\nyou were removed\r\n"
+                             "you left\r\nparty over\r\n");
+    EXPECT_EQ(PartyInfo::Get().GetMemberCount(), 0);
+    PartyInfo::Get().Reset();
+    PlayerCharData::Get().Reset();
 }
 
 TEST_F(ViewHandlersTest, TheAdminFlagNeedsTheExactNoticeText)

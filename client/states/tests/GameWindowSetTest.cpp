@@ -98,6 +98,8 @@
 #include "client/ui/window/PgWinSizableFrame.h"
 #include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/items/repair/ItemDurabilityWatcher.h"
+#include "client/windows/items/repair/ItemRepairWin.h"
+#include "client/states/game/items/ItemUseController.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleWeddingScenes.h"
@@ -1062,6 +1064,52 @@ TEST_F(GameWindowSetTest, AGroundClickWhileChoosingARepairTargetEndsTheRepair)
     Click();
     EXPECT_EQ(GameMouseState::Get().iRepairMode, GameMouseState::kRepairOff);
     GetGameSeams().kPickUnderCursor = nullptr;
+}
+
+// A repair kit's item-target step through the program's window set: the inventory opens as the
+// modal window in target mode 6 with the kit's cell dimmed, the repair window takes the kit's slot
+// and the selection is pending; a second step while one is pending, or while the inventory is in a
+// target mode, changes nothing.
+TEST_F(GameWindowSetTest, AKitsTargetStepOpensTheInventoryModalInTargetModeOnce)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    ASSERT_TRUE(MakeWindowsOnSessions(kZone, kWorld));
+    auto* pkInventory = dynamic_cast<InventoryWin*>(W().m_pkInventoryWin);
+    ItemRepairWin* pkRepair = m_upGame->Items().GetItemRepairWin();
+    ASSERT_NE(pkInventory, nullptr);
+    ASSERT_NE(pkRepair, nullptr);
+    ItemTargetSelectionPending() = false;
+    InventoryTargetMode() = 0;
+    ItemTableScope kTables;
+    ASSERT_TRUE(kTables.Ready());
+    ItemObjectPtr spKit = CreateItemById(1000);
+    ASSERT_TRUE(spKit);
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, spKit.get(), 3));
+
+    StartItemTargetSelection(m_upGame.get(), spKit.get(), 3);
+    EXPECT_EQ(InventoryTargetMode(), 6);
+    EXPECT_TRUE(ItemTargetSelectionPending());
+    EXPECT_EQ(pkRepair->GetKitSlot(), 3);
+    EXPECT_EQ(UiWindowManager::Get().GetCurrentModal(), pkInventory);
+    ASSERT_NE(pkInventory->GetBagCell(3), nullptr);
+    EXPECT_TRUE(pkInventory->GetBagCell(3)->IsDimmed());
+
+    // Pending: a second kit is refused; the first keeps its slot.
+    StartItemTargetSelection(m_upGame.get(), spKit.get(), 4);
+    EXPECT_EQ(pkRepair->GetKitSlot(), 3);
+    // Not pending but the inventory still in its target mode: refused as well.
+    ItemTargetSelectionPending() = false;
+    StartItemTargetSelection(m_upGame.get(), spKit.get(), 4);
+    EXPECT_EQ(pkRepair->GetKitSlot(), 3);
+    EXPECT_FALSE(ItemTargetSelectionPending());
+
+    // The repair's end gives the inventory its mode back and undims the cell.
+    pkRepair->Cancel();
+    EXPECT_EQ(InventoryTargetMode(), 0);
+    EXPECT_FALSE(pkInventory->GetBagCell(3)->IsDimmed());
+    Inventory::Reset();
+    m_upGame->ReleaseSessions();
 }
 
 TEST_F(GameWindowSetTest, TheBuiltFriendAndPromiseWindowsHaveTheStateAsOwner)

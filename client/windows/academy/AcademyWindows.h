@@ -279,6 +279,8 @@ public:
     void ClearAmounts();
     EditBoxWin* GetAmountBox(int iRow, int iCoin) const;
     PgWinText* GetInfoLine() const { return m_pkInfo1; }
+    // The storage money's text of a coin (0 gem .. 3 copper); null outside.
+    PgWinText* GetStorageText(int iCoin) const { return iCoin >= 0 && iCoin < 4 ? m_apkStorage[size_t(iCoin)] : nullptr; }
     PgWin* GetPayBox() const { return m_pkPayBox; }
 
 private:

@@ -91,7 +91,9 @@ protected:
                             {ItemDurabilityWatcher::kLowValueKey, "Durability %d: %s is wearing out."},
                             {ItemDurabilityWatcher::kLowPercentKey, "%s has %d%% of its durability left."},
                             {0xB2F6D62Fu, "Not now."},
-                            {0xF0406790u, "Kit unusable."}},
+                            {0xF0406790u, "Kit unusable."},
+                            {0x6DD186D7u, "Not repairable."},
+                            {0xC11AD1D7u, "Kit used up."}},
                            true);
         m_pkWin = CreateItemRepairWin(nullptr, &m_kGame);
         ASSERT_NE(m_pkWin, nullptr);
@@ -308,7 +310,11 @@ TEST_F(ItemRepairWinTest, TheRepairResultFinishesOrCancelsWithItsText)
         {6784, {Text2(ItemRepairWin::kFinishedKey)}, 950},
         {6785, {Text2(ItemRepairWin::kCancelledKey), Text2(0xB2F6D62F)}, 400},
         {6786, {Text2(ItemRepairWin::kCancelledKey), Text2(0xF0406790)}, 400},
+        {6787, {Text2(ItemRepairWin::kCancelledKey), Text2(0xB2F6D62F)}, 400},
+        {6788, {Text2(ItemRepairWin::kCancelledKey), Text2(0xB2F6D62F)}, 400},
+        {6790, {Text2(ItemRepairWin::kCancelledKey), Text2(0x6DD186D7)}, 400},
         {6791, {Text2(ItemRepairWin::kCancelledKey), Text2(0x1D603E91)}, 400},
+        {6792, {Text2(ItemRepairWin::kCancelledKey), Text2(0xC11AD1D7)}, 400},
         {6793, {Text2(ItemRepairWin::kCancelledKey), GetTextByHash(0xD4D93C40)}, 400},
         {6789, {Text2(ItemRepairWin::kCancelledKey)}, 400},
     };
@@ -370,4 +376,33 @@ TEST_F(ItemRepairWinTest, TheWatcherWarnsByValueAndRepeatsThePercentage)
     EXPECT_EQ(kWarnedAt[0], 10.0f);
     for (size_t i = 1; i < kWarnedAt.size(); ++i)
         EXPECT_FLOAT_EQ(kWarnedAt[i] - kWarnedAt[i - 1], 5.5f);
+}
+
+// A broken item (value 0, 0 %) is told at once and then repeated every 5 seconds until five
+// warnings of the shared count were given; then the repeat is disarmed and it stays quiet.
+TEST_F(ItemRepairWinTest, ABrokenItemsWarningStopsAfterFiveWarnings)
+{
+    Stock(300);
+    ItemDurabilityWatcher* pkWatcher = InstallDurabilityWatcher(&m_kGame);
+    auto* pkBow = static_cast<ChargedValueItem*>(m_spBow.get());
+    pkWatcher->Update(1.0f);
+    ASSERT_EQ(m_kGame.m_kPrinted, std::vector<std::string>{"LongBow has 30% of its durability left."});
+    m_kGame.m_kPrinted.clear();
+    pkBow->SetValue(0);
+    const std::string kBroken = "Durability 0: LongBow is broken.";
+    pkWatcher->Update(2.0f);
+    // The value's warning and the 0 % mark's warning.
+    EXPECT_EQ(m_kGame.m_kPrinted, (std::vector<std::string>{kBroken, kBroken}));
+    m_kGame.m_kPrinted.clear();
+    std::vector<float> kRepeatedAt;
+    for (float t = 2.5f; t <= 60.0f; t += 0.5f)
+    {
+        const size_t uiBefore = m_kGame.m_kPrinted.size();
+        pkWatcher->Update(t);
+        if (m_kGame.m_kPrinted.size() > uiBefore)
+            kRepeatedAt.push_back(t);
+    }
+    EXPECT_EQ(kRepeatedAt, (std::vector<float>{7.5f, 13.0f, 18.5f}));
+    EXPECT_FALSE(pkWatcher->IsRepeatArmed());
+    EXPECT_EQ(pkWatcher->GetRepeatCount(), 0u);
 }

@@ -5,6 +5,7 @@
 // within its 1024 bytes, and its opening; and, drawn over the sample skin, the rows' kind balls.
 #include "client/characters/GameQuestBook.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/portraits/CharPortraits.h"
 #include "client/characters/quests/QuestTextBuilder.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -820,6 +821,54 @@ TEST_F(QuestWindowsTest, TheFinishNoticeAnnouncesAReadyQuestOnceAndOpensTheJourn
     EXPECT_EQ(m_kOwner.m_kOpenedAt.size(), 1u);
 }
 
+// The face of the finish notice follows the monster's NPC view row: kinds 0 to 3 (and others) a
+// rendered portrait, kind 5 the picture its portrait id names; a monster without an NPC view shows
+// its own picture; an NPC view id without its row leaves the face as it was.
+TEST_F(QuestWindowsTest, TheFinishNoticeShowsTheFaceTheNpcsViewRowAsksFor)
+{
+    const auto MobView = [](uint16_t usMob, uint16_t usNpcView) {
+        return TableRowBuilder().PutU16(usMob).PutZeros(172).PutU16(usNpcView).PutZeros(8);
+    };
+    DataTableWriter kMobViews(MobViewInfoTable::kLayoutId);
+    for (const auto& [usMob, usView] : std::vector<std::pair<uint16_t, uint16_t>>{{201, 11}, {202, 12}, {203, 13}, {204, 0}})
+        ASSERT_TRUE(kMobViews.AddRow(MobView(usMob, usView)));
+    const std::string kMobPath = (std::filesystem::path(m_kDir) / MobViewInfoTable::kFileName).string();
+    ASSERT_TRUE(kMobViews.WriteFile(kMobPath.c_str()));
+    ASSERT_TRUE(MobViewInfoTable::Load(kMobPath.c_str()));
+    DataTableWriter kNpcViews(NPCViewInfoTable::kLayoutId);
+    // View 11: kind 0 (class 1), gender 1, face 2, hair 3, colour 4; view 12: kind 5, portrait 78.
+    ASSERT_TRUE(kNpcViews.AddRow(TableRowBuilder().PutU16(11).PutU32(0).PutU8(1).PutU8(0).PutU8(2).PutU8(3).PutU8(4).PutZeros(13)));
+    ASSERT_TRUE(kNpcViews.AddRow(TableRowBuilder().PutU16(12).PutU32(5).PutU16(78).PutU8(0).PutU8(0).PutU8(0).PutZeros(13)));
+    const std::string kNpcPath = (std::filesystem::path(m_kDir) / NPCViewInfoTable::kFileName).string();
+    ASSERT_TRUE(kNpcViews.WriteFile(kNpcPath.c_str()));
+    ASSERT_TRUE(NPCViewInfoTable::Load(kNpcPath.c_str()));
+    struct Tables
+    {
+        ~Tables()
+        {
+            MobViewInfoTable::Release();
+            NPCViewInfoTable::Release();
+            ReleaseCharModelCache();
+        }
+    } kTables;
+
+    QuestFinishWin* pkWin = CreateQuestFinishWin(nullptr, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->ShowNpcFace(202);
+    EXPECT_EQ(pkWin->GetFaceMode(), 0);
+    EXPECT_EQ(pkWin->GetFaceTexture(), GetMobPortrait(78));
+    pkWin->ShowNpcFace(201);
+    EXPECT_EQ(pkWin->GetFaceMode(), 1);
+    EXPECT_EQ(pkWin->GetFaceTexture(), GetPlayerPortrait(1, 1, 2, 3, 4));
+    NiTexture* pkShown = pkWin->GetFaceTexture();
+    pkWin->ShowNpcFace(203);
+    EXPECT_EQ(pkWin->GetFaceMode(), 1) << "no NPC view row: the face stays";
+    EXPECT_EQ(pkWin->GetFaceTexture(), pkShown);
+    pkWin->ShowNpcFace(204);
+    EXPECT_EQ(pkWin->GetFaceMode(), 0);
+    EXPECT_EQ(pkWin->GetFaceTexture(), GetMobPortrait(204));
+}
+
 TEST_F(QuestWindowsTest, ElevenReadyQuestsShowTheNoticeWithoutIndicators)
 {
     QuestFinishWin* pkWin = CreateQuestFinishWin(nullptr, &m_kOwner);
@@ -837,6 +886,35 @@ TEST_F(QuestWindowsTest, ElevenReadyQuestsShowTheNoticeWithoutIndicators)
     pkWin->Update(100.1f);
     for (uint32_t i = 0; i < QuestFinishWin::kIndicatorCount; ++i)
         EXPECT_TRUE(pkWin->GetIndicator(i)->IsVisible()) << i;
+}
+
+// Levels 7, 17, 20, 33 and 51 carry a hint of their own: the notice opens with it even when no
+// quest opens at that level; other levels without quests open nothing.
+TEST_F(QuestWindowsTest, TheLevelHintsOpenTheNewQuestNoticeWithoutAQuest)
+{
+    hudtest::LoadTexts(m_kDir, {{QuestNewsWin::kLevelKey, "Level %s."}, {0xF5F73E43u, " Seven: %d."},
+                                {0x26563E43u, " Seventeen: %d."}, {0x27563E43u, " Twenty: %d."},
+                                {0x28563E43u, " Thirty-three: %d."}, {0x29563E43u, " Fifty-one: %d."}});
+    QuestNewsWin* pkWin = CreateQuestNewsWin(nullptr);
+    ASSERT_NE(pkWin, nullptr);
+    const struct
+    {
+        uint32_t uiLevel;
+        const char* pcText;
+    } akCases[] = {{7, "Level 7. Seven: 7."},          {17, "Level 17. Seventeen: 17."},
+                   {20, "Level 20. Twenty: 20."},      {33, "Level 33. Thirty-three: 33."},
+                   {51, "Level 51. Fifty-one: 51."}};
+    for (const auto& k : akCases)
+    {
+        SCOPED_TRACE(k.uiLevel);
+        Ui().CloseWindow(pkWin);
+        EXPECT_TRUE(pkWin->OnLevelUp(k.uiLevel));
+        EXPECT_TRUE(Ui().IsOpen(pkWin));
+        EXPECT_STREQ(pkWin->GetText(), k.pcText);
+    }
+    Ui().CloseWindow(pkWin);
+    EXPECT_FALSE(pkWin->OnLevelUp(21));
+    EXPECT_FALSE(Ui().IsOpen(pkWin));
 }
 
 TEST_F(QuestWindowsTest, TheNewQuestNoticeKeepsItsTextWithinItsBufferAndOpens)

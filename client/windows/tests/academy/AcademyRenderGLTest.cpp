@@ -663,6 +663,13 @@ TEST_F(AcademyRenderTest, MoneyTableFillsKnownBandsAndSendsNinetyThreeBytes)
     pkWin->FillFromTable(k);
     AcademyStorageSlots::Get().SetMoney(uint32_t(4200000000u), 1);
     pkWin->Update(0.0f);
+    // The storage money (2^32 + 4200000000 = 8494967296 copper) in its four coins.
+    const char* const apcCoins[4] = {"84", "94", "967", "296"};
+    for (int c = 0; c < 4; ++c)
+    {
+        ASSERT_NE(pkWin->GetStorageText(c), nullptr) << c;
+        EXPECT_STREQ(pkWin->GetStorageText(c)->GetText(), apcCoins[c]) << c;
+    }
     EXPECT_STREQ(pkWin->GetAmountBox(1, 0)->GetText(), "3");
     EXPECT_STREQ(pkWin->GetAmountBox(1, 1)->GetText(), "5");
     EXPECT_STREQ(pkWin->GetAmountBox(1, 2)->GetText(), "4");
@@ -701,6 +708,53 @@ TEST_F(AcademyRenderTest, MoneyTableFillsKnownBandsAndSendsNinetyThreeBytes)
         iThird |= int64_t(kCarried[20 + i]) << (8 * i);
     EXPECT_EQ(kCarried[19], 21);
     EXPECT_EQ(iThird, 120000000);
+}
+
+// The money window's commands: saving and paying are the master's (others get their texts), the
+// pay box's first button sends 38/65 to the world, and the storage button asks the current session
+// for the storage only inside a guild and while the storage is not shown.
+TEST_F(AcademyRenderTest, MoneyPayAsksTheMasterAndTheStorageButtonNeedsAGuild)
+{
+    ASSERT_TRUE(windowtest::WriteQuestionBoxScene());
+    hudtest::LoadTexts(m_kDir, {{409888371u, "not master"}, {3312325678u, "pay refused"}, {2425656516u, "pay now?"},
+                                {1922102688u, "no guild"}});
+    GuildAcademyMoneyCompensation* pkWin = CreateGuildAcademyMoneyCompensation(nullptr);
+    Show(pkWin);
+    pkWin->OnEvent5(11, 0);
+    EXPECT_EQ(m_kPrinted.back(), "not master");
+    pkWin->OnEvent5(12, 0);
+    EXPECT_EQ(m_kPrinted.back(), "pay refused");
+    EXPECT_EQ(pkWin->GetPayBox(), nullptr);
+    m_kData.GetInfo().kMaster = CharNameKey::FromText("Myself");
+    pkWin->OnEvent5(12, 0);
+    ASSERT_NE(pkWin->GetPayBox(), nullptr);
+    uint32_t uiNo = 1;
+    pkWin->OnEvent(MessageWin::kAnswerEvent, reinterpret_cast<uintptr_t>(&uiNo), pkWin->GetPayBox());
+    EXPECT_EQ(Sent(38, 65), 0);
+    pkWin->OnEvent5(12, 0);
+    uint32_t uiYes = 0;
+    pkWin->OnEvent(MessageWin::kAnswerEvent, reinterpret_cast<uintptr_t>(&uiYes), pkWin->GetPayBox());
+    ASSERT_EQ(Sent(38, 65), 1);
+    EXPECT_TRUE(m_kSent.back().bWorld);
+    EXPECT_TRUE(m_kSent.back().kBody.empty());
+
+    pkWin->OnEvent5(13, 0);
+    EXPECT_EQ(m_kPrinted.back(), "no guild");
+    GetAcademyWindowHooks().kInGuild = [] { return true; };
+    bool bStorageShown = true;
+    GetAcademyWindowHooks().kStorageShown = [&bStorageShown] { return bStorageShown; };
+    pkWin->OnEvent5(13, 0);
+    EXPECT_EQ(Sent(38, 109), 0) << "the storage is shown already";
+    bStorageShown = false;
+    pkWin->OnEvent5(13, 0);
+    ASSERT_EQ(Sent(38, 109), 1);
+    EXPECT_FALSE(m_kSent.back().bWorld);
+
+    // A paid compensation empties every box.
+    pkWin->ClearAmounts();
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_STREQ(pkWin->GetAmountBox(r, c)->GetText(), "") << r << "/" << c;
 }
 
 // The master types the amounts: a click on an editable box gives it the keyboard focus (nothing
