@@ -321,7 +321,9 @@ TEST_F(DiceGameMgrTest, StakeLimitedByTheBetsLimitAndTheMoneyInHand)
         m.PlaceBet(1);
         ASSERT_EQ(s.SentCount(26), k.uiSent != 0 ? 1u : 0u) << k.llMoney;
         if (k.uiSent != 0)
+        {
             EXPECT_EQ(Word(s.kSent[0].kBody, 4), k.uiSent) << k.llMoney;
+        }
     }
 }
 
