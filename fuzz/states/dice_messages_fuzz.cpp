@@ -72,7 +72,8 @@ public:
     bool AskLeave(PgEventSink*, const char*) override { return true; }
     bool ShowNotice(PgEventSink*, const char*) override { return true; }
     void PlayUiSound(int32_t) override {}
-    void StopInterfaceSounds() override {}
+    void ReleaseInterfaceSounds() override {}
+    void ReleaseFirstBankSounds() override {}
     void SetMapMusic(bool) override {}
     DiceTableView* GetTable() override { return &kTable; }
     void OpenWindow(Window) override {}

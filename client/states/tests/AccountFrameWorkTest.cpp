@@ -8,6 +8,11 @@
 #include "client/app/sound/MusicBank.h"
 #include "client/app/sound/SampleSounds.h"
 #include "client/app/sound/SoundManager.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/data/text/TextData.h"
+#include "client/data/text/TextLookup.h"
 #include "client/protocol/LoginProtocol.h"
 #include "client/states/AccountWin.h"
 #include "client/states/DeveloperLoginWin.h"
@@ -540,6 +545,57 @@ TEST_F(AccountFrameWorkTest, WorldChoiceAnswers)
             EXPECT_EQ(OpenBoxes().size(), uiBoxesBefore + 1);
             EXPECT_TRUE(m_kState.IsQuitPending());
         }
+    }
+}
+
+// Each failure box says its own text: the six world refusals of 3/12, and the world-manager
+// state's messages 9, 11 (its code in octal), 13, 15 and 17.
+TEST_F(AccountFrameWorkTest, EachFailureBoxShowsItsOwnText)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kTable(TextTableFile::kLayoutId);
+    const std::pair<uint32_t, const char*> akTexts[] = {
+        {AccountFrameWork::kTextWorldRefusals[0], "Refusal 0"}, {AccountFrameWork::kTextWorldRefusals[1], "Refusal 1"},
+        {AccountFrameWork::kTextWorldRefusals[2], "Refusal 2"}, {AccountFrameWork::kTextWorldRefusals[3], "Refusal 3"},
+        {AccountFrameWork::kTextWorldRefusals[4], "Refusal 4"}, {AccountFrameWork::kTextWorldRefusals[5], "Refusal 5"},
+        {AccountFrameWork::kTextWorldConnectFailed, "No world"},  {AccountFrameWork::kTextWorldError, "Refused"},
+        {AccountFrameWork::kTextWorldError2, "Full"},             {AccountFrameWork::kTextWorldError3, "Closed"}};
+    for (const auto& [uiKey, pcText] : akTexts)
+        kTable.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
+    ASSERT_TRUE(kTable.WriteFile(kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    struct TextRelease
+    {
+        ~TextRelease() { TextData::Release(); }
+    } kTextRelease;
+    const auto FrontText = [] {
+        const auto kBoxes = OpenBoxes();
+        return kBoxes.empty() ? std::string("(none)") : std::string(kBoxes.front()->GetLine(0)->GetText());
+    };
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+
+    for (uint8_t ucResult = 0; ucResult < 6; ++ucResult)
+    {
+        Packet(3, 12, WorldSelectPayload(ucResult));
+        EXPECT_EQ(FrontText(), "Refusal " + std::to_string(ucResult));
+    }
+    const struct
+    {
+        uintptr_t uiMessage;
+        uintptr_t uiCode;
+        const char* pcShown;
+    } akMessages[] = {
+        {AccountFrameWork::MSG_WORLD_CONNECT_FAILED, 0, "No world"},
+        // 0x641 = 1601 = octal 3101; only the low 16 bits are the code.
+        {AccountFrameWork::MSG_WORLD_LOGIN_REFUSED, 0x10641, "Refused error_code: 3101"},
+        {AccountFrameWork::MSG_WORLD_ERROR, 0, "Refused"},
+        {AccountFrameWork::MSG_WORLD_ERROR_2, 0, "Full"},
+        {AccountFrameWork::MSG_WORLD_ERROR_3, 0, "Closed"},
+    };
+    for (const auto& k : akMessages)
+    {
+        m_kState.OnFrameWorkMessage(k.uiMessage, k.uiCode, 0);
+        EXPECT_EQ(FrontText(), k.pcShown) << k.uiMessage;
     }
 }
 

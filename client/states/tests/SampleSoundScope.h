@@ -2,6 +2,7 @@
 // The sound system on a loopback driver with the sample sounds written into the program folder,
 // for a test's span: started on construction, shut down with the audio loaders and the device
 // output put back on destruction.
+#include "client/app/helpers/ResourcePaths.h"
 #include "client/app/sound/SampleSounds.h"
 #include "client/app/sound/SoundManager.h"
 #include "engine/audio/NiAudioLibrary.h"

@@ -225,7 +225,7 @@ bool DiceGameMgr::OnPacket(int iDepartment, int iCommand, const ByteReader& rkPa
         if (usCode == (iCommand == 33 ? kBettingClosed : kRolling))
         {
             if (iCommand == 33 && m_iRoundState == 1 && m_pkServices != nullptr)
-                m_pkServices->StopInterfaceSounds();
+                m_pkServices->ReleaseInterfaceSounds();
             m_iRoundState = 2;
         }
         else if (m_pkServices != nullptr)
@@ -634,7 +634,7 @@ void DiceGameMgr::OnCountdown(ByteReader kReader)
     if (Table() != nullptr)
         Table()->PlaceCountdown(0.0f, true);
     if (m_pkServices != nullptr)
-        m_pkServices->StopInterfaceSounds();
+        m_pkServices->ReleaseInterfaceSounds();
 }
 
 void DiceGameMgr::OnHallOfFame(ByteReader kReader, const ByteReader& rkBody)
@@ -739,7 +739,8 @@ void DiceGameMgr::OnLeaveAnswer()
                                             DiceGameServices::kHallOfFame, DiceGameServices::kRateSheet,
                                             DiceGameServices::kDealer})
             m_pkServices->CloseWindow(e);
-        m_pkServices->StopInterfaceSounds();
+        m_pkServices->ReleaseInterfaceSounds();
+        m_pkServices->ReleaseFirstBankSounds();
         m_pkServices->SetMapMusic(true);
     }
     m_ucDealerOpen = 0;
@@ -810,9 +811,13 @@ uint32_t DiceGameMgr::RoomOnBet(uint32_t uiCode) const
     const uint64_t ulFree = llMoney <= 0 || static_cast<uint64_t>(llMoney) <= ulStaked
                                 ? 0
                                 : static_cast<uint64_t>(llMoney) - ulStaked;
+    // The largest coin asks for the whole room on the bet at once; the stake then stays within the
+    // money in hand (PlaceBet), the server judging the rest.
+    if (m_uiCoin >= kMaxCoin)
+        return ulRoom > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(ulRoom);
     uint64_t ulStep = CoinStep();
-    if (m_uiCoin >= kMaxCoin || (m_pkServices != nullptr && m_pkServices->IsControlHeld()))
-        ulStep = m_uiCoin >= kMaxCoin ? ulRoom : ulMax;
+    if (m_pkServices != nullptr && m_pkServices->IsControlHeld())
+        ulStep = ulMax;
     if (ulCur + ulStep > ulMax)
         ulStep = ulRoom;
     const uint64_t ulAmount = std::min(ulStep, ulFree);
@@ -823,7 +828,11 @@ void DiceGameMgr::PlaceBet(uint32_t uiCode)
 {
     if (m_iRoundState != 0 && m_iRoundState != 1)
         return;
-    const uint32_t uiAmount = RoomOnBet(uiCode);
+    uint32_t uiAmount = RoomOnBet(uiCode);
+    // Never more than the money in hand.
+    const int64_t llMoney = GetOwnMoney();
+    if (llMoney < static_cast<int64_t>(uiAmount))
+        uiAmount = llMoney <= 0 ? 0u : static_cast<uint32_t>(llMoney);
     if (uiAmount != 0)
         SendBet(uiCode, uiAmount);
 }

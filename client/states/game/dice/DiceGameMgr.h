@@ -46,7 +46,11 @@ public:
     virtual bool AskLeave(PgEventSink* pkSink, const char* pcText) = 0;
     virtual bool ShowNotice(PgEventSink* pkSink, const char* pcText) = 0;
     virtual void PlayUiSound(int32_t iIndex) = 0;
-    virtual void StopInterfaceSounds() = 0;
+    // Every sound of the interface bank stopped and its sound instances released.
+    virtual void ReleaseInterfaceSounds() = 0;
+    // The sound instances of the sound manager's first bank (the music's) released: leaving the
+    // table.
+    virtual void ReleaseFirstBankSounds() = 0;
     // Leaving the table: the map's music again; joining: the music stopped.
     virtual void SetMapMusic(bool bOn) = 0;
     // The table window (null while it does not exist).
@@ -121,7 +125,8 @@ public:
 
     uint32_t StakeOf(uint16_t usHandle, uint32_t uiCode) const;
     uint32_t TotalStakeOn(uint32_t uiCode) const;
-    // The stake that a click on the bet would send now (0: nothing).
+    // The stake a click on the bet asks for (0: nothing); the largest coin asks for the whole room
+    // on the bet, which PlaceBet keeps within the money in hand.
     uint32_t RoomOnBet(uint32_t uiCode) const;
     std::string FormatMoney(uint64_t ulAmount) const;
     std::string BuildBetTooltip(uint32_t uiCode) const override;

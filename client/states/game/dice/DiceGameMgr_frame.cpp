@@ -119,7 +119,7 @@ void DiceGameMgr::CountdownStep()
     {
         if (m_pkServices != nullptr)
         {
-            m_pkServices->StopInterfaceSounds();
+            m_pkServices->ReleaseInterfaceSounds();
             m_pkServices->PlayUiSound(40);
         }
         m_ucAlarm = 1;

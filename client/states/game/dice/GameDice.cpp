@@ -4,6 +4,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/app/sound/InterfaceSoundBank.h"
+#include "client/app/sound/MusicBank.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/dice/DiceMoneyView.h"
@@ -96,10 +97,15 @@ public:
         return pkBox != nullptr;
     }
     void PlayUiSound(int32_t iIndex) override { SoundManager::GetInstance().PlayUiSound(iIndex); }
-    void StopInterfaceSounds() override
+    void ReleaseInterfaceSounds() override
     {
         if (InterfaceSoundBank* pkBank = SoundManager::GetInstance().GetInterfaceBank())
-            pkBank->StopAll();
+            pkBank->ReleaseInstances();
+    }
+    void ReleaseFirstBankSounds() override
+    {
+        if (MusicBank* pkBank = SoundManager::GetInstance().GetMusicBank())
+            pkBank->ReleaseInstances();
     }
     void SetMapMusic(bool bOn) override
     {

@@ -121,7 +121,8 @@ public:
     bool AskLeave(PgEventSink*, const char*) override { ++iAsked; return true; }
     bool ShowNotice(PgEventSink*, const char*) override { ++iNotices; return true; }
     void PlayUiSound(int32_t i) override { kSounds.push_back(i); }
-    void StopInterfaceSounds() override {}
+    void ReleaseInterfaceSounds() override {}
+    void ReleaseFirstBankSounds() override {}
     void SetMapMusic(bool) override {}
     DiceTableView* GetTable() override { return bHasTable ? &kTable : nullptr; }
     void OpenWindow(Window e) override { abVisible[e] = true; }
@@ -304,6 +305,26 @@ TEST_F(DiceGameMgrTest, StakeLimitedByTheBetsLimitAndTheMoneyInHand)
     EXPECT_EQ(m.RoomOnBet(2), 0u);
     s.llMoney = -5;
     EXPECT_EQ(m.RoomOnBet(2), 0u);
+
+    // The largest coin asks for the whole room on the bet at once, kept within the money in hand
+    // (not within the money less the stakes): the other even bet still takes 25,000.
+    m.SelectCoin(5);
+    const struct
+    {
+        int64_t llMoney;
+        uint32_t uiSent;  // 0: nothing sent
+    } akCases[] = {{30000, 25000}, {10000, 10000}, {0, 0}, {-5, 0}};
+    for (const auto& k : akCases)
+    {
+        s.llMoney = k.llMoney;
+        s.kSent.clear();
+        m.PlaceBet(1);
+        ASSERT_EQ(s.SentCount(26), k.uiSent != 0 ? 1u : 0u) << k.llMoney;
+        if (k.uiSent != 0)
+        {
+            EXPECT_EQ(Word(s.kSent[0].kBody, 4), k.uiSent) << k.llMoney;
+        }
+    }
 }
 
 TEST_F(DiceGameMgrTest, WithdrawByCoinAndTheLastStakeEndsTheRound)

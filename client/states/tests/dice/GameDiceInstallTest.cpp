@@ -1,6 +1,8 @@
 // The dice manager as the program installs it: made with the in-game state's listener managers,
 // reached by the state's question whether the player sits at the table, fed by the state's
 // dispatcher, left when the game moves to another server, released with the managers.
+#include "client/app/sound/InterfaceSoundBank.h"
+#include "client/app/sound/MusicBank.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/states/game/dice/DiceGameMgr.h"
@@ -12,6 +14,7 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
+#include "client/states/tests/SampleSoundScope.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
 #include "platform/os/ByteReader.h"
 
@@ -94,6 +97,57 @@ TEST_F(GameDiceInstallTest, TheHouseLeavesThroughTheTableAndItsMessagesReachTheM
     ByteReader kLeft(aucLeft, sizeof(aucLeft));
     m_upGame->OnPacket(35, 25, kLeft);
     EXPECT_FALSE(GetDiceGameMgr()->IsJoined());
+}
+
+TEST_F(GameDiceInstallTest, TheTablesSoundsAreReleasedWhenBettingClosesAndWhenThePlayerLeaves)
+{
+    // The sound system on a loopback driver, with the sample sounds in the program's ResSound.
+    SampleSoundScope kSoundScope;
+    ASSERT_TRUE(kSoundScope.Started());
+    SoundManager& kSound = SoundManager::GetInstance();
+    InterfaceSoundBank* pkInterface = kSound.GetInterfaceBank();
+    MusicBank* pkMusic = kSound.GetMusicBank();
+    ASSERT_NE(pkInterface, nullptr);
+    ASSERT_NE(pkMusic, nullptr);
+    RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
+    ASSERT_NE(GetDiceGameMgr(), nullptr);
+    auto Message = [this](int iCommand, std::vector<uint8_t> kBody) {
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_upGame->OnPacket(43, iCommand, kReader);
+    };
+
+    // Joining in the betting state plays the table's connect sound (32).
+    std::vector<uint8_t> kJoin(50, 0);
+    kJoin[0] = DiceGameMgr::kJoinOk & 0xFF;
+    kJoin[1] = DiceGameMgr::kJoinOk >> 8;
+    kJoin[23] = 1;
+    Message(2, kJoin);
+    ASSERT_TRUE(GetDiceGameMgr()->IsJoined());
+    ASSERT_NE(pkInterface->GetSourceAt(32), nullptr);
+    // Betting closes (43/33, 7376) in the betting state: the interface bank's sounds are stopped
+    // and released, not only stopped.
+    Message(33, {DiceGameMgr::kBettingClosed & 0xFF, DiceGameMgr::kBettingClosed >> 8});
+    EXPECT_EQ(pkInterface->GetSourceAt(32), nullptr);
+    EXPECT_EQ(pkInterface->GetInstanceCount(), 0u);
+
+    // The countdown's restart (43/44, kind 0) releases them as well.
+    kSound.PlayUiSound(39);
+    ASSERT_NE(pkInterface->GetSourceAt(39), nullptr);
+    Message(44, {0, 0, 0});
+    EXPECT_EQ(pkInterface->GetSourceAt(39), nullptr);
+
+    // Leaving the table (43/6, 7312) releases the interface bank and the first (music) bank.
+    kSound.PlayUiSound(41);
+    kSound.PlayMusic("field_day.mp3");
+    const int32_t iMusicSlot = pkMusic->GetCurrentSlot();
+    ASSERT_NE(pkInterface->GetSourceAt(41), nullptr);
+    ASSERT_NE(pkMusic->GetSourceAt(iMusicSlot), nullptr);
+    Message(6, {DiceGameMgr::kLeaveOk & 0xFF, DiceGameMgr::kLeaveOk >> 8});
+    EXPECT_FALSE(GetDiceGameMgr()->IsJoined());
+    EXPECT_EQ(pkInterface->GetSourceAt(41), nullptr);
+    EXPECT_EQ(pkMusic->GetSourceAt(iMusicSlot), nullptr);
+    EXPECT_EQ(pkMusic->GetInstanceCount(), 0u);
+    RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
 }
 
 TEST(GameDiceReportItemTest, TheRoomEditLocationNamesTheFurnitureItemOfTheMoneyWindows)
