@@ -215,5 +215,7 @@ void InstallCharacterSubsystem()
         StartCoolTimeForKey(uiSkillId, fNow, fDuration, fElapsed);
     };
     kSkills.kRefreshAllLevelBars = [] { RefreshAllLevelBars(); };
+    // A slot given a new key stopped its sweep: the frame's cool-down step starts it again.
+    kSkills.kTakeRefreshMarks = [] { return TakeCoolTimeRefreshMarks(); };
     SetSkillHooks(std::move(kSkills));
 }

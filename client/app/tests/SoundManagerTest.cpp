@@ -480,3 +480,44 @@ TEST_F(SoundManagerTest, TextFetchesPlayTheirVoiceAndSoundThroughTheInstalledHoo
     kManager.Shutdown();
     EXPECT_STREQ(GetTextByHash(1), "Hello");  // without banks the hooks play nothing
 }
+
+namespace
+{
+// An audio system of no library the sound manager can start: its start-up fails.
+class UnstartableAudioSystem final : public NiAudioSystem
+{
+public:
+    bool Startup(const char*) override { return false; }
+    NiAudioSource* CreateSource(uint32_t) override { return nullptr; }
+    int32_t GetSpeakerType() override { return 0; }
+    bool SetSpeakerType(int32_t) override { return false; }
+    bool SetBestSpeakerType() override { return false; }
+    const char* GetLastError() override { return "no library"; }
+    bool QueryCapability() override { return false; }
+    bool SetRoomType(int32_t) override { return false; }
+    int32_t GetRoomType() override { return 0; }
+};
+}  // namespace
+
+// When the audio library cannot start, start-up reports false, the banks stay (with their voices)
+// but every one is disabled, and every play operation plays nothing.
+TEST_F(SoundManagerTest, AnAudioLibraryThatCannotStartLeavesEveryBankDisabledAndSilent)
+{
+    NiRefPtr<NiAudioSystem> spLibrary(NiAudioSystem::GetAudioSystem());
+    NiAudioSystem::SetAudioSystem(new UnstartableAudioSystem());
+    struct Restore
+    {
+        NiRefPtr<NiAudioSystem>& rspLibrary;
+        ~Restore() { NiAudioSystem::SetAudioSystem(rspLibrary.get()); }
+    } kRestore{spLibrary};
+    m_spManager = std::make_unique<SoundManager>();
+    EXPECT_FALSE(m_spManager->Initialize());
+    ASSERT_NE(m_spManager->GetMusicBank(), nullptr);
+    EXPECT_EQ(m_spManager->GetVoicePool().GetCount(), 100 - 32);
+    EXPECT_EQ(SoundBankList::GetCount(), 9u);
+    for (size_t i = 0; i < SoundBankList::GetCount(); ++i)
+        EXPECT_FALSE(SoundBankList::GetAt(i)->IsEnabled()) << i;
+    EXPECT_EQ(m_spManager->PlayUiSound(4), nullptr);
+    EXPECT_EQ(m_spManager->Play3DSound("x", NiPoint3()), nullptr);
+    EXPECT_EQ(m_spManager->PlayTextVoice("x"), nullptr);
+}

@@ -52,7 +52,9 @@ public:
 
 protected:
     // A two-button box with the text (modal or not), owned by this node; the asked name is the
-    // stored one from now on.
+    // stored one from now on. An accept sends the asked name, not one stored later while the box
+    // is open: the player confirmed the name the box shows, and another would expel or appoint a
+    // member nobody was asked about.
     void OpenQuestion(const std::string& kText, bool bModal);
     // Event 26 of this node's box: true with the button in ruiButton.
     bool TakeBoxAnswer(int iKind, uintptr_t uiData, PgEventSink* pkSender, uint32_t& ruiButton);

@@ -8,7 +8,12 @@
 #include "client/characters/events/DeferredEvents.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/data/text/TextData.h"
+#include "client/data/text/TextTableFile.h"
 
 #include <gtest/gtest.h>
 
@@ -173,5 +178,63 @@ TEST_F(DeferredEventsTest, ANameNoticeOfAMonsterOrNobodyIsNotKeptAndAnotherLevel
     kQueue.ProcessAll();
     ASSERT_EQ(m_kLog.size(), 2u);
     EXPECT_EQ(m_kLog[1], "LevelUp on 400");
+}
+// The texts the events send: each stat line carries the stat's change (up or down) under the
+// stat's own key, the experience line the amount gained, the notice the character's name; a
+// drop's sound plays at its dropper while the dropper still exists.
+TEST_F(DeferredEventsTest, EventTextsCarryTheirValuesUnderTheirOwnKeysAndADropSoundsAtItsDropper)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kTexts(TextTableFile::kLayoutId);
+    for (const auto& [uiKey, pcText] : std::vector<std::pair<uint32_t, const char*>>{{0xE70707EAu, "Str %d"},
+                                                                                      {0x93F7FDF7u, "Con %d"},
+                                                                                      {0xD8F807F0u, "Dex %d"},
+                                                                                      {0xE1FD07ECu, "Int %d"},
+                                                                                      {0xDC0B07EBu, "Men %d"},
+                                                                                      {0xE0EB073Cu, "Exp %d"},
+                                                                                      {0xD0483643u, "Slain by %s"}})
+        kTexts.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
+    ASSERT_TRUE(kTexts.WriteFile(kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    struct Release
+    {
+        ~Release() { TextData::Release(); }
+    } kRelease;
+    std::vector<uint16_t> kSoundsAt;
+    DeferredEventQueue::GetHooks().kPlayDropSound = [&kSoundsAt](std::span<const uint8_t>, Char* pkDropper) {
+        kSoundsAt.push_back(pkDropper->GetHandle());
+    };
+
+    DeferredEventQueue& kQueue = DeferredEventQueue::Get();
+    // Str 5 -> 7, Con 3 -> 3, Dex 10 -> 4, Int 0 -> 1, Men 2 -> 2 (offsets 16, 24, 32, 40, 56).
+    const int32_t aiOld[] = {5, 3, 10, 0, 0, 2};
+    for (int i = 0; i < 6; ++i)
+        PlayerCharData::Get().SetStatBase(i, aiOld[i]);
+    std::vector<uint8_t> kBlock(228, 0);
+    const std::pair<size_t, int32_t> akNew[] = {{16, 7}, {24, 3}, {32, 4}, {40, 1}, {56, 2}};
+    for (const auto& [uiAt, iValue] : akNew)
+        for (int b = 0; b < 4; ++b)
+            kBlock[uiAt + b] = uint8_t(uint32_t(iValue) >> (8 * b));
+    kQueue.QueueOwnLevelUp(12, g_PKMAINCHAR->GetHandle(), kBlock);
+    kQueue.QueueExpGain(1234, g_PKMAINCHAR->GetHandle());
+    Char* pkPlayer = new Char;
+    pkPlayer->SetHandle(400);
+    pkPlayer->SetName("Alder");
+    CharMgr::Get().Register(pkPlayer, false);
+    ASSERT_TRUE(kQueue.QueueNameNotice(400));
+    kQueue.ProcessAll();
+    std::vector<std::string> kLines;
+    for (const std::string& kLine : m_kLog)
+        if (kLine.rfind("24 ", 0) == 0 || kLine.rfind("25 ", 0) == 0)
+            kLines.push_back(kLine);
+    EXPECT_EQ(kLines, (std::vector<std::string>{"24 Str 2", "24 Dex -6", "24 Int 1", "24 Exp 1234", "25 Slain by Alder"}));
+
+    // A drop sounds at its dropper when the dropper is still there (a dead monster), not when gone.
+    ASSERT_TRUE(kQueue.QueueItemDrop(Drop(77, 300)));
+    m_pkMob->SetMaxHp(0);
+    kQueue.ProcessAll();
+    ASSERT_TRUE(kQueue.QueueItemDrop(Drop(78, 301)));
+    kQueue.ProcessAll();
+    EXPECT_EQ(kSoundsAt, (std::vector<uint16_t>{300}));
 }
 }  // namespace deferredevents

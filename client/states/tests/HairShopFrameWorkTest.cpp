@@ -16,7 +16,9 @@
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/SampleMessageTexts.h"
+#include "client/data/text/TextData.h"
 #include "client/data/text/TextLookup.h"
+#include "client/data/text/TextTableFile.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
@@ -488,6 +490,56 @@ TEST_F(HairShopGLTest, CouponsPurchaseResultsAndLeaving)
     EXPECT_TRUE(IsActive(kCharSelectFrameWork));
     EXPECT_EQ(CharMgr::Get().Contains(pkPreview), nullptr) << "leaving forgot the preview";
 }
+// Each box of the shop shows the text of its own key: nothing changed, no coupon, the coupon's
+// name in the confirmation, and the purchase results (two of them with the result number).
+TEST_F(HairShopGLTest, TheShopsBoxesShowTheTextsOfTheirKeys)
+{
+    DataTableWriter kTexts(TextTableFile::kLayoutId);
+    for (const auto& [uiKey, pcText] : std::vector<std::pair<uint32_t, const char*>>{{0x827d7d69u, "Nothing changed"},
+                                                                                      {0x9df1c6c1u, "No coupon"},
+                                                                                      {0x8f9e7f6eu, "Pay with %s?"},
+                                                                                      {0xa68a81bfu, "Changed"},
+                                                                                      {0xd4d93c40u, "Failed"},
+                                                                                      {0x94e7e8d1u, "Refused"},
+                                                                                      {0x382d6040u, "Not now"}})
+        kTexts.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
+    ASSERT_TRUE(kTexts.WriteFile(m_kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(TextData::Load(m_kFolder.Path("TextData.qzt").c_str()));
+    struct Release
+    {
+        ~Release() { TextData::Release(); }
+    } kRelease;
+    CHairShopFrameWork* pkState = Enter();
+    ASSERT_NE(pkState, nullptr);
+    // The front box's text, then the box answered and gone.
+    auto TakeBox = [this]() -> std::string {
+        MessageWin* pkBox = FrontBox();
+        if (pkBox == nullptr)
+            return "(none)";
+        const UiLabel* pkLine = pkBox->GetLine(0);
+        std::string kText = pkLine != nullptr && pkLine->GetText() != nullptr ? pkLine->GetText() : "";
+        pkBox->TakeResult(MessageWin::RESULT_FIRST);
+        Frame();
+        return kText;
+    };
+    pkState->ConfirmPurchase();
+    EXPECT_EQ(TakeBox(), "Nothing changed");
+    pkState->SetHair(7);
+    pkState->ConfirmPurchase();
+    EXPECT_EQ(TakeBox(), "No coupon");
+    Answer(4, 125, CouponList(4736, {{1003, 1}, {0xFFFF, 0}, {0xFFFF, 0}, {0xFFFF, 0}, {0xFFFF, 0}, {0xFFFF, 0}}));
+    pkState->ConfirmPurchase();
+    EXPECT_EQ(TakeBox(), "Pay with Hair Coupon?");
+    const std::pair<uint16_t, const char*> akResults[] = {{4737, "Failed(4737)"}, {4738, "Failed(4738)"},
+                                                          {4739, "No coupon"},    {4740, "Refused(4740)"},
+                                                          {4742, "Not now"},      {4736, "Changed"}};
+    for (const auto& [usResult, pcText] : akResults)
+    {
+        Answer(4, 121, {static_cast<uint8_t>(usResult & 0xFF), static_cast<uint8_t>(usResult >> 8)});
+        EXPECT_EQ(TakeBox(), pcText) << usResult;
+    }
+}
+
 TEST_F(HairShopGLTest, TheShopsCameraDrawsTheOutlineWhileOpenAndItsScreenEffectsAreLoaded)
 {
     // The world's outline parameters, seen by some earlier camera.

@@ -371,7 +371,10 @@ void ItemSlotButton::SetKey(uint16_t usKey)
     m_bSweepWasRunning = false;
     m_usKey = usKey;
     if (usKey != kNoKey)
+    {
         m_bAssigned = true;
+        m_bCoolTimeRefresh = true;
+    }
 }
 
 void ItemSlotButton::StartCoolTime(float fNow, float fDuration, float fElapsed)
@@ -433,6 +436,17 @@ void ClearCoolTimeSlots()
 {
     g_kCoolTimeSlots.clear();
     g_kCoolTimeSlots.shrink_to_fit();
+}
+
+bool TakeCoolTimeRefreshMarks()
+{
+    bool bAny = false;
+    for (ItemSlotButton* pkSlot : g_kCoolTimeSlots)
+    {
+        if (pkSlot->TakeCoolTimeRefreshMark())
+            bAny = true;
+    }
+    return bAny;
 }
 
 void StartCoolTimeForKey(uint16_t usKey, float fNow, float fDuration, float fElapsed)

@@ -15,6 +15,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class GaugeBar;
@@ -61,8 +62,12 @@ public:
     // The icon quad's texture coordinates = the cell's rectangle over the sheet's size.
     virtual void SetIconCell(NiTexture* pkTexture, int32_t iIndex, uint32_t uiCellWidth, uint32_t uiCellHeight);
 
-    // Stops a running sweep, stores the key; any key but 0xFFFF marks the slot assigned.
+    // Stops a running sweep, stores the key; any key but 0xFFFF marks the slot assigned and sets
+    // its cool-time refresh mark, so that a cool-down still running for the key is shown again.
     void SetKey(uint16_t usKey);
+    bool HasCoolTimeRefreshMark() const { return m_bCoolTimeRefresh; }
+    // Clears the mark; whether it was set.
+    bool TakeCoolTimeRefreshMark() { return std::exchange(m_bCoolTimeRefresh, false); }
     uint16_t GetKey() const { return m_usKey; }
     bool IsAssigned() const { return m_bAssigned; }
     // Makes the sweep on first use (input disabled), then starts it.
@@ -113,6 +118,7 @@ protected:
     bool m_bSweepWasRunning = false;
     std::unique_ptr<FinishEffect> m_upFinishEffect;
     bool m_bAssigned = false;
+    bool m_bCoolTimeRefresh = false;
     NiRefPtr<NiMaterialProperty> m_spTint;
     NiRefPtr<NiAVObject> m_spOverFrame;
     NiRefPtr<NiAVObject> m_spClickFrame;
@@ -131,6 +137,8 @@ ItemSlotButton* CreateItemSlotButton(int32_t iX, int32_t iY, uint32_t uiWidth, u
 void RegisterCoolTimeSlot(ItemSlotButton* pkSlot);
 std::vector<ItemSlotButton*>& GetCoolTimeSlots();
 void ClearCoolTimeSlots();
+// Clears the refresh mark of every registered slot; true when any slot had it.
+bool TakeCoolTimeRefreshMarks();
 // Every registered slot whose key equals (16-bit) and whose icon is shown starts its sweep.
 void StartCoolTimeForKey(uint16_t usKey, float fNow, float fDuration, float fElapsed);
 

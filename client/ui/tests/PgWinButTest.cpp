@@ -169,3 +169,47 @@ TEST_F(UiButtonTest, ItemButtonSendsTheSecondNotificationOnARightClick)
     Ui().ProcessEvents();
     EXPECT_EQ(std::count(m_pkParent->m_kLog.begin(), m_pkParent->m_kLog.end(), "notify 5,0"), 1);
 }
+
+// The click sound follows its byte for both firing moments; an item button that clicks on the
+// press sends its second notification at once on a right press, without a sound and without
+// taking the mouse.
+TEST_F(UiButtonTest, TheClickSoundFollowsItsByteAndAnItemButtonMayFireOnTheRightPress)
+{
+    g_iClicks = 0;
+    SetUiSoundPlayer(&CountClicks);
+    const struct
+    {
+        bool bOnRelease;
+        bool bSound;
+        int iSounds;
+    } akCases[] = {{true, true, 1}, {true, false, 0}, {false, true, 1}, {false, false, 0}};
+    int iExpectedClicks = 0;
+    for (const auto& k : akCases)
+    {
+        SCOPED_TRACE(testing::Message() << k.bOnRelease << k.bSound);
+        g_iClicks = 0;
+        m_pkButton->SetClickOnRelease(k.bOnRelease);
+        m_pkButton->SetClickSound(k.bSound);
+        Click(kIn, kIn);
+        Ui().ProcessEvents();
+        EXPECT_EQ(Clicks(), ++iExpectedClicks);
+        EXPECT_EQ(g_iClicks, k.iSounds);
+    }
+
+    PgWinItemBut* pkItem = CreateWindowOf<PgWinItemBut>([&](PgWinItemBut& kBut) {
+        return kBut.CreateFromImage(60, 10, m_spImage.get(), m_pkParent, 5, 6);
+    });
+    ASSERT_NE(pkItem, nullptr);
+    pkItem->SetClickOnRelease(false);
+    g_iClicks = 0;
+    Frame(165, 115, false, true);
+    EXPECT_EQ(Ui().GetCapture(), nullptr);
+    Ui().ProcessEvents();
+    EXPECT_EQ(std::count(m_pkParent->m_kLog.begin(), m_pkParent->m_kLog.end(), "notify 6,0"), 1);
+    EXPECT_EQ(pkItem->GetLook(), PgWinBut::LOOK_HOVER) << "not pressed";
+    Frame(165, 115, false, false);
+    Ui().ProcessEvents();
+    EXPECT_EQ(std::count(m_pkParent->m_kLog.begin(), m_pkParent->m_kLog.end(), "notify 6,0"), 1);
+    EXPECT_EQ(g_iClicks, 0) << "the right button plays no click";
+    SetUiSoundPlayer(nullptr);
+}

@@ -130,7 +130,8 @@ const uint32_t kAcKeys[] = {2525170372u, 1164733048u, 1194699638u, 2764093892u, 
                             1988193177u, 1723912175u, 1366193007u, 1970600139u, 1853375888u, 1723173574u,
                             252460580u,  2531452893u, 1029917518u, 489651314u,  3571006528u, 2290775967u,
                             2180767455u, 2747250449u, 756689201u,  1808582883u, 3271894326u, 3710458925u,
-                            662462590u,  946227955u,  592716873u,  71048826u};
+                            662462590u,  946227955u,  592716873u,  71048826u,   1807417539u, 40539004u,
+                            2330451639u, 2226310117u, 2291899322u};
 
 class GuildAcademyControllerTest : public ::testing::Test
 {
@@ -780,6 +781,111 @@ TEST_F(GuildAcademyControllerTest, TheNoticeAnswerPrintsTheTextOfItsCode)
     }
 }
 
+// Each request dialog's answer prints the text of its result code (the join and expel answers
+// name the character), takes only its own command and ends the dialog, which the next tree update
+// releases.
+TEST_F(GuildAcademyControllerTest, EachRequestDialogsAnswerPrintsItsResultTextAndEndsTheDialog)
+{
+    enum Dialog
+    {
+        kJoin,
+        kLeave,
+        kAppoint,
+        kSelfAppoint,
+        kExpel
+    };
+    const struct Case
+    {
+        Dialog eDialog;
+        uint16_t usResult;
+        uint32_t uiKey;  // 0: nothing printed
+        bool bNamed;     // the text carries the answer's name
+    } akCases[] = {
+        {kJoin, 6027, 1723912175u, true},   {kJoin, 6028, 1366193007u, true},   {kJoin, 6030, 1366193007u, true},
+        {kJoin, 6029, 1970600139u, false},  {kJoin, 6025, 1853375888u, false},  {kJoin, 6026, 1853375888u, false},
+        {kJoin, 6031, 0, false},            {kLeave, 6036, 1807417539u, false}, {kLeave, 6050, 1807417539u, false},
+        {kLeave, 6048, 40539004u, false},   {kLeave, 6049, 2330451639u, false}, {kLeave, 6051, 3472414932u, false},
+        {kLeave, 6037, 0, false},           {kLeave, 6047, 0, false},           {kAppoint, 6143, 1723173574u, false},
+        {kAppoint, 6144, 0, false},         {kSelfAppoint, 6143, 1723173574u, false},
+        {kExpel, 6016, 3438138879u, true},  {kExpel, 6040, 3276797536u, false}, {kExpel, 6041, 1988193177u, false},
+        {kExpel, 6042, 252460580u, false},  {kExpel, 6043, 2226310117u, false}, {kExpel, 6044, 2291899322u, false},
+        {kExpel, 6045, 3571006528u, false}, {kExpel, 6046, 3571006528u, false}, {kExpel, 6047, 3472414932u, false},
+        {kExpel, 6048, 0, false},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(testing::Message() << "dialog " << int(k.eDialog) << " result " << k.usResult);
+        PgEventNode* pkDialog = nullptr;
+        int iCommand = 0;
+        bool bNameInAnswer = false;
+        switch (k.eDialog)
+        {
+        case kJoin: pkDialog = GetAcademyJoinRequest(); iCommand = 18; bNameInAnswer = true; break;
+        case kLeave: pkDialog = GetAcademyLeaveRequest(); iCommand = 28; break;
+        case kAppoint: pkDialog = GetAcademyAppointRequest(); iCommand = 90; break;
+        case kSelfAppoint: pkDialog = GetAcademySelfAppointRequest(); iCommand = 90; break;
+        case kExpel: pkDialog = GetAcademyExpelRequest(); iCommand = 23; bNameInAnswer = true; break;
+        }
+        UpdateEventTree(0.0f);
+        std::vector<uint8_t> kAnswer;
+        if (bNameInAnswer)
+            AcName(kAnswer, "Hearthold");
+        AcPut16(kAnswer, k.usResult);
+        // Another dialog's answer command is not taken.
+        EXPECT_FALSE(pkDialog->OnPacket(38, iCommand == 90 ? 23 : 90, ByteReader(kAnswer.data(), kAnswer.size())));
+        const size_t uiMark = m_kOwner.kTexts.size();
+        EXPECT_TRUE(pkDialog->OnPacket(38, iCommand, ByteReader(kAnswer.data(), kAnswer.size())));
+        EXPECT_EQ(LastKey(uiMark), k.uiKey);
+        EXPECT_EQ(m_kOwner.kTexts.size(), uiMark + (k.uiKey != 0 ? 1u : 0u));
+        if (k.bNamed)
+            EXPECT_NE(m_kOwner.kTexts.back().find("|Hearthold|"), std::string::npos) << m_kOwner.kTexts.back();
+        UpdateEventTree(0.0f);
+        EXPECT_EQ(FindAcademyJoinRequest(), nullptr);
+        EXPECT_EQ(FindAcademyLeaveRequest(), nullptr);
+        EXPECT_EQ(FindAcademyExpelRequest(), nullptr);
+    }
+}
+
+// The academy's leave answer 6016: the academy flag is cleared, the member list emptied, the
+// academy window refreshed and, while the selection window is shown, the academy list asked for
+// again; other results change nothing.
+TEST_F(GuildAcademyControllerTest, LeavingTheAcademyClearsItsFlagAndListAndAsksForTheListWhileSelecting)
+{
+    int iRefreshes = 0;
+    bool bSelecting = false;
+    GetAcademyRequestHooks().kRefreshAcademyWin = [&iRefreshes] { ++iRefreshes; };
+    GetAcademyRequestHooks().kSelectWinShown = [&bSelecting] { return bSelecting; };
+    for (const bool bShown : {false, true})
+    {
+        SCOPED_TRACE(bShown);
+        bSelecting = bShown;
+        ASSERT_TRUE(Offer(38, 19, AcRecord("Ann")));
+        ASSERT_GT(GetGuildAcademyMemberTable()->GetCount(), 0);
+        GetGuildAcademyData()->SetAcademyMember(true);
+        m_kSent.clear();
+        iRefreshes = 0;
+        AcademyLeaveRequest* pkLeave = GetAcademyLeaveRequest();
+        UpdateEventTree(0.0f);
+        std::vector<uint8_t> kAnswer;
+        AcPut16(kAnswer, 6049);
+        ASSERT_TRUE(pkLeave->OnPacket(38, 28, ByteReader(kAnswer.data(), kAnswer.size())));
+        EXPECT_TRUE(GetGuildAcademyData()->IsAcademyMember()) << "a refusal leaves the academy as it was";
+        EXPECT_EQ(iRefreshes, 0);
+        UpdateEventTree(0.0f);
+        pkLeave = GetAcademyLeaveRequest();
+        UpdateEventTree(0.0f);
+        kAnswer.clear();
+        AcPut16(kAnswer, 6016);
+        ASSERT_TRUE(pkLeave->OnPacket(38, 28, ByteReader(kAnswer.data(), kAnswer.size())));
+        EXPECT_FALSE(GetGuildAcademyData()->IsAcademyMember());
+        EXPECT_EQ(GetGuildAcademyMemberTable()->GetCount(), 0);
+        EXPECT_EQ(iRefreshes, 1);
+        EXPECT_EQ(SentCount(38, 11), bShown ? 1 : 0);
+        UpdateEventTree(0.0f);
+        EXPECT_EQ(FindAcademyLeaveRequest(), nullptr);
+    }
+}
+
 TEST_F(GuildAcademyControllerTest, ExpelAnswersCountOnlyFromTheNodesOwnBox)
 {
     AcademyExpelRequest* pkExpel = GetAcademyExpelRequest();
@@ -820,10 +926,22 @@ TEST_F(GuildAcademyControllerTest, LeavingTheGuildEmptiesTheAcademyListAndRefres
     InstallGuildMode();
     int iRefreshes = 0;
     GetAcademyRequestHooks().kRefreshAcademyWin = [&iRefreshes] { ++iRefreshes; };
+    // The in-game state's side: the guild window's texts.
+    struct ModeOwner final : GuildModeOwner
+    {
+        void ClearGuildWinTexts() override { ++iCleared; }
+        void AddStateWindow(PgWin*) override {}
+        void PlayUiSound(int32_t) override {}
+        bool DiceGameJoined() const override { return false; }
+        void PrintSystemMessage(const char*) override {}
+        int iCleared = 0;
+    } kModeOwner;
+    SetGuildModeOwner(&kModeOwner);
     ASSERT_TRUE(Offer(38, 19, AcRecord("Ann")));
     ASSERT_TRUE(Offer(38, 19, AcRecord("Bob")));
     ASSERT_EQ(GetGuildAcademyMemberTable()->GetCount(), 2);
     GetGuildAcademyData()->SetAcademyMember(true);
+    SetInGuild(true);
 
     GetGuildLeaveRequest();
     UpdateEventTree(1.0f);
@@ -835,6 +953,9 @@ TEST_F(GuildAcademyControllerTest, LeavingTheGuildEmptiesTheAcademyListAndRefres
     EXPECT_EQ(GetGuildAcademyMemberTable()->GetCount(), 0);
     EXPECT_FALSE(GetGuildAcademyData()->IsAcademyMember());
     EXPECT_EQ(iRefreshes, 1);
+    EXPECT_FALSE(GetGuildTournamentInfo()->IsRunning()) << "out of the guild";
+    EXPECT_EQ(kModeOwner.iCleared, 1) << "the guild window's storage and tournament lines are emptied";
+    SetGuildModeOwner(nullptr);
     SetGuildMemberOwner(nullptr);
     SetGuildNpcMenuOwner(nullptr);
     GetGuildMenuHooks() = {};

@@ -10,6 +10,7 @@
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/academy/AcademyWindows.h"
 #include "client/windows/friends/CommunityMenu.h"
 #include "client/windows/guild/list/GuildSearchHighlight.h"
 #include "client/windows/pattern/GameTextFormat.h"
@@ -412,7 +413,12 @@ void GuildListBase::OnEvent5(uintptr_t uiA, uintptr_t)
     else if (uiCommand >= 2 && uiCommand <= 6)
         SortByColumn(static_cast<uint32_t>(uiCommand - 2));
     else if (uiCommand == 7)
+    {
+        // The menu opens where the tooltip of a control of this window (a cut master's name)
+        // would otherwise stay over it.
+        HideOwnSharedTooltip(*this);
         OpenCommunityMenu(m_spMenu.get());
+    }
     else if (uiCommand == 8)
         Search();
     else if (uiCommand == 9)

@@ -3,6 +3,7 @@
 // batch, the column switches kept across closing, the search kinds, the fill after a search and
 // show-all; the tournament list filling after each record.
 #include "client/ui/controls/SlideListWin.h"
+#include "client/ui/scene/UiNifBuilder.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/text/TaggedTextWin.h"
 #include "client/ui/window/PgWinText.h"
@@ -13,7 +14,9 @@
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -354,5 +357,83 @@ TEST_F(GuildListTest, OnlyTheMasterColumnFitsItsTextToTheCell)
         const auto* pkText = dynamic_cast<const TaggedTextWin*>(pkCell->GetTextControl());
         ASSERT_NE(pkText, nullptr) << c;
         EXPECT_EQ(pkText->GetFitToWidth(), c == 2) << "column " << c;
+    }
+}
+
+// The search-kind button hides the shared tooltip while it belongs to a control of the list (a
+// cut master's name), then opens the menu at the pointer; another window's tooltip stays.
+TEST_F(GuildListTest, TheSearchKindButtonHidesTheListsOwnTooltipAndOpensTheMenu)
+{
+    PgWin* pkTip = CreatePgWin(0, 0, 120, 20, nullptr, "SharedTip", 0);
+    ASSERT_NE(pkTip, nullptr);
+    GetUiNifBuilderFactories().kSharedTooltip = [pkTip] { return pkTip; };
+    struct Restore
+    {
+        ~Restore()
+        {
+            GetUiNifBuilderFactories().kSharedTooltip = nullptr;
+            UiWindowManager::Get().SetHoveredWindow(nullptr);
+        }
+    } kRestore;
+    GTGuildListWin* pkTournament = CreateGTGuildListWin(nullptr);
+    ASSERT_NE(pkTournament, nullptr);
+    PgWin* pkOther = CreatePgWin(0, 0, 20, 20, nullptr, "OtherControl", 0);
+    ASSERT_NE(pkOther, nullptr);
+    const struct
+    {
+        GuildListBase* pkWin;
+        uintptr_t uiCommand;
+    } kCases[] = {{m_pkWin, 19}, {pkTournament, 8}};
+    for (const auto& kCase : kCases)
+    {
+        SCOPED_TRACE(kCase.uiCommand);
+        UiWindowManager& kUi = UiWindowManager::Get();
+        kUi.SetHoveredWindow(pkOther);
+        pkTip->SetVisible(true);
+        kCase.pkWin->OnEvent5(kCase.uiCommand, 0);
+        EXPECT_TRUE(pkTip->IsVisible()) << "another window's tooltip stays";
+        kUi.SetHoveredWindow(kCase.pkWin->GetList());
+        kCase.pkWin->OnEvent5(kCase.uiCommand, 0);
+        EXPECT_FALSE(pkTip->IsVisible());
+        ASSERT_NE(kCase.pkWin->GetMenu(), nullptr);
+        EXPECT_TRUE(kCase.pkWin->GetMenu()->IsEnabled());
+        const auto& kPopups = kUi.GetPopupList();
+        EXPECT_NE(std::find(kPopups.begin(), kPopups.end(), kCase.pkWin->GetMenu()), kPopups.end());
+    }
+}
+
+// Search (the button and Enter), show all and closing each put the list back at its top with the
+// slide bar's range 0.
+TEST_F(GuildListTest, SearchShowAllAndClosingScrollTheListToItsTop)
+{
+    const uint32_t uiRows = m_pkList->GetVisibleRowCount() + 3;
+    for (uint32_t i = 0; i < uiRows; ++i)
+        m_pkWin->AddGuild(Record(("Guild" + std::to_string(i)).c_str(), "M", 0, 1, 1), uiRows);
+    m_pkWin->FillList(false);
+    ASSERT_NE(m_pkWin->GetSlideBar(), nullptr);
+    ASSERT_NE(m_pkWin->GetSearchBox(), nullptr);
+    const std::function<void()> kActions[] = {
+        [this] { m_pkWin->OnEvent5(20, 0); },
+        [this] { m_pkWin->OnEvent4(1, 0); },
+        [this] { m_pkWin->OnEvent5(21, 0); },
+        [this] {
+            UiWindowManager::Get().OpenWindow(m_pkWin);
+            UiWindowManager::Get().CloseWindow(m_pkWin);
+        },
+    };
+    for (size_t i = 0; i < std::size(kActions); ++i)
+    {
+        SCOPED_TRACE(i);
+        m_pkWin->OnEvent5(21, 0);  // every row shown
+        m_pkWin->OnEvent5(12, 0);
+        m_pkWin->GetSlideBar()->SetPos(2);
+        m_pkWin->OnEvent5(12, 0);
+        ASSERT_EQ(m_pkList->m_uiTopRow, 2u);
+        ASSERT_GT(m_pkWin->GetSlideBar()->m_uiCount, 0u);
+        m_pkWin->GetSearchBox()->SetText("Guild");
+        kActions[i]();
+        EXPECT_EQ(m_pkList->m_uiTopRow, 0u);
+        EXPECT_EQ(m_pkWin->GetSlideBar()->m_uiCount, 0u);
+        EXPECT_EQ(m_pkWin->GetSlideBar()->m_iPosition, 0);
     }
 }

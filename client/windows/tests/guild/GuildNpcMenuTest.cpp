@@ -115,10 +115,17 @@ protected:
     struct MenuOwner final : GuildNpcMenuOwner
     {
         void OpenTournamentMenu() override { ++iTournamentOpened; }
-        bool AcademyStorageShown() const override { return false; }
-        bool AcademyMenuShown() const override { return false; }
-        bool OpenAcademyMenu(int32_t, int32_t) override { return false; }
+        bool AcademyStorageShown() const override { return bStorageShown; }
+        bool AcademyMenuShown() const override { return bAcademyMenuShown; }
+        bool OpenAcademyMenu(int32_t iX, int32_t iY) override
+        {
+            kAcademyMenuAt.push_back({iX, iY});
+            return true;
+        }
         int iTournamentOpened = 0;
+        bool bStorageShown = false;
+        bool bAcademyMenuShown = false;
+        std::vector<std::pair<int32_t, int32_t>> kAcademyMenuAt;
     } m_kMenuOwner;
     std::vector<WindowRequest> m_kWorld;
     std::vector<WindowRequest> m_kZone;
@@ -314,6 +321,67 @@ TEST_F(GuildNpcMenuTest, MenuRefusesByGradeAndSendsOneConversationEnd)
     kUi.OpenWindow(pkMenu);
     kUi.CloseWindow(pkMenu);
     EXPECT_EQ(std::count(m_kZone.begin(), m_kZone.end(), WindowRequest{8, 11, {}}), 2);
+}
+
+// The refusals name their reason: a member already in a guild cannot found one; the master's
+// request is refused with one text for a member of a lower grade and another outside a guild.
+// The academy storage is not asked for while its window is shown; the academy menu takes the
+// menu's place (the menu closes with one 8/11) unless it is already shown.
+TEST_F(GuildNpcMenuTest, RefusalsNameTheirReasonAndTheAcademyEntriesRespectTheirShownWindows)
+{
+    GuildNpcMenuWin* pkMenu = CreateGuildNpcMenuWin(nullptr);
+    ASSERT_NE(pkMenu, nullptr);
+    UiWindowManager& kUi = UiWindowManager::Get();
+    const struct
+    {
+        bool bInGuild;
+        uint8_t ucGrade;
+        uintptr_t uiCommand;
+        const char* pcBox;
+    } akRefusals[] = {
+        {true, 3, GuildNpcMenuWin::kCmdCreate, "already in a guild"},
+        {true, 3, GuildNpcMenuWin::kCmdMasterRequest, "master only"},
+        {false, 0, GuildNpcMenuWin::kCmdMasterRequest, "no guild"},
+    };
+    for (const auto& k : akRefusals)
+    {
+        m_bInGuild = k.bInGuild;
+        m_ucGrade = k.ucGrade;
+        const std::vector<MessageWin*> kBefore = windowtest::OpenMessageBoxes();
+        pkMenu->OnEvent5(k.uiCommand, 0);
+        std::string kBox;
+        for (MessageWin* pkBox : windowtest::OpenMessageBoxes())
+            if (std::find(kBefore.begin(), kBefore.end(), pkBox) == kBefore.end())
+            {
+                const UiLabel* pkLine = pkBox->GetLine(0);
+                kBox += pkLine != nullptr && pkLine->GetText() != nullptr ? pkLine->GetText() : "?";
+                pkBox->TakeResult(MessageWin::RESULT_FIRST);
+            }
+        EXPECT_EQ(kBox, k.pcBox) << k.uiCommand;
+        EXPECT_FALSE(pkMenu->GetCreateWin()->IsVisible());
+        EXPECT_FALSE(pkMenu->IsConfirmationPending());
+    }
+
+    m_bInGuild = true;
+    m_kMenuOwner.bStorageShown = true;
+    pkMenu->OnEvent5(GuildNpcMenuWin::kCmdAcademyStorage, 0);
+    EXPECT_TRUE(m_kZone.empty()) << "the storage window is already shown";
+    m_kMenuOwner.bStorageShown = false;
+    pkMenu->OnEvent5(GuildNpcMenuWin::kCmdAcademyStorage, 0);
+    EXPECT_EQ(m_kZone, (std::vector<WindowRequest>{{38, 109, {}}}));
+    m_kZone.clear();
+
+    kUi.OpenWindow(pkMenu);
+    pkMenu->SetPosition(37, 41);
+    m_kMenuOwner.bAcademyMenuShown = true;
+    pkMenu->OnEvent5(GuildNpcMenuWin::kCmdAcademyMenu, 0);
+    EXPECT_TRUE(pkMenu->IsVisible());
+    EXPECT_TRUE(m_kMenuOwner.kAcademyMenuAt.empty());
+    m_kMenuOwner.bAcademyMenuShown = false;
+    pkMenu->OnEvent5(GuildNpcMenuWin::kCmdAcademyMenu, 0);
+    EXPECT_FALSE(pkMenu->IsVisible());
+    EXPECT_EQ(m_kMenuOwner.kAcademyMenuAt, (std::vector<std::pair<int32_t, int32_t>>{{37, 41}}));
+    EXPECT_EQ(m_kZone, (std::vector<WindowRequest>{{8, 11, {}}}));
 }
 
 TEST_F(GuildNpcMenuTest, AcademyStorageOutsideAGuildIsPrintedByTheStateAboveTheController)

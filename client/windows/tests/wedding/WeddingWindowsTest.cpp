@@ -7,6 +7,7 @@
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/SampleWeddingScenes.h"
+#include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "client/windows/wedding/WeddingWindows.h"
 #include "platform/os/ByteReader.h"
@@ -211,6 +212,93 @@ TEST_F(WeddingWindowsTest, PageTextsByStateAndPresence)
     for (uint32_t i = 0; i < 4; ++i)
         EXPECT_EQ(wedwin_tests::Txt(pkWin->GetLine(i)), "");
     EXPECT_EQ(wedwin_tests::Txt(pkWin->GetStateText()), "");
+}
+
+// The page's texts under their keys: 4/148 fills the married page (partner, number, state, the
+// wedding date, the last-seen date or "online" with the map), the other states their state text
+// only; after 4/129 the state text follows the state, emptying the lines except when married, and
+// leaves the date alone.
+TEST_F(WeddingWindowsTest, PageFillAndStateRefreshShowTheTextsOfTheirKeys)
+{
+    hudtest::LoadTexts(m_kDir, {{2768493274u, "Partner %s"},
+                                         {4010009566u, "No %d"},
+                                         {4245741530u, "Married"},
+                                         {4128121150u, "Engaged"},
+                                         {3977062437u, "Parted"},
+                                         {4143298517u, "%Y-%m-%d %H:%M"},
+                                         {997266748u, "Seen %s"},
+                                         {3742117675u, "online"},
+                                         {1095246151u, "In %s"}});
+    struct Release
+    {
+        ~Release() { hudtest::ReleaseTexts(); }
+    } kRelease;
+    auto* pkWin = CreateGameWindow<WeddingInfoWin>(nullptr, &m_kOwner, 0.0f);
+    ASSERT_NE(pkWin, nullptr);
+    using wedwin_tests::Txt;
+    auto Texts = [pkWin] {
+        return std::vector<std::string>{Txt(pkWin->GetLine(0)), Txt(pkWin->GetLine(1)),     Txt(pkWin->GetLine(2)),
+                                        Txt(pkWin->GetLine(3)), Txt(pkWin->GetStateText()), Txt(pkWin->GetDateText())};
+    };
+    // 2026-03-14 09:05 and 2026-05-02 21:30, packed.
+    const uint32_t uiWedding = 26u | 3u << 8 | 14u << 13 | 9u << 19 | 5u << 25;
+    const uint32_t uiSeen = 26u | 5u << 8 | 2u << 13 | 21u << 19 | 30u << 25;
+    m_kOwner.kData.ucState = 2;
+    m_kOwner.kData.uiDate = uiWedding;
+    std::memcpy(m_kOwner.kData.acPartner, "Yuna", 4);
+    std::vector<uint8_t> kInfo = {0, 0, 0, 0, 0, 0, 4, 0};
+    for (int i = 0; i < 4; ++i)
+        kInfo.push_back(uint8_t(uiSeen >> (8 * i)));
+    kInfo.insert(kInfo.end(), {7, 0});
+    pkWin->FillFromInfo(ByteReader(kInfo.data(), kInfo.size()));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Partner Yuna", "No 4", "Seen 2026-05-02 21:30", "", "Married",
+                                                 "2026-03-14 09:05"}));
+    kInfo[7] = 1;  // present, on map 7
+    pkWin->FillFromInfo(ByteReader(kInfo.data(), kInfo.size()));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Partner Yuna", "No 4", "Seen online", "In Harbour", "Married",
+                                                 "2026-03-14 09:05"}));
+
+    // After 4/129: married changes only the state text; engaged and the third state empty the
+    // lines; none empties the state as well. The date stays throughout.
+    const struct
+    {
+        uint8_t ucState;
+        std::vector<std::string> kTexts;
+    } akRefresh[] = {
+        {2, {"Partner Yuna", "No 4", "Seen online", "In Harbour", "Married", "2026-03-14 09:05"}},
+        {1, {"", "", "", "", "Engaged", "2026-03-14 09:05"}},
+        {3, {"", "", "", "", "Parted", "2026-03-14 09:05"}},
+        {0, {"", "", "", "", "", "2026-03-14 09:05"}},
+    };
+    for (const auto& k : akRefresh)
+    {
+        m_kOwner.kData.ucState = k.ucState;
+        pkWin->RefreshState();
+        EXPECT_EQ(Texts(), k.kTexts) << int(k.ucState);
+    }
+
+    // 4/148 in the other states: engaged and the third state show their state text and no date;
+    // an unknown state keeps the state text and empties the rest.
+    const struct
+    {
+        uint8_t ucState;
+        std::vector<std::string> kTexts;
+    } akFill[] = {
+        {1, {"", "", "", "", "Engaged", ""}},
+        {3, {"", "", "", "", "Parted", ""}},
+        {7, {"", "", "", "", "Parted", ""}},
+        {0, {"", "", "", "", "", ""}},
+    };
+    for (const auto& k : akFill)
+    {
+        m_kOwner.kData.ucState = 2;
+        pkWin->FillFromInfo(ByteReader(kInfo.data(), kInfo.size()));
+        m_kOwner.kData.ucState = k.ucState;
+        if (k.ucState == 7)
+            pkWin->GetStateText()->SetText("Parted");
+        pkWin->FillFromInfo(ByteReader(kInfo.data(), kInfo.size()));
+        EXPECT_EQ(Texts(), k.kTexts) << int(k.ucState);
+    }
 }
 
 TEST(WeddingDateTest, PackedDatesConvertOrGiveNothing)
