@@ -13,6 +13,7 @@
 #include "client/data/text/TextData2.h"
 #include "client/data/text/WordFilter.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/app/framework/PgFrameWorkManager.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/FrontEndHelpers.h"
 #include "client/states/select/CharNameInputWin.h"
@@ -251,6 +252,29 @@ TEST_F(CharSelectWindowsTest, MenuBarPlaceCaptionsAndEnabledStates)
     EXPECT_FALSE(kUi.IsAlive(pkMenu));
     EXPECT_FALSE(kUi.IsAlive(pkInput));
     EXPECT_EQ(pkState->GetMenuWin(), nullptr);
+}
+
+// Escape going down in a frame leaves the selection as the back button does (one switch queued);
+// a held Escape does not ask again, nor does a frame without it.
+TEST_F(CharSelectWindowsTest, EscapeOnTheSelectionBarGoesBackOnce)
+{
+    CharSelectFrameWork* pkState = Enter({Avatar(0, "Keeper")});
+    ASSERT_NE(pkState, nullptr);
+    CharSelectMenuWin* pkMenu = pkState->GetMenuWin();
+    ASSERT_NE(pkMenu, nullptr);
+    NiRefPtr<FrontEndKeyboard> spKeyboard(new FrontEndKeyboard());
+    UiWindowManager::Get().SetKeyboard(spKeyboard.get());
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+    const int32_t iBefore = kManager.GetPendingCommandCount();
+    pkMenu->Update(0.0f);
+    EXPECT_EQ(kManager.GetPendingCommandCount(), iBefore) << "no key";
+    spKeyboard->KeyDown(1);
+    pkMenu->Update(0.0f);
+    EXPECT_EQ(kManager.GetPendingCommandCount(), iBefore + 1) << "Escape went down: back";
+    spKeyboard->SaveState();
+    pkMenu->Update(0.0f);
+    EXPECT_EQ(kManager.GetPendingCommandCount(), iBefore + 1) << "Escape held";
+    UiWindowManager::Get().SetKeyboard(nullptr);
 }
 
 TEST_F(CharSelectWindowsTest, EnteringResetsTheWorldsMapName)

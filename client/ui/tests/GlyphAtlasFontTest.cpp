@@ -104,6 +104,13 @@ TEST(GlyphAtlasFontTest, MeasuresFollowTheFaceAndCharactersDrawOnce)
     EXPECT_EQ(spOutlined->GetLineHeight(), 16);
     EXPECT_EQ(spOutlined->GetGlyph("A")->m_ucWidth, pkFace->GetCharWidth("A", 1) + 2);
     EXPECT_EQ(spOutlined->GetGlyph("A")->m_ucHeight, 16);
+
+    // The host measure (the fallback when a glyph cannot be had) adds the rim to the height and,
+    // per character that is not a blank, to the width; a double-byte pair is one character.
+    const std::string kMixed = "a b" + kHanText;
+    const TextSize kHost = spOutlined->HostMeasure(kMixed.c_str(), static_cast<int32_t>(kMixed.size()));
+    EXPECT_EQ(kHost.cx, static_cast<int32_t>(spOutlined->GetFace()->MeasureText(kMixed.data(), kMixed.size())) + 3 * 2);
+    EXPECT_EQ(kHost.cy, 14 + 2);
 }
 
 TEST(GlyphAtlasFontTest, PlainGlyphsAreWhiteWithAlphaAndOutlinedOnesHaveABlackRim)

@@ -316,6 +316,72 @@ TEST_F(UiTextElementsTest, ClippedQuadsDrawNothingWithoutAPublishedCamera)
     spRenderer->EndFrame();
 }
 
+namespace
+{
+// Keeps a copy of the frustum and port of every camera the quads hand the renderer.
+class CameraRecordingRenderer : public TestRenderer
+{
+public:
+    std::vector<NiViewFrustum> m_kFrustums;
+    std::vector<NiCameraPort> m_kPorts;
+
+protected:
+    void Do_SetCameraData(const NiPoint3& kLoc, const NiPoint3& kDir, const NiPoint3& kUp, const NiPoint3& kRight,
+                          const NiViewFrustum& kFrustum, const NiCameraPort& kPort) override
+    {
+        m_kFrustums.push_back(kFrustum);
+        m_kPorts.push_back(kPort);
+        TestRenderer::Do_SetCameraData(kLoc, kDir, kUp, kRight, kFrustum, kPort);
+    }
+};
+} // namespace
+
+// Clipped, the quads are drawn through an orthographic camera whose frustum and port are the clip
+// rectangle moved by the quads' world position (y measured up from the target's bottom); the UI
+// camera's own frustum and port are given back afterwards.
+TEST_F(UiTextElementsTest, ClippedQuadsDrawThroughTheirRectanglesFrustumAndPort)
+{
+    NiRefPtr<CameraRecordingRenderer> spRenderer(new CameraRecordingRenderer());
+    m_spNode->SetText("ab");
+    LayOut(*m_spNode);
+    m_spNode->SetClip(true);
+    UiScreenElements* pkQuads = m_spNode->GetQuadSet(0)->m_spElements.get();
+    ASSERT_NE(pkQuads, nullptr);
+    pkQuads->SetClipRect(UiRect{10, 20, 110, 70});
+    pkQuads->SetTranslate(3.7f, 4.2f, 0.0f);
+    pkQuads->Update(0.0f);
+    NiRefPtr<NiCamera> spCamera(new NiCamera());
+    const NiViewFrustum kOwn(-1.0f, 1.0f, 1.0f, -1.0f, 1.0f, 50.0f, false);
+    spCamera->SetFrustum(kOwn);
+    UiScreenElements::SetClipCamera(spCamera.get());
+    ASSERT_TRUE(spRenderer->BeginFrame());
+    ASSERT_TRUE(spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    pkQuads->RenderImmediate(spRenderer.get());
+    spRenderer->EndUsingRenderTargetGroup();
+    spRenderer->EndFrame();
+    UiScreenElements::SetClipCamera(nullptr);
+
+    ASSERT_EQ(spRenderer->m_kFrustums.size(), 2u);
+    const float fW = 640.0f, fH = 480.0f;  // the test renderer's target
+    const float fX0 = 13.0f, fX1 = 113.0f, fY0 = 24.0f, fY1 = 74.0f;  // world position taken as ints
+    const NiViewFrustum& kClip = spRenderer->m_kFrustums[0];
+    EXPECT_FLOAT_EQ(kClip.m_fLeft, fX0 + 0.5f);
+    EXPECT_FLOAT_EQ(kClip.m_fRight, fX1 + 0.5f);
+    EXPECT_FLOAT_EQ(kClip.m_fTop, fH - fY0 - 0.5f);
+    EXPECT_FLOAT_EQ(kClip.m_fBottom, fH - fY1 + 0.5f);
+    EXPECT_FLOAT_EQ(kClip.m_fNear, 1.0f);
+    EXPECT_FLOAT_EQ(kClip.m_fFar, 1000.0f);
+    EXPECT_TRUE(kClip.m_bOrtho);
+    const NiCameraPort& kPort = spRenderer->m_kPorts[0];
+    EXPECT_FLOAT_EQ(kPort.m_fLeft, fX0 / fW);
+    EXPECT_FLOAT_EQ(kPort.m_fRight, fX1 / fW);
+    EXPECT_FLOAT_EQ(kPort.m_fTop, (fH - fY0) / fH);
+    EXPECT_FLOAT_EQ(kPort.m_fBottom, (fH - fY1) / fH);
+    // The camera's own data afterwards.
+    EXPECT_FLOAT_EQ(spRenderer->m_kFrustums[1].m_fFar, 50.0f);
+    EXPECT_FALSE(spRenderer->m_kFrustums[1].m_bOrtho);
+}
+
 // A stand-in text is reported when its quads are drawn, once per text, and only then: a text
 // laid out but not drawn, a text that only contains a stand-in word and a text changed away from
 // one before its draw report nothing.

@@ -19,6 +19,15 @@
 #include "client/windows/items/tooltips/ItemToolTipWin.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/data/text/TextLookup.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/ui/scene/UiNifBuilder.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/text/GlyphAtlasFont.h"
+#include "client/ui/text/UiTextElements.h"
+#include "client/windows/items/tooltips/TextToolTipWin.h"
+#include "platform/os/OsServices.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/core/property/NiMaterialProperty.h"
@@ -500,6 +509,86 @@ TEST_F(InventoryWinTest, ARefusedTakeKeepsTheEntryAndItsBoxRetriesOrEndsTheTake)
     UpdateEventTree(0.0f);
     EXPECT_EQ(ItemEntryList::Get().GetCount(), 2);
     EXPECT_EQ(Sent().back(), (WindowRequest{12, 32, {0, 0}}));
+}
+
+// A charged cell shows the ItemShopView row of its entry's key (a key without a row hides the
+// cell); its tooltip is the shared text tooltip: the row's name in white, a blank line, then the
+// description in lines of at most 200 pixels from line 2, none when the description starts with
+// "-"; key -1 clears the tooltip and shows none.
+TEST_F(InventoryWinTest, AChargedCellShowsItsShopViewRowAndItsNameAndDescriptionAsTheTooltip)
+{
+    const auto ShopRow = [](uint32_t uiKey, const char* pcName, const char* pcDescription) {
+        TableRowBuilder kRow;
+        kRow.PutU32(uiKey).PutText(pcName, 256);
+        for (int i = 0; i < 3; ++i)
+            kRow.PutU32(1).PutText("Icon", 32);  // icon, second icon, overlay
+        kRow.PutZeros(12).PutText(pcDescription, 256);
+        return kRow;
+    };
+    const std::string kLong = "A cape of many colours that keeps its bearer warm on the coldest nights of the northern "
+                              "passes and dry in the rain of the coast";
+    DataTableWriter kWriter(ItemShopViewTable::kLayoutId);
+    ASSERT_TRUE(kWriter.AddRow(ShopRow(77, "Mall Cape", kLong.c_str())));
+    ASSERT_TRUE(kWriter.AddRow(ShopRow(78, "Plain Ring", "-")));
+    const std::string kPath = os::WithTrailingSeparator(m_kDir) + ItemShopViewTable::kFileName;
+    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(ItemShopViewTable::Load(kPath.c_str()));
+    struct ReleaseTable
+    {
+        ~ReleaseTable() { ItemShopViewTable::Release(); }
+    } kReleaseTable;
+    TextToolTipWin* pkTip = CreateTextToolTipWin(windowtest::TextureOf(1), 7, 7);
+    ASSERT_NE(pkTip, nullptr);
+    GetUiNifBuilderFactories().kSharedTooltip = [pkTip] { return pkTip; };
+    struct RestoreTip
+    {
+        ~RestoreTip() { GetUiNifBuilderFactories().kSharedTooltip = nullptr; }
+    } kRestoreTip;
+
+    ChargedItemInvenWin* pkPage = m_pkWin->GetChargedPage();
+    ASSERT_NE(pkPage, nullptr);
+    ChargedItemCell* pkCell = pkPage->GetCell(0);
+    ASSERT_NE(pkCell, nullptr);
+    pkCell->SetEntry(99);
+    EXPECT_FALSE(pkCell->IsVisible()) << "a key without a row";
+    pkCell->SetEntry(77);
+    EXPECT_TRUE(pkCell->IsVisible());
+    EXPECT_EQ(pkCell->GetEntry(), 77);
+
+    const auto Line = [pkTip](uint32_t uiLine) {
+        const PgWinText* pkLine = pkTip->GetLine(uiLine);
+        const char* pcText = pkLine != nullptr ? pkLine->GetText() : nullptr;
+        return std::string(pcText != nullptr ? pcText : "");
+    };
+    pkCell->ShowTooltip();
+    EXPECT_TRUE(pkTip->IsVisible());
+    EXPECT_EQ(Line(0), "Mall Cape");
+    ASSERT_NE(pkTip->GetLine(0), nullptr);
+    const NiColorRGBA& kNameColour = pkTip->GetLine(0)->GetTextNode()->GetColor();
+    EXPECT_EQ((std::vector<float>{kNameColour.r, kNameColour.g, kNameColour.b}), (std::vector<float>{1.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(Line(1), " ");
+    std::string kJoined;
+    uint32_t uiLines = 0;
+    for (uint32_t i = 2; i < TextToolTipWin::kLineCount && !Line(i).empty(); ++i, ++uiLines)
+    {
+        TextSize kSize;
+        FindUiFont(0)->MeasureString(Line(i).c_str(), kSize);
+        EXPECT_LE(kSize.cx, 200) << Line(i);
+        kJoined += Line(i);  // a line keeps the blank it was cut at
+    }
+    EXPECT_GE(uiLines, 2u) << "the description is cut into lines";
+    EXPECT_EQ(kJoined, kLong);
+
+    pkCell->SetEntry(78);
+    pkCell->ShowTooltip();
+    EXPECT_EQ(Line(0), "Plain Ring");
+    EXPECT_EQ(Line(2), "") << "a description starting with - is not shown";
+
+    pkTip->SetVisible(false);
+    pkCell->SetEntry(-1);
+    pkCell->ShowTooltip();
+    EXPECT_FALSE(pkTip->IsVisible());
+    EXPECT_EQ(Line(0), "") << "key -1 clears the tooltip";
 }
 
 TEST_F(InventoryWinTest, ACompensationItemGoesToTheBagOnRightClickOrOntoTheCursorOnClick)

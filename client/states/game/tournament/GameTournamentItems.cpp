@@ -18,12 +18,14 @@
 #include "client/windows/guild/tournament/GuildTournamentStorageWin.h"
 #include "client/windows/items/ItemInfoLines.h"
 #include "client/windows/items/tooltips/SkillToolTipLines.h"
+#include "engine/input/NiInputKeyboard.h"
 
 namespace
 {
 constexpr uint32_t kGtiStorageType = GuildTournamentStorageWin::kStorageType;
 // The inventory's service while the tournament storage is open.
 constexpr int32_t kGtiStorageMode = 4;
+constexpr uint32_t kGtiSplitModifierBit = 4;  // the keyboard modifier bit of left Alt
 
 GameFrameWork* GtiCurrentGame()
 {
@@ -126,6 +128,11 @@ void InstallGameTournamentItems()
     rkStorage.kCountDialogMode = [] {
         const GameFrameWork* pkGame = GtiCurrentGame();
         return pkGame != nullptr && pkGame->Items().HasCalculatorWin() ? pkGame->Items().GetCalculatorFlag() : 0u;
+    };
+    // The tournament storage splits a stack with the keyboard's modifier bit of value 4 held.
+    rkStorage.kSplitModifierHeld = [] {
+        const NiInputKeyboard* pkKeyboard = UiWindowManager::Get().GetKeyboard();
+        return pkKeyboard != nullptr && (pkKeyboard->GetModifiers() & kGtiSplitModifierBit) != 0;
     };
     GetGTTSkillWinHooks().kSendZone = [](int iDepartment, int iCommand, std::span<const uint8_t> kBody) {
         NetworkManager::Instance().Send(iDepartment, iCommand, kBody.empty() ? nullptr : kBody.data(),

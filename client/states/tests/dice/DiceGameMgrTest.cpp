@@ -2,6 +2,12 @@
 // leaving, the frame step's timers and the checks on the server's counts, codes and faces.
 #include "client/states/game/dice/DiceGameMgr.h"
 
+#include "client/characters/dice/DiceRules.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/data/text/TextData2.h"
+#include "client/data/text/TextTableFile.h"
 #include "platform/os/ByteReader.h"
 
 #include <gtest/gtest.h>
@@ -575,6 +581,56 @@ TEST_F(DiceGameMgrTest, TooltipAndMoneyText)
     Stake(0, 300);
     const std::string k2 = m.BuildBetTooltip(0);
     EXPECT_EQ(std::count(k2.begin(), k2.end(), '\n'), 5);
+}
+
+// Each range of bet codes has its own rule lines: the two texts of its rule and the rate line
+// (text 810031653 filled with the rule's rate text); codes 17-30 and 46 on have two fixed lines.
+TEST_F(DiceGameMgrTest, EachRangeOfBetCodesShowsItsOwnRuleLines)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kTexts(TextTableFile::kLayoutId);
+    const std::pair<uint32_t, const char*> akTexts[] = {
+        {1955976654u, "A1"}, {3090622483u, "A2"}, {2406384082u, "B1"}, {3568444197u, "B2"}, {2105045221u, "C1"},
+        {3267105336u, "C2"}, {894205563u, "D1"},  {2045694400u, "D2"},  {2493892035u, "E1"}, {3628537864u, "E2"},
+        {3754999529u, "F1"}, {840237707u, "F2"},  {777027188u, "G1"},  {1928516025u, "G2"}, {2380964551u, "H1"},
+        {792585995u, "H2"},  {810031653u, "rate %s"}, {4076346413u, "r1"}, {4076348205u, "r2"}, {573381677u, "r3"},
+        {4062977325u, "r4"}, {4076347437u, "r5"}};
+    for (const auto& [uiKey, pcText] : akTexts)
+        ASSERT_TRUE(kTexts.AddRow(
+            TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText)));
+    ASSERT_TRUE(kTexts.WriteFile(kFolder.Path("TextData2.qzt").c_str()));
+    ASSERT_TRUE(TextData2::Load(kFolder.Path("TextData2.qzt").c_str()));
+    struct ReleaseTexts
+    {
+        ~ReleaseTexts() { TextData2::Release(); }
+    } kRelease;
+    Joined(1, {200});
+    const struct
+    {
+        uint32_t uiCode;
+        std::vector<std::string> kLines;
+    } akCases[] = {
+        {0, {"A1", "A2", "rate r1"}},  {1, {"A1", "A2", "rate r1"}},  {2, {"B1", "B2", "rate r1"}},
+        {3, {"B1", "B2", "rate r1"}},  {4, {"C1", "C2", "rate r2"}},  {9, {"C1", "C2", "rate r2"}},
+        {10, {"D1", "D2", "rate r3"}}, {15, {"D1", "D2", "rate r3"}}, {16, {"E1", "E2", "rate r4"}},
+        {17, {"F1", "F2"}},            {30, {"F1", "F2"}},            {31, {"G1", "G2", "rate r5"}},
+        {45, {"G1", "G2", "rate r5"}}, {46, {"H1", "H2"}},            {kDiceBetCount - 1, {"H1", "H2"}},
+    };
+    for (const auto& kCase : akCases)
+    {
+        const std::string kTip = m.BuildBetTooltip(kCase.uiCode);
+        std::vector<std::string> kLines;
+        size_t uiStart = 0;
+        for (size_t uiEnd = kTip.find('\n'); uiEnd != std::string::npos; uiEnd = kTip.find('\n', uiStart))
+        {
+            kLines.push_back(kTip.substr(uiStart, uiEnd - uiStart));
+            uiStart = uiEnd + 1;
+        }
+        kLines.push_back(kTip.substr(uiStart));
+        ASSERT_GT(kLines.size(), kCase.kLines.size()) << kCase.uiCode;
+        EXPECT_EQ(std::vector<std::string>(kLines.begin(), kLines.begin() + kCase.kLines.size()), kCase.kLines)
+            << kCase.uiCode;
+    }
 }
 
 // Players stand up (43/7): a leaving flag keeps the seat; a removal with stakes left on the table

@@ -32,6 +32,7 @@
 #include "client/windows/sample/guild/SampleTournamentItemScenes.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
+#include "engine/input/NiInputKeyboard.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 
@@ -171,6 +172,46 @@ TEST_F(GameTournamentItemsTest, TheStorageMessageFillsTheTableAndOpensTheWindow)
     UiWindowManager::Get().CloseWindow(pkWin);
     EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkWin));
     EXPECT_EQ(GameNpc::ServicePairing(), 0);
+}
+
+namespace
+{
+class GtiKeyboard : public NiInputKeyboard
+{
+public:
+    GtiKeyboard() : NiInputKeyboard(nullptr) {}
+    using NiInputKeyboard::KeyDown;
+    using NiInputKeyboard::KeyUp;
+};
+}  // namespace
+
+// The tournament storage's split modifier is the keyboard's modifier bit of value 4 (left Alt,
+// key 56) as the game installs it: with Shift (42) a click lifts the whole stack, with left Alt it
+// asks for the count.
+TEST_F(GameTournamentItemsTest, TheStorageSplitsAStackWithTheModifierOfValueFour)
+{
+    GuildTournamentStorageWin* pkWin = Storage();
+    ASSERT_NE(pkWin, nullptr);
+    std::vector<uint8_t> kBody = {0x40, 0x12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    for (uint8_t uc : {1, 0x02, 0x10, 0xE8, 0x03, 4})
+        kBody.push_back(uc);
+    ByteReader kReader(kBody.data(), kBody.size());
+    m_upGame->Events().On_NC_GT_STORAGE_ACK(kReader);
+    ASSERT_NE(GuildTournamentStorage::Get().GetItem(2), nullptr);
+    NiRefPtr<GtiKeyboard> spKeyboard(new GtiKeyboard());
+    UiWindowManager::Get().SetKeyboard(spKeyboard.get());
+
+    spKeyboard->KeyDown(42);
+    pkWin->OnEvent5(GuildTournamentStorageWin::kSlotClick, 2);
+    EXPECT_FALSE(pkWin->IsSplitPending()) << "Shift is not this window's split key";
+    EXPECT_EQ(pkWin->GetDragIcon().m_auiValues[3], 4u) << "the whole stack is lifted";
+    spKeyboard->KeyUp(42);
+
+    spKeyboard->KeyDown(56);
+    pkWin->OnEvent5(GuildTournamentStorageWin::kSlotClick, 2);
+    EXPECT_TRUE(pkWin->IsSplitPending()) << "left Alt asks for the count";
+    spKeyboard->KeyUp(56);
+    UiWindowManager::Get().SetKeyboard(nullptr);
 }
 
 // Item tooltips read the player's tournament points (compared with token prices) from the guild

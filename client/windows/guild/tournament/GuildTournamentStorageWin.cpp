@@ -39,6 +39,12 @@ StorageWinOwner* GtsGame()
     return kGame ? kGame() : nullptr;
 }
 
+bool GtsSplitModifierHeld()
+{
+    const auto& kHeld = GetGuildTournamentStorageHooks().kSplitModifierHeld;
+    return kHeld && kHeld();
+}
+
 // 12/3 {location, count}: the bag item (or part of its stack) into the storage.
 WindowRequest GtsStoreCountRequest(uint16_t usLocation, uint32_t uiCount)
 {
@@ -233,7 +239,7 @@ void GuildTournamentStorageWin::OnEvent5(uintptr_t uiA, uintptr_t uiB)
         m_bSplitPending = false;
         if (uiSlot >= kSlots)
             break;
-        if (pkGame != nullptr && pkGame->IsShiftHeld())
+        if (pkGame != nullptr && GtsSplitModifierHeld())
             StartSplit(uiSlot);
         else if (const ItemObject* pkItem = GuildTournamentStorage::Get().GetItem(uiSlot))
             Lift(uiSlot, pkItem->GetCount());
@@ -353,7 +359,7 @@ bool GuildTournamentStorageWin::DropOnSlot(const DragSlotIcon& kIcon, uint32_t u
         if (pkItem == nullptr)
             return false;
         const uint16_t usBag = BagLocation(uiSource);
-        if (pkGame->IsShiftHeld())
+        if (GtsSplitModifierHeld())
         {
             m_usBagPending = usBag;
             pkGame->OpenCalculatorWin(this, kBagCount, pkItem->GetCount(), kBagCountCaptionKey, kCountDialogMode);

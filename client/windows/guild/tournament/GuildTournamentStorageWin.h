@@ -33,6 +33,9 @@ struct GuildTournamentStorageHooks
     std::function<StorageWinOwner*()> kGame;
     // The mode the count dialog was last opened with (0 without the dialog).
     std::function<uint32_t()> kCountDialogMode;
+    // Whether the split modifier is held: the keyboard's modifier bit of value 4 (left Alt), not
+    // the Shift of the other storages. Without the hook no split starts.
+    std::function<bool()> kSplitModifierHeld;
 };
 GuildTournamentStorageHooks& GetGuildTournamentStorageHooks();
 

@@ -5,11 +5,14 @@
 
 #include "client/data/text/TextLookup.h"
 #include "client/ui/controls/SlideListWin.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/text/TaggedTextWin.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/pattern/GameWindow.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -21,6 +24,22 @@ constexpr uintptr_t kInfoCmdSlide = 6;
 constexpr uintptr_t kInfoCmdRow = 7;
 constexpr uintptr_t kInfoCmdClose = 9;
 constexpr uintptr_t kInfoMsgMinimise = 212;
+
+TaggedTextWin* TaggedFieldAt(GameWindowBuild& rkBuild, const char* pcNode)
+{
+    const house_panel::NodeBox kBox = house_panel::BoxOf(rkBuild, pcNode);
+    if (!kBox.bFound)
+        return nullptr;
+    TaggedTextWin* pkText = CreateTaggedTextControl(kBox.iX, kBox.iY, static_cast<uint32_t>(std::max(kBox.iW, 0)),
+                                                    static_cast<uint32_t>(std::max(kBox.iH, 0)), FindUiFont(0),
+                                                    rkBuild.GetWindow(), nullptr, 0, 0, true, GetSharedUiTooltip(), 0);
+    if (pkText == nullptr)
+        return nullptr;
+    pkText->SetAlign(5);
+    pkText->SetColorBytes(255, 255, 255, 255);
+    pkText->SetText("");
+    return pkText;
+}
 }  // namespace
 
 bool mhInfoWin::LoadFromScene(PgEventSink* pkOwner, HousePanelOwner* pkGame)
@@ -41,7 +60,9 @@ bool mhInfoWin::LoadFromScene(PgEventSink* pkOwner, HousePanelOwner* pkGame)
     for (uint32_t i = 0; i < 4; ++i)
     {
         house_panel::Label(kBuild, apcLabels[i], i < 3 ? GetText2ByHash(kInfoLabelKeys2[i]) : GetTextByHash(kInfoLabel4Key));
-        m_apkFields[i] = house_panel::Label(kBuild, apcFields[i], "", 5);
+        // Fields 1 and 2 (the owner's and the house's names) are tagged texts: colour tags are
+        // read, and a text wider than its field shows shortened with its whole text as tooltip.
+        m_apkFields[i] = i < 2 ? TaggedFieldAt(kBuild, apcFields[i]) : house_panel::Label(kBuild, apcFields[i], "", 5);
     }
     m_kTabs.Build(kBuild, 0);
     m_pkList = BuildColumnList(kBuild, this, "ColumnBox", {"ColumnBarNor", "ColumnBarClick", "ColumnBarOver"},

@@ -7,6 +7,7 @@
 #include "client/characters/academy/AcademyRequests.h"
 #include "client/characters/academy/GuildAcademyData.h"
 #include "client/characters/academy/GuildAcademyMemberList.h"
+#include "client/data/records/CommunityLists.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/controls/SlideListWin.h"
@@ -216,6 +217,71 @@ TEST_F(AcademyRenderTest, RankingRowsAreGreenSortedNumericallyAndAccumulate)
     pkWin->OnEvent5(19, 0);
     ASSERT_EQ(Sent(38, 77), 1);
     EXPECT_EQ(m_kSent.back().kBody, (std::vector<uint8_t>{1, 0, 0, 0}));
+}
+
+// Each header keeps its own order toggle; the name columns sort as text, the number columns as
+// numbers; a 16-character name shows whole; a rename rewrites the renamed character's rows; the
+// date is the ranking's local date; 18 asks for ranking 0 and 20 closes the window.
+TEST_F(AcademyRenderTest, RankingHeadersKeepTheirOwnOrderAndRenamesReachTheRows)
+{
+    GuildAcademyRanking* pkWin = CreateGuildAcademyRanking(nullptr);
+    Show(pkWin);
+    std::vector<uint8_t> k;
+    acrender::Put16(k, 6576);
+    k.push_back(1);
+    acrender::Put32(k, 1700000000u);
+    acrender::Put32(k, 0);
+    acrender::Put32(k, 3);
+    const struct
+    {
+        int32_t iFirst;
+        const char* pcName1;
+        const char* pcName2;
+        int32_t iSecond;
+    } kRows[] = {{2, "Bravo", "Oldname", 100}, {10, "SixteenCharsLong", "Zed", -5}, {1, "alpha", "Oldname", 9}};
+    for (const auto& kRow : kRows)
+    {
+        acrender::Put32(k, uint32_t(kRow.iFirst));
+        acrender::Name(k, kRow.pcName1);
+        acrender::Name(k, kRow.pcName2);
+        acrender::Put32(k, uint32_t(kRow.iSecond));
+    }
+    pkWin->FillFromRanking(k);
+    SlideListWin* pkList = pkWin->GetList();
+    ASSERT_EQ(pkList->GetRowCount(), 3u);
+    const auto Column = [pkList](uint32_t uiColumn) {
+        std::vector<std::string> kTexts;
+        for (uint32_t uiRow = 0; uiRow < pkList->GetRowCount(); ++uiRow)
+            kTexts.emplace_back(pkList->GetCellText(uiRow, uiColumn));
+        return kTexts;
+    };
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"1", "2", "10"}));
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"alpha", "Bravo", "SixteenCharsLong"}));
+    EXPECT_EQ(Column(3), (std::vector<std::string>{"9", "100", "-5"}));
+    const std::time_t tTime = 1700000000;
+    std::tm kTm{};
+    char acDate[32] = {};
+    ASSERT_NE(localtime_r(&tTime, &kTm), nullptr);
+    std::strftime(acDate, sizeof(acDate), "%Y-%m-%d", &kTm);
+    EXPECT_STREQ(pkWin->GetDateText()->GetText(), acDate);
+
+    pkWin->OnEvent5(16, 0);  // the second number, first press: descending by number
+    EXPECT_EQ(Column(3), (std::vector<std::string>{"100", "9", "-5"}));
+    pkWin->OnEvent5(14, 0);  // the first name: its own toggle, descending byte by byte
+    EXPECT_EQ(Column(1), (std::vector<std::string>{"alpha", "SixteenCharsLong", "Bravo"}));
+    pkWin->OnEvent5(16, 0);  // the second number again: ascending
+    EXPECT_EQ(Column(3), (std::vector<std::string>{"-5", "9", "100"}));
+
+    pkWin->RenameInRanking(CharNameKey::FromText("Oldname"), CharNameKey::FromText("Newname"));
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"Zed", "Newname", "Newname"}));
+    pkWin->RenameInRanking(CharNameKey::FromText("Zed"), CharNameKey{});
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"Zed", "Newname", "Newname"})) << "an empty new name changes nothing";
+
+    pkWin->OnEvent5(18, 0);
+    ASSERT_EQ(Sent(38, 77), 1);
+    EXPECT_EQ(m_kSent.back().kBody, (std::vector<uint8_t>{0, 0, 0, 0}));
+    pkWin->OnEvent5(20, 0);
+    EXPECT_FALSE(pkWin->IsVisible());
 }
 
 TEST_F(AcademyRenderTest, HonourListShowsTheNameAndWhiteRows)

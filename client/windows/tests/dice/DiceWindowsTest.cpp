@@ -16,7 +16,9 @@
 #include "client/windows/sample/dice/SampleDiceScenes.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "client/windows/tests/dice/FakeDiceTableOwner.h"
+#include "engine/core/system/NiSystem.h"
 #include "platform/os/ByteReader.h"
+#include "platform/os/OsServices.h"
 
 #include <cstring>
 #include <string>
@@ -467,6 +469,45 @@ TEST_F(DiceWindowsTest, RateSheetNeedsEveryTextNode)
         ASSERT_TRUE(kCut.Remove(pcMissing));
         ASSERT_TRUE(kCut.Save(windowtest::MenuFolder() + "Game/DiceGameRateSheet.nif"));
         EXPECT_EQ(CreateGameWindow<DiceRateSheet>(nullptr), nullptr) << pcMissing;
+    }
+}
+
+namespace
+{
+std::vector<std::string>& DiceShownMessages()
+{
+    static std::vector<std::string> s_kShown;
+    return s_kShown;
+}
+int RecordDiceMessage(const char* pcText, const char* pcCaption)
+{
+    DiceShownMessages().push_back(std::string(pcCaption) + ": " + pcText);
+    return 0;
+}
+}  // namespace
+
+// A side window whose scene does not load tells the player through the engine's message box: the
+// scene's path with " load fail", caption "LoadFail"; the window is not built.
+TEST_F(DiceWindowsTest, ASideWindowWithoutItsSceneReportsTheLoadFailure)
+{
+    const struct
+    {
+        const char* pcFile;
+        PgWin* (*pfnCreate)();
+    } akCases[] = {
+        {"DiceGameMainMin.nif", [] { return static_cast<PgWin*>(CreateGameWindow<DiceGameMainMin>(nullptr)); }},
+        {"DiceGameHelp.nif", [] { return static_cast<PgWin*>(CreateGameWindow<DiceHelp>(nullptr)); }},
+        {"DiceGameRateSheet.nif", [] { return static_cast<PgWin*>(CreateGameWindow<DiceRateSheet>(nullptr)); }},
+    };
+    for (const auto& kCase : akCases)
+    {
+        os::DeleteFileA((windowtest::MenuFolder() + "Game/" + kCase.pcFile).c_str());
+        DiceShownMessages().clear();
+        const EngineMessageHook pfnOld = SetEngineMessageHook(&RecordDiceMessage);
+        EXPECT_EQ(kCase.pfnCreate(), nullptr) << kCase.pcFile;
+        SetEngineMessageHook(pfnOld);
+        EXPECT_EQ(DiceShownMessages(),
+                  (std::vector<std::string>{std::string("LoadFail: Game\\") + kCase.pcFile + " load fail"}));
     }
 }
 

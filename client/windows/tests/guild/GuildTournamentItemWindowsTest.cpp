@@ -167,6 +167,7 @@ protected:
         Inventory::Reset();
         GetGuildTournamentStorageHooks().kGame = [this]() -> StorageWinOwner* { return &m_kGame; };
         GetGuildTournamentStorageHooks().kCountDialogMode = [this] { return m_uiDialogMode; };
+        GetGuildTournamentStorageHooks().kSplitModifierHeld = [this] { return m_kGame.m_bShift; };
         GetGTTSkillWinHooks().kSendZone = [this](int iDepartment, int iCommand, std::span<const uint8_t> kBody) {
             m_kZone.push_back(WindowRequest{uint8_t(iDepartment), uint8_t(iCommand), {kBody.begin(), kBody.end()}});
         };

@@ -9,6 +9,8 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/text/FontManager.h"
+#include "client/ui/text/TaggedTextWin.h"
+#include "client/ui/text/UiTextElements.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -177,6 +179,28 @@ TEST_F(HousePanelWindowsTest, InformationCountsPlayersAndListsEveryoneButTheOwne
     pkWin->OnEvent5(9, 0);
     EXPECT_EQ(m_kOwner.kTabs, std::vector<uint32_t>{3});
     EXPECT_EQ(m_kOwner.kPosted, (std::vector<std::pair<uintptr_t, uintptr_t>>{{212, 0}}));
+}
+
+// The owner's and the house's names are tagged-text fields: a name wider than its field shows
+// shortened with "..." and keeps its whole text (for the tooltip); they take the pointer, the
+// count and the greeting never do.
+TEST_F(HousePanelWindowsTest, InformationNamesAreTaggedFieldsShortenedToTheirWidth)
+{
+    auto* pkWin = CreateGameWindow<mhInfoWin>(nullptr, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    const std::string kLong = "The Very Long Seaside House Of The Northern Harbour Quarter";
+    pkWin->SetFields("Owner", "Owner", kLong.c_str(), "Welcome");
+    for (uint32_t i : {0u, 1u})
+        ASSERT_NE(dynamic_cast<TaggedTextWin*>(pkWin->GetField(i)), nullptr) << i;
+    auto* pkHouse = static_cast<TaggedTextWin*>(pkWin->GetField(1));
+    EXPECT_TRUE(pkHouse->IsEnabled()) << "a shortened name takes the pointer for its tooltip";
+    EXPECT_EQ(std::string(pkHouse->GetFullText()), kLong);
+    const std::string kShown = pkHouse->GetTextNode()->GetText();
+    EXPECT_LT(kShown.size(), kLong.size()) << kShown;
+    EXPECT_TRUE(kShown.ends_with("...")) << kShown;
+    EXPECT_STREQ(pkWin->GetField(0)->GetTextNode()->GetText(), "Owner");
+    for (uint32_t i : {2u, 3u})
+        EXPECT_FALSE(pkWin->GetField(i)->IsEnabled()) << i;
 }
 
 TEST_F(HousePanelWindowsTest, SettingsAreReadOnlyForVisitorsAndReadBackForTheOwner)
