@@ -10,6 +10,9 @@
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/extradata/NiIntegerExtraData.h"
 #include "engine/core/geometry/NiGeometry.h"
+#include "engine/core/property/NiTexturingMap.h"
+#include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/texture/NiTexture.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/texture/ImageConverterBase.h"
@@ -123,6 +126,20 @@ TEST_F(GroundItemTest, DropsAreAddedReplacedByHandleAndSkippedWithoutAViewRow)
     auto* pkCell = dynamic_cast<NiIntegerExtraData*>(pkGeometry->GetExtraData("*icon"));
     ASSERT_NE(pkCell, nullptr);
     EXPECT_EQ(pkCell->GetValue(), 9);
+    // The row's icon (the 64 x 64 sample atlas) is the base texture of the scene's first geometry,
+    // in place of the scene's own one-colour texture; a second item of that icon shares it.
+    auto* pkTexturing = static_cast<NiTexturingProperty*>(pkGeometry->GetProperty(NiProperty::TEXTURING));
+    ASSERT_NE(pkTexturing, nullptr);
+    ASSERT_NE(pkTexturing->GetBaseMap(), nullptr);
+    NiTexture* pkIcon = pkTexturing->GetBaseMap()->GetTexture();
+    ASSERT_NE(pkIcon, nullptr);
+    EXPECT_EQ(pkIcon->GetWidth(), 64u);
+    EXPECT_EQ(pkIcon->GetHeight(), 64u);
+    ASSERT_TRUE(Manager().AddItem(0x4000, 501, false, NiPoint3(0, 0, 0), false));
+    auto* pkOther = static_cast<NiTexturingProperty*>(
+        FirstGeometry(Manager().FindByHandle(0x4000)->spNode.get())->GetProperty(NiProperty::TEXTURING));
+    EXPECT_EQ(pkOther->GetBaseMap()->GetTexture(), pkIcon);
+    ASSERT_TRUE(Manager().RemoveByHandle(0x4000));
 
     // The same handle again: replaced, not doubled; a small drop has no glow.
     ASSERT_TRUE(Manager().AddItem(0x1234, 501, false, NiPoint3(5, 6, 7), false));
