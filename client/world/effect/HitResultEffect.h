@@ -87,6 +87,7 @@ public:
     bool IsSetLoaded(uint32_t uiSet) const;
     bool IsOverlayShowing() const { return m_kOverlay.IsPlaying(); }
     uint16_t GetOverlayOwner() const { return m_usOverlayOwner; }
+    NiNode* GetOverlayScene() const { return m_kOverlay.GetScene(); }
     NiNode* GetScreenRoot() const { return m_spScreenRoot.get(); }
     float GetNormalLength() const { return m_fNormalLength; }
 

@@ -762,4 +762,45 @@ TEST_F(HitDisplayGLTest, GlyphFileMissingASetsGlyphKeepsTheEarlierSets)
     rkHits.ShowNumber(kPlayer, 5, 3, false);
     EXPECT_EQ(rkHits.GetNumbers().size(), 1u);
 }
+
+// A number hangs centred over its character's name plate raised by 10, its bottom there, at the
+// depth the world camera's distance gives on the screen camera's range; the flash of a critical
+// hit follows its monster's name plate raised by 20 and hides when that point does not project.
+TEST_F(HitDisplayGLTest, ANumberAndTheFlashArePlacedAtTheirCharactersProjectedPoints)
+{
+    HitResultEffect& rkHits = HitResultEffect::Get();
+    rkHits.Show(kPlayer, 47); // two digits of set 2
+    ASSERT_EQ(rkHits.GetNumbers().size(), 1u);
+    rkHits.Update(0.05f, m_spCamera.get());
+    const HitNumber& kNumber = *rkHits.GetNumbers()[0];
+    ASSERT_GT(kNumber.iHeight, 0);
+    // (0, 0, 10) seen from (0, -100, 0) on the 128-unit side view: column 64, row 128 - 74.
+    const NiPoint3& kAt = kNumber.spRoot->GetTranslate();
+    EXPECT_NEAR(kAt.x, 64.0f - float(kNumber.iTotalWidth / 2), 0.01f);
+    EXPECT_NEAR(kAt.y, 54.0f - float(kNumber.iHeight), 0.01f);
+    // Distance d = |(0, 100, 10)|; world near 1, far 1000; screen near 1, far 10000.
+    const float fD = std::sqrt(100.0f * 100.0f + 10.0f * 10.0f);
+    EXPECT_NEAR(kAt.z, 1.0f + 9999.0f * 1000.0f * (fD - 1.0f) / (fD * 999.0f), 0.05f);
+    EXPECT_FALSE(kNumber.spRoot->GetAppCulled());
+
+    rkHits.Show(kMonster, HitResultEffect::kCritical | 12);
+    ASSERT_TRUE(rkHits.IsOverlayShowing());
+    NiNode* pkFlash = rkHits.GetOverlayScene();
+    ASSERT_NE(pkFlash, nullptr);
+    rkHits.Update(0.1f, m_spCamera.get());
+    // (20, 0, 20): column 84, row 128 - 84.
+    EXPECT_FALSE(pkFlash->GetAppCulled());
+    EXPECT_NEAR(pkFlash->GetTranslate().x, 84.0f, 0.01f);
+    EXPECT_NEAR(pkFlash->GetTranslate().y, 44.0f, 0.01f);
+    EXPECT_EQ(pkFlash->GetTranslate().z, 0.0f);
+    // The monster's name plate beside the view: the flash hides but keeps running.
+    m_kTargets[kMonster].kNamePlate = NiPoint3(200, 0, 0);
+    rkHits.Update(0.2f, m_spCamera.get());
+    EXPECT_TRUE(pkFlash->GetAppCulled());
+    EXPECT_TRUE(rkHits.IsOverlayShowing());
+    m_kTargets[kMonster].kNamePlate = NiPoint3(-10, 0, 0);
+    rkHits.Update(0.3f, m_spCamera.get());
+    EXPECT_FALSE(pkFlash->GetAppCulled());
+    EXPECT_NEAR(pkFlash->GetTranslate().x, 54.0f, 0.01f);
+}
 }
