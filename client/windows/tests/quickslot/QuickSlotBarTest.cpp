@@ -249,6 +249,84 @@ TEST_F(QuickSlotBarTest, TheLengthHandleShowsTheSavedCountAndStaysBetweenOneAndS
     EXPECT_EQ(m_aucLayout[0], 10) << "a hidden bar writes nothing";
 }
 
+// Within a slot the handle shows its frame more finely: part 2 (with the modifier label) once the
+// handle has passed part 1 by part 3's size, part 3 (with the key label) once it has passed it by
+// parts 2 and 3 together; horizontally with the 3-pixel margin, vertically without it. The turn
+// and sub-bar buttons keep their own offset from the handle.
+TEST_F(QuickSlotBarTest, FramePartsAndTheButtonsFollowTheHandleWithinASlot)
+{
+    for (const bool bVertical : {false, true})
+    {
+        ShortCutWin* pkBar = CreateShortCutWin(&m_kState, bVertical);
+        ASSERT_NE(pkBar, nullptr) << bVertical;
+        const auto Along = [bVertical](const PgWin* pkWin) { return bVertical ? pkWin->GetY() : pkWin->GetX(); };
+        const auto Size = [bVertical](const PgWin* pkWin) { return bVertical ? pkWin->GetHeight() : pkWin->GetWidth(); };
+        const uint32_t uiSlot = 5;
+        const int32_t iPart1 = Along(pkBar->GetFramePart(1, uiSlot));
+        const int32_t iSize2 = Size(pkBar->GetFramePart(2, uiSlot));
+        const int32_t iSize3 = Size(pkBar->GetFramePart(3, uiSlot));
+        ASSERT_GT(iSize2, 1) << bVertical;
+        ASSERT_GT(iSize3, 3) << bVertical;
+        const int32_t iMargin = bVertical ? 0 : 3;
+        struct Case
+        {
+            int32_t iHandle;
+            bool bPart2;
+            bool bPart3;
+        };
+        const Case akCases[] = {
+            {iPart1 + iMargin + iSize3 - 1, false, false},
+            {iPart1 + iMargin + iSize3, true, false},
+            {iPart1 + iMargin + iSize2 + iSize3 - 1, true, false},
+            {iPart1 + iMargin + iSize2 + iSize3, true, true},
+        };
+        int32_t iTurnOffset = 0;
+        int32_t iSubOffset = 0;
+        for (size_t c = 0; c < std::size(akCases); ++c)
+        {
+            const Case& k = akCases[c];
+            // The vertical case without the margin must still leave the slot itself shown.
+            if (k.iHandle - 3 < iPart1)
+                continue;
+            pkBar->DragHandleTo(k.iHandle);
+            pkBar->RefreshSlots();
+            ASSERT_EQ(Along(pkBar->GetLengthHandle()), k.iHandle) << bVertical << " case " << c;
+            ASSERT_EQ(pkBar->CountVisibleSlots(), uiSlot + 1) << bVertical << " case " << c;
+            EXPECT_TRUE(pkBar->GetFramePart(1, uiSlot)->IsVisible()) << bVertical << " case " << c;
+            EXPECT_EQ(pkBar->GetFramePart(2, uiSlot)->IsVisible(), k.bPart2) << bVertical << " case " << c;
+            EXPECT_EQ(pkBar->GetModifierImage(uiSlot)->IsVisible(), k.bPart2) << bVertical << " case " << c;
+            EXPECT_EQ(pkBar->GetFramePart(3, uiSlot)->IsVisible(), k.bPart3) << bVertical << " case " << c;
+            EXPECT_EQ(pkBar->GetKeyImage(uiSlot)->IsVisible(), k.bPart3) << bVertical << " case " << c;
+            // The buttons move with the handle by the same amount.
+            const int32_t iTurn = Along(pkBar->GetTurnButton()) - k.iHandle;
+            const int32_t iSub = Along(pkBar->GetSubBarButton()) - k.iHandle;
+            if (c > 0)
+            {
+                EXPECT_EQ(iTurn, iTurnOffset) << bVertical << " case " << c;
+                EXPECT_EQ(iSub, iSubOffset) << bVertical << " case " << c;
+            }
+            iTurnOffset = iTurn;
+            iSubOffset = iSub;
+        }
+    }
+}
+
+// The vertical bars stand at the right edge from y = 160, each sub-bar one bar width further left.
+TEST_F(QuickSlotBarTest, TheVerticalBarsStandAtTheRightEdgeAndTheSubBarsToTheirLeft)
+{
+    ShortCutWin* pkMain = CreateShortCutWin(&m_kState, true);
+    ShortCutWin* pkSub0 = CreateShortCutSubWin(&m_kState, true, 0);
+    ShortCutWin* pkSub3 = CreateShortCutSubWin(&m_kState, true, 3);
+    ASSERT_TRUE(pkMain != nullptr && pkSub0 != nullptr && pkSub3 != nullptr);
+    const int32_t iScreen = static_cast<int32_t>(Ui().GetScreenWidth());
+    EXPECT_EQ(pkMain->GetX() + pkMain->GetWidth(), iScreen);
+    EXPECT_EQ(pkMain->GetY(), 160);
+    EXPECT_LT(pkSub0->GetX(), pkMain->GetX());
+    EXPECT_EQ(pkSub0->GetY(), 160);
+    EXPECT_EQ(pkSub0->GetX() - pkSub3->GetX(), 3 * pkSub0->GetWidth());
+    EXPECT_EQ(pkSub3->GetY(), 160);
+}
+
 // The player drags the length handle with the mouse through the window manager: while the button
 // is held the handle follows the pointer (centred on it) between one and seventeen slots and the
 // shown bar stores its count; on the first frame with the button up it snaps to the stored count.
