@@ -119,6 +119,7 @@
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/windows/guild/GuildWin.h"
+#include "client/windows/sample/guild/SampleGuildScenes.h"
 #include "client/windows/keymap/KeyRemappingWin.h"
 #include "client/windows/kingdom/KingdomQuestWin.h"
 #include "client/windows/map/MiniMapWin.h"
@@ -1660,6 +1661,81 @@ TEST_F(GameCommunityTest, TheWheelScrollsTheFrontListUnderTheCursorOneStep)
     m_upGame->ListWheelScroll(pkList, pkBar);
     EXPECT_EQ(pkBar->m_iPosition, 5);
     SetWheel(0);
+}
+
+// A player's click on a community page (the friend list, the guild page, the promise list) while
+// its request window is open and behind the page: the click brings the page up through the window
+// manager, and the request window follows it to the front. The click is a real mouse press and
+// release read by the window manager, on a point of the page's list that the request window does
+// not cover.
+TEST_F(GameCommunityTest, AClickOnACommunityPageKeepsItsRequestWindowInFront)
+{
+    // The window set made again with the guild page's sample scene.
+    ASSERT_TRUE(WriteSampleGuildScenes(os::ResolvePath(GetProgramDir())));
+    m_upGame->Interface().ClearGameWindows();
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+    m_pkFriendWin = dynamic_cast<FriendWin*>(W().m_pkFriendWin);
+    m_pkPromiseWin = dynamic_cast<HolyPromisWin*>(W().m_pkHolyPromisWin);
+    ASSERT_NE(m_pkFriendWin, nullptr);
+    ASSERT_NE(m_pkPromiseWin, nullptr);
+    auto* pkGuild = dynamic_cast<GuildWin*>(W().m_pkGuildWin);
+    ASSERT_NE(pkGuild, nullptr);
+    struct Case
+    {
+        const char* pcName;
+        PgWin* pkPage;
+        SlideListWin* pkList;
+        PgWin* pkRequest;
+    };
+    const Case kCases[] = {
+        {"friend list", m_pkFriendWin, m_pkFriendWin->GetListBox(), W().m_pkFriendAddWin},
+        {"guild page", pkGuild, pkGuild->GetMemberList(), W().m_pkFriendAddWin},
+        {"promise list", m_pkPromiseWin, m_pkPromiseWin->GetLowerList(), W().m_pkHolyPromiseAddWin},
+    };
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    for (const Case& k : kCases)
+    {
+        ASSERT_NE(k.pkList, nullptr) << k.pcName;
+        ASSERT_NE(k.pkRequest, nullptr) << k.pcName;
+        ASSERT_TRUE(rkUi.OpenWindow(k.pkRequest)) << k.pcName;
+        ASSERT_TRUE(rkUi.OpenWindow(k.pkPage)) << k.pcName;
+        ASSERT_EQ(rkUi.GetOpenList().back(), k.pkPage) << k.pcName << ": the page was opened over the request";
+        rkUi.Update(0.016f);
+
+        // A point of the list outside the request window.
+        UiRect kList;
+        k.pkList->GetScreenRect(kList);
+        bool bFound = false;
+        int32_t iX = 0;
+        int32_t iY = 0;
+        for (int32_t y = kList.m_iTop + 2; y < kList.m_iBottom - 1 && !bFound; y += 4)
+            for (int32_t x = kList.m_iLeft + 2; x < kList.m_iRight - 1 && !bFound; x += 4)
+                if (!k.pkRequest->IsPointInside(x, y))
+                {
+                    bFound = true;
+                    iX = x;
+                    iY = y;
+                }
+        ASSERT_TRUE(bFound) << k.pcName << ": the request window covers the whole list";
+
+        rkUi.SetPointer(iX, iY);
+        m_spWheelMouse->SaveState();
+        m_spWheelMouse->PressButton(0);
+        rkUi.UpdateInput(true);
+        rkUi.ProcessEvents();
+        m_spWheelMouse->SaveState();
+        m_spWheelMouse->ClearButton(0);
+        rkUi.UpdateInput(true);
+        rkUi.ProcessEvents();
+
+        const std::list<PgWin*>& kOpen = rkUi.GetOpenList();
+        ASSERT_GE(kOpen.size(), 2u) << k.pcName;
+        EXPECT_EQ(kOpen.back(), k.pkRequest) << k.pcName << ": the request window stays above the page";
+        EXPECT_EQ(*std::prev(kOpen.end(), 2), k.pkPage) << k.pcName;
+        rkUi.ClosePopups(nullptr);
+        rkUi.CloseWindow(k.pkPage);
+        rkUi.CloseWindow(k.pkRequest);
+    }
 }
 
 // The dice hall of fame's list scrolls with the wheel under the cursor through the in-game state,
