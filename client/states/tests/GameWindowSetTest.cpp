@@ -2806,7 +2806,9 @@ TEST_F(GameStateAttackTest, TheStanceButtonFollowsABeginnersStance)
         EXPECT_EQ(rkUi.IsOpen(pkButton), bBeginner) << int(ucLevel);
         ASSERT_EQ(pkLines->GetStoredCount(), iLines + (bBeginner ? 1 : 0)) << int(ucLevel);
         if (bBeginner)
+        {
             EXPECT_EQ(std::string(pkLines->GetLineText(iLines)), kHint);
+        }
         // The button's click: message 101 to the state, which switches to battle.
         rkUi.OpenWindow(pkButton);
         pkButton->OnEvent5(0, 0);
