@@ -67,6 +67,9 @@
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/events/GameEvents.h"
 #include "client/states/game/social/GameSocial.h"
+#include "client/data/text/TextData2.h"
+#include "client/data/text/TextLookup.h"
+#include "client/data/text/TextTableFile.h"
 #include "client/windows/chat/ChatLineListWin.h"
 #include "client/windows/chat/ChatPanelWin.h"
 #include "client/windows/chat/SysMsgDisplayWin.h"
@@ -120,7 +123,9 @@
 #include "platform/os/tests/WrittenOnceFolder.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/ui/controls/MessageWin.h"
+#include "client/windows/gm/GmWindows.h"
 #include "client/windows/guild/GuildWin.h"
+#include "client/windows/sample/guild/SampleGuildScenes.h"
 #include "client/windows/keymap/KeyRemappingWin.h"
 #include "client/windows/kingdom/KingdomQuestWin.h"
 #include "client/windows/map/MiniMapWin.h"
@@ -173,6 +178,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <tuple>
@@ -1710,6 +1716,81 @@ TEST_F(GameCommunityTest, TheWheelScrollsTheFrontListUnderTheCursorOneStep)
     SetWheel(0);
 }
 
+// A player's click on a community page (the friend list, the guild page, the promise list) while
+// its request window is open and behind the page: the click brings the page up through the window
+// manager, and the request window follows it to the front. The click is a real mouse press and
+// release read by the window manager, on a point of the page's list that the request window does
+// not cover.
+TEST_F(GameCommunityTest, AClickOnACommunityPageKeepsItsRequestWindowInFront)
+{
+    // The window set made again with the guild page's sample scene.
+    ASSERT_TRUE(WriteSampleGuildScenes(os::ResolvePath(GetProgramDir())));
+    m_upGame->Interface().ClearGameWindows();
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+    m_pkFriendWin = dynamic_cast<FriendWin*>(W().m_pkFriendWin);
+    m_pkPromiseWin = dynamic_cast<HolyPromisWin*>(W().m_pkHolyPromisWin);
+    ASSERT_NE(m_pkFriendWin, nullptr);
+    ASSERT_NE(m_pkPromiseWin, nullptr);
+    auto* pkGuild = dynamic_cast<GuildWin*>(W().m_pkGuildWin);
+    ASSERT_NE(pkGuild, nullptr);
+    struct Case
+    {
+        const char* pcName;
+        PgWin* pkPage;
+        SlideListWin* pkList;
+        PgWin* pkRequest;
+    };
+    const Case kCases[] = {
+        {"friend list", m_pkFriendWin, m_pkFriendWin->GetListBox(), W().m_pkFriendAddWin},
+        {"guild page", pkGuild, pkGuild->GetMemberList(), W().m_pkFriendAddWin},
+        {"promise list", m_pkPromiseWin, m_pkPromiseWin->GetLowerList(), W().m_pkHolyPromiseAddWin},
+    };
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    for (const Case& k : kCases)
+    {
+        ASSERT_NE(k.pkList, nullptr) << k.pcName;
+        ASSERT_NE(k.pkRequest, nullptr) << k.pcName;
+        ASSERT_TRUE(rkUi.OpenWindow(k.pkRequest)) << k.pcName;
+        ASSERT_TRUE(rkUi.OpenWindow(k.pkPage)) << k.pcName;
+        ASSERT_EQ(rkUi.GetOpenList().back(), k.pkPage) << k.pcName << ": the page was opened over the request";
+        rkUi.Update(0.016f);
+
+        // A point of the list outside the request window.
+        UiRect kList;
+        k.pkList->GetScreenRect(kList);
+        bool bFound = false;
+        int32_t iX = 0;
+        int32_t iY = 0;
+        for (int32_t y = kList.m_iTop + 2; y < kList.m_iBottom - 1 && !bFound; y += 4)
+            for (int32_t x = kList.m_iLeft + 2; x < kList.m_iRight - 1 && !bFound; x += 4)
+                if (!k.pkRequest->IsPointInside(x, y))
+                {
+                    bFound = true;
+                    iX = x;
+                    iY = y;
+                }
+        ASSERT_TRUE(bFound) << k.pcName << ": the request window covers the whole list";
+
+        rkUi.SetPointer(iX, iY);
+        m_spWheelMouse->SaveState();
+        m_spWheelMouse->PressButton(0);
+        rkUi.UpdateInput(true);
+        rkUi.ProcessEvents();
+        m_spWheelMouse->SaveState();
+        m_spWheelMouse->ClearButton(0);
+        rkUi.UpdateInput(true);
+        rkUi.ProcessEvents();
+
+        const std::list<PgWin*>& kOpen = rkUi.GetOpenList();
+        ASSERT_GE(kOpen.size(), 2u) << k.pcName;
+        EXPECT_EQ(kOpen.back(), k.pkRequest) << k.pcName << ": the request window stays above the page";
+        EXPECT_EQ(*std::prev(kOpen.end(), 2), k.pkPage) << k.pcName;
+        rkUi.ClosePopups(nullptr);
+        rkUi.CloseWindow(k.pkPage);
+        rkUi.CloseWindow(k.pkRequest);
+    }
+}
+
 // The dice hall of fame's list scrolls with the wheel under the cursor through the in-game state,
 // as the dice game's installation wires it.
 TEST_F(GameCommunityTest, TheWheelScrollsTheDiceHallOfFameUnderTheCursor)
@@ -2668,6 +2749,120 @@ TEST_F(GameStateAttackTest, ASecondClickOnTheTargetedMosslingRunsToItAndAttacksO
     m_upGame->Action().ToggleWalkRun();
     ASSERT_TRUE(Heard(Opcode(8, 8), 2));
     EXPECT_EQ(Count(Opcode(9, 43)), 1);
+}
+
+// The zone's target information (9, 2) about the player's own target writes that character's name
+// into the arrest form's ID field; the target's own target (kind 1), an unknown handle and the
+// "no target" handle leave the field as it is.
+TEST_F(GameStateAttackTest, TheOwnTargetsInformationWritesItsNameIntoTheArrestForm)
+{
+    ASSERT_TRUE(WriteSampleMallScenes(os::ResolvePath(GetProgramDir())));
+    m_upGame->Interface().ClearGameWindows();
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+    auto* pkArrest = dynamic_cast<GMArrestWin*>(W().m_pkGMArrestWin);
+    ASSERT_NE(pkArrest, nullptr);
+    ASSERT_NE(pkArrest->GetIdBox(), nullptr);
+    m_pkFoe->SetName("Brenna");
+    // Kind, handle, HP and maximum, SP and maximum, grade, HP serial.
+    const auto Info = [](uint8_t ucKind, uint16_t usHandle) {
+        std::vector<uint8_t> kInfo = {ucKind, uint8_t(usHandle & 0xFF), uint8_t(usHandle >> 8), 100, 0, 0, 0, 100, 0, 0, 0};
+        kInfo.resize(22, 0);
+        return kInfo;
+    };
+    struct Case
+    {
+        const char* pcName;
+        uint8_t ucKind;
+        uint16_t usHandle;
+        const char* pcId;
+    };
+    const Case kCases[] = {
+        {"the target's own target", 1, kFoe, ""},
+        {"the own target", 0, kFoe, "Brenna"},
+        {"an unknown handle", 0, 321, "Brenna"},
+        {"no target", 0, 0xFFFF, "Brenna"},
+    };
+    for (const Case& k : kCases)
+    {
+        Send(9, 2, Info(k.ucKind, k.usHandle));
+        const char* pcId = pkArrest->GetIdBox()->GetText();
+        EXPECT_STREQ(pcId != nullptr ? pcId : "", k.pcId) << k.pcName;
+    }
+}
+
+// The stance button follows a beginner's stance (level 20 or less): made at game entry it is open
+// only in peace stance; a switch from battle to peace opens it and prints its hint, and its own
+// click (framework message 101 to the state) switches to battle and closes it. Above level 20 the
+// switches leave it closed and print nothing.
+TEST_F(GameStateAttackTest, TheStanceButtonFollowsABeginnersStance)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    ASSERT_NE(pkMain, nullptr);
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    // The hint's text in the second text table.
+    constexpr uint32_t kHintKey = 0xACA48DFD;
+    const std::string kHint = "Beginners move faster out of the battle stance.";
+    const std::string kTexts = os::ResolvePath(GetProgramDir()) + "StanceHintTexts2.qzt";
+    DataTableWriter kTexts2(TextTableFile::kLayoutId);
+    ASSERT_TRUE(kTexts2.AddRow(TableRowBuilder().PutU32(kHintKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(kHint.c_str())));
+    ASSERT_TRUE(kTexts2.WriteFile(kTexts.c_str()));
+    ASSERT_TRUE(TextData2::Load(kTexts.c_str()));
+    struct TextRelease
+    {
+        ~TextRelease()
+        {
+            TextData2::Release();
+            std::remove(m_kPath.c_str());
+        }
+        std::string m_kPath;
+    } kTextRelease{kTexts};
+    ASSERT_EQ(std::string(GetText2ByHash(kHintKey)), kHint);
+    ASSERT_TRUE(WriteSampleMenuScenes(os::ResolvePath(GetProgramDir())));
+
+    struct EntryCase
+    {
+        uint8_t ucLevel;
+        int32_t iStance;
+        bool bOpen;
+    };
+    for (const EntryCase& k : {EntryCase{20, 0, true}, EntryCase{20, 1, false}, EntryCase{21, 0, false}})
+    {
+        PlayerCharData::Get().SetLevel(k.ucLevel);
+        pkMain->SetBattleStance(k.iStance);
+        m_upGame->Interface().ClearGameWindows();
+        ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+        ASSERT_NE(W().m_pkMoveModeWin, nullptr);
+        EXPECT_EQ(rkUi.IsOpen(W().m_pkMoveModeWin), k.bOpen)
+            << "level " << int(k.ucLevel) << ", stance " << k.iStance;
+    }
+
+    ChatDisplayWin* pkSystem = m_upGame->Chat().GetSysMsgDisplayWin();
+    ASSERT_NE(pkSystem, nullptr);
+    ChatLineListWin* pkLines = pkSystem->GetList(pkSystem->GetCurrentListIndex());
+    ASSERT_NE(pkLines, nullptr);
+    for (const uint8_t ucLevel : {uint8_t(20), uint8_t(21)})
+    {
+        const bool bBeginner = ucLevel <= 20;
+        PlayerCharData::Get().SetLevel(ucLevel);
+        pkMain->SetBattleStance(1);
+        auto* pkButton = dynamic_cast<MoveModeWin*>(W().m_pkMoveModeWin);
+        ASSERT_NE(pkButton, nullptr);
+        rkUi.CloseWindow(pkButton);
+        const int32_t iLines = pkLines->GetStoredCount();
+        m_upGame->Action().ToggleStance();
+        EXPECT_EQ(pkMain->GetBattleStance(), 0) << int(ucLevel);
+        EXPECT_EQ(rkUi.IsOpen(pkButton), bBeginner) << int(ucLevel);
+        ASSERT_EQ(pkLines->GetStoredCount(), iLines + (bBeginner ? 1 : 0)) << int(ucLevel);
+        if (bBeginner)
+        {
+            EXPECT_EQ(std::string(pkLines->GetLineText(iLines)), kHint);
+        }
+        // The button's click: message 101 to the state, which switches to battle.
+        rkUi.OpenWindow(pkButton);
+        pkButton->OnEvent5(0, 0);
+        EXPECT_EQ(pkMain->GetBattleStance(), 1) << int(ucLevel);
+        EXPECT_EQ(rkUi.IsOpen(pkButton), !bBeginner) << int(ucLevel) << ": only a beginner's button is closed";
+    }
 }
 
 // ---- The count dialog of the window set ------------------------------------------------------------

@@ -423,9 +423,8 @@ void FriendWin::Update(float fTime)
         m_pkGame->ListWheelScroll(m_pkListBox, m_pkSlideBar);
 }
 
-void FriendWin::BringToFront()
+void FriendWin::OnBroughtToFront()
 {
-    PgWinFrame::BringToFront();
     if (m_pkGame != nullptr)
         m_pkGame->BringAddWinToFront(this);
 }

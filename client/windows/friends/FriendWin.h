@@ -47,7 +47,8 @@ public:
     // selected row.
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
     void Update(float fTime) override;
-    void BringToFront() override;
+    // After the window manager brought the page to the front: its request window follows it.
+    void OnBroughtToFront() override;
     void ProcessMouse(bool& rbHovered) override;
     // Destroys the popup menu with the window.
     void OnDestroy() override;

@@ -376,9 +376,8 @@ void HolyPromisWin::Update(float fTime)
         m_pkGame->ListWheelScroll(m_pkLowerList, m_pkSlideBar);
 }
 
-void HolyPromisWin::BringToFront()
+void HolyPromisWin::OnBroughtToFront()
 {
-    PgWinFrame::BringToFront();
     if (m_pkGame != nullptr)
         m_pkGame->BringAddWinToFront(this);
 }

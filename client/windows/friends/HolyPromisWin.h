@@ -65,7 +65,8 @@ public:
     // events 67 (whisper) and 68 (dismiss).
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
     void Update(float fTime) override;
-    void BringToFront() override;
+    // After the window manager brought the page to the front: its request window follows it.
+    void OnBroughtToFront() override;
     void OnDestroy() override;
 
     // The in-game state's operations, each ending with Refresh.

@@ -705,9 +705,8 @@ void GuildWin::Update(float fTime)
         m_pkGame->ListWheelScroll(m_pkNotice, m_pkNoticeBar);
 }
 
-void GuildWin::BringToFront()
+void GuildWin::OnBroughtToFront()
 {
-    PgWinFrame::BringToFront();
     if (m_pkGame != nullptr)
         m_pkGame->BringAddWinToFront(this);
 }

@@ -121,7 +121,8 @@ public:
     // hidden) and 40 (refresh).
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
     void Update(float fTime) override;
-    void BringToFront() override;
+    // After the window manager brought the page to the front: the friend request window follows it.
+    void OnBroughtToFront() override;
     void OnDestroy() override;
 
     void Refresh();

@@ -3,6 +3,7 @@
 // cut by the wrap up to the fiftieth line, and the value line of class 24.
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
+#include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/LeveledDataTable.h"
@@ -13,8 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace iteminfocompose
@@ -57,13 +61,19 @@ protected:
                                                {kWeaponTitleMastered, "mastered"},
                                                {kClass24Value, "Charges"},
                                                {kCoolDown, "Cool-down"},
-                                               {kDurationMinutes, "%s%d min"}});
+                                               {kDurationMinutes, "%s%d min"},
+                                               {kRemainingTime, "Left:"},
+                                               {kDays, " %dd"},
+                                               {kHours, " %dh"},
+                                               {kMinutes, " %dm"},
+                                               {kExpiryDate, "Until %s"}});
         ASSERT_TRUE(tooltiptest::LoadItemTables(
             m_kFolder->Root(),
             {ItemRow(700, "Dawn Helm").Text(343, "Dawn").U32(102, 3), ItemRow(701, "Dawn Boots").Text(343, "Dawn").U32(102, 3),
              ItemRow(702, "Pebble"), ItemRow(703, "Soul Jar").U32(102, 24), ItemRow(704, "Fang").U32(102, 5).Text(275, "Blade"),
-             ItemRow(705, "Swift Charm").Text(311, "Quickstep")},
-            {{700, "-"}, {701, "-"}, {702, "-"}, {703, "-"}, {704, "-"}, {705, "-"}}));
+             ItemRow(705, "Swift Charm").Text(311, "Quickstep"), ItemRow(706, "Dice Table").U32(102, 9),
+             ItemRow(707, "Rented Sofa").U32(102, 9), ItemRow(708, "Shelf").U32(102, 9)},
+            {{700, "-"}, {701, "-"}, {702, "-"}, {703, "-"}, {704, "-"}, {705, "-"}, {706, "-"}, {707, "-"}, {708, "-"}}));
         Inventory::Reset();
     }
     void TearDown() override
@@ -213,6 +223,72 @@ TEST_F(ItemInfoComposeTest, DescriptionsStopAtTheFiftiethLineAndClassTwentyFourS
     AddDescriptionLines(kLines, "-", spJar.get(), kWrap, 0);
     const std::vector<Line> kExpected = {{"Soul Jar", kLineWhite}, {" ", kLineWhite}, {"Charges 7", kLineWhite}, {" ", kLineWhite}};
     EXPECT_EQ(Written(kLines), kExpected);
+}
+
+// Furniture (class 9) by its MiniHouseFurniture row: a mini-game table (type 0, kind "MINIGAME")
+// writes an empty line that carries the record's 64-bit stake in the first coin row; a rented piece
+// (type 1) shows its time left and its end date from the record's rental date; any other piece
+// shows nothing of its own.
+TEST_F(ItemInfoComposeTest, FurnitureShowsItsMiniGameStakeOrItsRentalTime)
+{
+    DataTableWriter kFurniture(MiniHouseFurnitureTable::kLayoutId);
+    for (const auto& [pcName, pcKind, uiType] : {std::tuple<const char*, const char*, uint32_t>{"Dice Table", "MINIGAME", 0},
+                                                 {"Rented Sofa", "SEAT", 1},
+                                                 {"Shelf", "MINIGAME", 2}})
+        ASSERT_TRUE(kFurniture.AddRow(
+            TableRowBuilder().PutU16(40).PutText(pcName, 64).PutText(pcKind, 32).PutU32(uiType).PutZeros(60)));
+    ASSERT_TRUE(kFurniture.WriteFile(Path("MiniHouseFurniture.qzt").c_str()));
+    ASSERT_TRUE(MiniHouseFurnitureTable::Load(Path("MiniHouseFurniture.qzt").c_str()));
+    std::tm kNow{};
+    kNow.tm_year = 2024 - 1900;
+    kNow.tm_mon = 4;
+    kNow.tm_mday = 7;
+    kNow.tm_hour = 10;
+    kNow.tm_isdst = -1;
+    const std::time_t tNow = std::mktime(&kNow);
+    // Packed date 2024-05-09 13:30: year - 2000, month, day, hour, minute.
+    const uint32_t uiRentalEnd = 24u | (5u << 8) | (9u << 13) | (13u << 19) | (30u << 25);
+
+    constexpr int64_t kStake = 0x123456789LL;
+    ItemObjectPtr spDice = CreateItemById(706);
+    ItemObjectPtr spSofa = CreateItemById(707);
+    ItemObjectPtr spShelf = CreateItemById(708);
+    ASSERT_TRUE(spDice && spSofa && spShelf);
+    std::memcpy(spDice->GetRecordForChange().data() + 30, &kStake, sizeof(kStake));
+    SetRecordU32(spSofa->GetRecordForChange(), 5, uiRentalEnd);
+    SetRecordU32(spShelf->GetRecordForChange(), 5, uiRentalEnd);
+    struct Case
+    {
+        const ItemObject* pkItem;
+        std::vector<Line> kLines;
+        bool bStake;
+    };
+    const Case kCases[] = {
+        {spDice.get(), {{"Dice Table", kLineWhite}, {" ", kLineWhite}, {"", kLineWhite}, {" ", kLineWhite}}, true},
+        {spSofa.get(),
+         {{"Rented Sofa", kLineWhite}, {" ", kLineWhite}, {"Left: 2d 3h 30m", kLineWhite},
+          {"Until 2024.05.09 13:30", kLineWhite}, {" ", kLineWhite}},
+         false},
+        {spShelf.get(), {{"Shelf", kLineWhite}, {" ", kLineWhite}}, false},
+    };
+    for (const Case& k : kCases)
+    {
+        ItemInfoLines kLines;
+        kLines.Clear();
+        kLines.Write(k.kLines[0].kText);
+        AddDescriptionLines(kLines, "-", k.pkItem, {}, tNow);
+        EXPECT_EQ(Written(kLines), k.kLines) << k.kLines[0].kText;
+        const ItemCoinRow& kRow = kLines.GetCoinRow(0);
+        EXPECT_EQ(kRow.m_bShown, k.bStake) << k.kLines[0].kText;
+        if (k.bStake)
+        {
+            EXPECT_EQ(kRow.m_uiLine, 2u) << "the stake stands on the empty line";
+            EXPECT_EQ(kRow.m_iAmount, kStake);
+            EXPECT_TRUE(kRow.m_bAffordable) << "in the normal colour";
+        }
+        EXPECT_FALSE(kLines.GetCoinRow(1).m_bShown);
+    }
+    MiniHouseFurnitureTable::Release();
 }
 
 // An item that uses an active skill shows the skill's remaining cool-down after the description's

@@ -3,6 +3,7 @@
 // information lines read set at their byte positions, "ItemViewInfo.qzt" rows with a description,
 // written into a program folder and loaded for the scope (released at its end).
 #include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/DataFileChecksums.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/windows/items/ItemInfoLines.h"
@@ -70,6 +71,9 @@ inline bool LoadItemTables(const std::filesystem::path& kFolder, const std::vect
         kBuilder.PutU16(kRow.usId).PutText("view", 32).PutZeros(244).PutText(kRow.kDescription, 536 - 278).PutZeros(104);
         kView.AddRow(kBuilder);
     }
+    // Every load of a table the zone checks counts in the run's digest store, which refuses loads
+    // past its 25 files: the test's own tables start it afresh, whatever ran before in the process.
+    DataFileChecksums::GetInstance().Reset();
     const std::string kInfoPath = (kFolder / "ItemInfo.qzt").string();
     const std::string kViewPath = (kFolder / "ItemViewInfo.qzt").string();
     return kInfo.WriteFile(kInfoPath.c_str()) && kView.WriteFile(kViewPath.c_str()) &&

@@ -30,7 +30,8 @@ void GameSocial::BringAddWinToFront(PgWin* pkTabWin)
 {
     if (pkTabWin == nullptr)
         return;
-    if (pkTabWin == m_rkGame.GetWindows().m_pkFriendWin)
+    // The friend list and the guild page share the friend request window.
+    if (pkTabWin == m_rkGame.GetWindows().m_pkFriendWin || pkTabWin == m_rkGame.GetWindows().m_pkGuildWin)
         BringFriendAddWinToFront();
     else if (pkTabWin == m_rkGame.GetWindows().m_pkHolyPromisWin)
         BringPromiseAddWinToFront();

@@ -573,3 +573,37 @@ TEST_F(GuildWinTest, CloseAndPageButtonsGoToTheState)
         m_pkWin->OnEvent5(uiCommand, 0);
     EXPECT_EQ(m_kGame.kCalls, (std::vector<std::string>{"close tab", "tab 0", "tab 2", "tab 3", "tab 4", "tab 5"}));
 }
+
+// The guild-war button raises event 44 to the page's owner (the in-game state opens the war
+// board); the guild-menu button broadcasts event 41 from the event tree's root (the tournament
+// mode opens its menu). Neither reaches the other's listener.
+TEST_F(GuildWinTest, TheWarAndMenuButtonsRaiseTheirEvents)
+{
+    struct OwnerSink : PgEventSink
+    {
+        void OnEvent(int iKind, uintptr_t, PgEventSink*) override { m_kKinds.push_back(iKind); }
+        std::vector<int> m_kKinds;
+    };
+    class RootEar : public PgEventNode
+    {
+    public:
+        void OnEvent(int iKind, uintptr_t, PgEventSink*) override
+        {
+            if (iKind == 41 || iKind == 44)
+                m_kKinds.push_back(iKind);
+        }
+        std::vector<int> m_kKinds;
+    };
+    OwnerSink kOwner;
+    NiRefPtr<RootEar> spEar = new RootEar();
+    PgEventSink* pkSavedOwner = m_pkWin->GetOwner();
+    m_pkWin->SetOwner(&kOwner);
+    m_pkWin->OnEvent5(11, 0);
+    EXPECT_EQ(kOwner.m_kKinds, (std::vector<int>{44}));
+    EXPECT_TRUE(spEar->m_kKinds.empty());
+    m_pkWin->OnEvent5(13, 0);
+    EXPECT_EQ(spEar->m_kKinds, (std::vector<int>{41}));
+    EXPECT_EQ(kOwner.m_kKinds, (std::vector<int>{44}));
+    m_pkWin->SetOwner(pkSavedOwner);
+    FinishEventTree();
+}
