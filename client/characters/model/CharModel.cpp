@@ -185,6 +185,8 @@ bool CharModel::FindAttachPoints(NiNode* pkRoot)
 {
     ClearAttachPoints();
     m_pkRoot = pkRoot;
+    // The skin shader set works on this skeleton from now on (a glow that is on follows it).
+    m_kSkinShaders.SetRoot(pkRoot);
     for (NiGeometry*& rpkPart : m_apkCurrentParts)
         rpkPart = nullptr;
     if (pkRoot == nullptr)

@@ -10,6 +10,7 @@
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/model/CharSetParts.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/characters/tests/NamedShaderFactory.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
@@ -910,6 +911,35 @@ TEST(CharModelBoneTest, AReducedBuildStopsAtTheFirstMissingPoint)
     NamedNode("RightShoesAcc", spRoot.get());
     EXPECT_TRUE(kModel.FindAttachPointsReduced(spRoot.get()));
     EXPECT_NE(kModel.GetAttachPoint(CharModel::ATTACH_RIGHT_SHOES), nullptr);
+}
+
+// A model built again on another skeleton hands that skeleton to its skin shader set: while the
+// glow is on, equipment hung afterwards lights the new skeleton's own geometry too.
+TEST(CharModelBoneTest, ARebuildGivesTheNewSkeletonToTheSkinShaderSet)
+{
+    EngineStartupScope kEngine;
+    NiRefPtr<NamedShaderFactory> spFactory =
+        new NamedShaderFactory({"FxSkinning_SpactralGlow", "FxNoSkinning_SpactralGlow"});
+    NiRefPtr<NiNode> spFirst = NamedNode("Skeleton", nullptr);
+    NamedNode("Weapon", spFirst.get());
+    const std::vector<NiGeometry*> kFirstParts = AddBodyParts(spFirst.get());
+    NiRefPtr<NiNode> spSecond = NamedNode("Skeleton", nullptr);
+    NamedNode("Weapon", spSecond.get());
+    const std::vector<NiGeometry*> kSecondParts = AddBodyParts(spSecond.get());
+    CharModel kModel;
+    kModel.SetClassId(1);
+    kModel.SetSkinShaders("FxSkinning_SpactralGlow", "FxNoSkinning_SpactralGlow");
+    ASSERT_TRUE(kModel.BuildFromSkeleton(spFirst.get()));
+    EXPECT_EQ(kModel.GetSkinShaderSet().GetRoot(), spFirst.get());
+    kModel.SetSkinShaderOn(true);
+    ASSERT_NE(kFirstParts[0]->GetShader(), nullptr);
+
+    // The body is loaded again while the glow is on, then a weapon is hung.
+    ASSERT_TRUE(kModel.BuildFromSkeleton(spSecond.get()));
+    EXPECT_EQ(kModel.GetSkinShaderSet().GetRoot(), spSecond.get()) << "the set follows the rebuild";
+    ASSERT_TRUE(kModel.AttachEquipmentNode(CharModel::ATTACH_WEAPON, NamedNode("Sword", nullptr).get(), 0));
+    ASSERT_NE(kSecondParts[0]->GetShader(), nullptr) << "the new body glows";
+    EXPECT_STREQ(kSecondParts[0]->GetShader()->GetName(), "FxNoSkinning_SpactralGlow");
 }
 
 // Eye state: the eye shape shows while bit 0 or bit 4 is set; the same flags twice, hidden hair and

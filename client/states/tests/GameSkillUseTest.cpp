@@ -854,7 +854,11 @@ TEST_F(GameSkillUseTest, AMapChangeAnswersTheMsgBoxWindowsAndStopsTheZoneEffects
     g_PKMAINCHAR->Push(std::move(spGroup));
     ASSERT_FALSE(g_PKMAINCHAR->HasNoSkillGroups());
 
+    // A monster owner announced on the old map.
+    GetGuildMapSingleton()->Set(7, 12);
+
     g_PKMAINCHAR->ResetForNewMap();
+    EXPECT_EQ(FindGuildOfHandle(7), 0) << "the old map's monster owners are forgotten";
     EXPECT_TRUE(g_PKMAINCHAR->HasNoSkillGroups()) << "the old map's skill hits never fire";
     EXPECT_EQ(pkUse->GetState(), PgEventNode::kFinished) << "the map change ends the item use";
     EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkAsked));

@@ -24,6 +24,7 @@
 #include "client/characters/model/CharTableRows.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/data/catalogue/ActionViewInfoTable.h"
+#include "client/states/game/npc/GameNpc.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
@@ -327,6 +328,36 @@ TEST_F(ViewCharactersTest, ATimedActionShowsAnotherPlayersMotionHeldAtItsTime)
     }
     ActionViewInfoTable::Release();
 }
+// An NPC script's [EMOTION] number is an action view id: the own character plays that view's
+// motion (a number that is no view plays nothing).
+TEST_F(ViewCharactersTest, ADialogEmotionPlaysTheActionViewOfItsNumberOnTheOwnCharacter)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | 0x80), 0, 0, 0};
+    pkMain->GetModel().SetBaseAppearance(aucShape);
+    NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
+    ASSERT_TRUE(spBody);
+    pkMain->SetBody(spBody.get());
+    StepFrame(*pkMain, m_fTime);
+    pkMain->ReturnToIdle();
+    const int32_t iMotion = pkMain->GetBaseSequence();
+    ASSERT_GT(iMotion, 0);
+    TableTestFolder kFolder;
+    DataTableWriter kActions(ActionViewInfoTable::kLayoutId);
+    ASSERT_TRUE(kActions.AddRow(TableRowBuilder().PutU8(21).PutZeros(65 - 1).PutU16(0xFFFF).PutZeros(105 - 67)
+                                    .PutU32(static_cast<uint32_t>(iMotion)).PutU32(0).PutZeros(571 - 113)));
+    ASSERT_TRUE(kActions.WriteFile(kFolder.Path("ActionViewInfo.qzt").c_str()));
+    ASSERT_TRUE(ActionViewInfoTable::Load(kFolder.Path("ActionViewInfo.qzt").c_str()));
+    m_kState.Npc().PlayDialogEmotion(22);
+    EXPECT_EQ(pkMain->GetMotionMode(), 0) << "no view 22";
+    m_kState.Npc().PlayDialogEmotion(21);
+    EXPECT_EQ(pkMain->GetMotionMode(), 1);
+    // The motion starts at the next frame.
+    StepFrame(*pkMain, m_fTime + 0.1f);
+    EXPECT_EQ(pkMain->GetMotionActionId(), 21);
+    ActionViewInfoTable::Release();
+}
+
 TEST_F(ViewCharactersTest, TheCurrentMotionIsToldHeldWithItsTimeThenReleased)
 {
     // The zone and world sessions on loopback peers, as the game takes them.

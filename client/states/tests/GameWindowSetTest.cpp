@@ -636,6 +636,30 @@ TEST_F(GameWindowSetTest, LeavingForgetsTheBoundNpcServiceWindow)
     CharMgr::Get().Reset();
 }
 
+// The move-mode button is opened at entry only for a character in peace stance of level 20 or
+// less.
+TEST_F(GameWindowSetTest, TheMoveModeButtonOpensOnlyForAPeacefulCharacterUpToLevel20)
+{
+    RegisterAll();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    struct Case
+    {
+        uint8_t ucLevel;
+        int32_t iStance;
+        bool bOpen;
+    };
+    for (const Case& kCase : {Case{20, 0, true}, Case{21, 0, false}, Case{1, 1, false}})
+    {
+        PlayerCharData::Get().SetLevel(kCase.ucLevel);
+        g_PKMAINCHAR->SetBattleStance(kCase.iStance);
+        ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+        ASSERT_NE(W().m_pkMoveModeWin, nullptr);
+        EXPECT_EQ(IsOpen(W().m_pkMoveModeWin), kCase.bOpen) << int(kCase.ucLevel) << "/" << kCase.iStance;
+        m_upGame->Interface().ClearGameWindows();
+    }
+    CharMgr::Get().Reset();
+}
+
 // Of a pair of windows the shown one closes and the other opens, back and forth; with neither
 // shown nothing opens.
 TEST_F(GameWindowSetTest, APairOfWindowsTakesTurns)

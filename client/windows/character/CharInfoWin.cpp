@@ -163,6 +163,11 @@ bool CharInfoWin::LoadFromScene(PgEventSink* pkOwner, CharacterWindowsOwner* pkG
     }
     if (m_apkTexts[kExp] != nullptr)
         m_apkTexts[kExp]->SetTooltipText("");
+    // The title the own character already wears (its title list came with the character's data);
+    // title messages change it later.
+    std::string kTitle;
+    if (m_pkGame != nullptr && m_pkGame->GetOwnTitleText(kTitle))
+        SetTitleText(kTitle.c_str());
     kBuild.Place(0.0f, 0.5f);
     // Without the panel the window still works; its button then shows nothing.
     m_pkDetails = CreateStatBonusWin(FindUiTexture(kTooltipFrameTexture), kStatusFrameCorner, kStatusFrameCorner);

@@ -44,6 +44,8 @@ public:
     virtual bool GetTournamentGuildName(std::string& rkName) = 0;
     // The own character's titles in the character's order.
     virtual void GetOwnTitles(OwnTitleList& rkOut) = 0;
+    // The title text the own character shows; false without an own character.
+    virtual bool GetOwnTitleText(std::string& rkText) = 0;
     // The monster's name with its weapon-title words (empty when the title has none).
     virtual std::string GetWeaponTitleName(uint16_t usMonsterId, uint8_t ucLevel) = 0;
 

@@ -29,7 +29,7 @@ DiceListWheelScroll& DiceRankWheelScroll()
     return s_kScroll;
 }
 
-void ReadDiceRankList(const ByteReader& rkBody, size_t uiAt, std::vector<DiceRankEntry>& rkList)
+void ReadDiceRankList(const ByteReader& rkBody, size_t uiAt, std::vector<DiceRankEntry>& rkList, uint32_t uiMost)
 {
     rkList.clear();
     ByteReader kReader = rkBody;
@@ -37,7 +37,7 @@ void ReadDiceRankList(const ByteReader& rkBody, size_t uiAt, std::vector<DiceRan
     const uint8_t ucCount = kReader.U8();
     if (!kReader.Ok())
         return;
-    for (uint32_t i = 0; i < ucCount; ++i)
+    for (uint32_t i = 0; i < ucCount && i < uiMost; ++i)
     {
         DiceRankEntry kEntry;
         if (!kReader.Bytes(kEntry.acName, sizeof(kEntry.acName)))
@@ -114,7 +114,8 @@ bool DiceRankWin::LoadFromScene(PgEventSink* pkOwner)
 
 void DiceRankWin::SetRankLists(const ByteReader& rkBody)
 {
-    ReadDiceRankList(rkBody, 2, m_kList1);
+    // The first list's entries end where the second list's count stands.
+    ReadDiceRankList(rkBody, 2, m_kList1, static_cast<uint32_t>((kSecondList - 3) / kEntryBytes));
     ReadDiceRankList(rkBody, kSecondList, m_kList2);
     Refresh();
 }

@@ -279,23 +279,14 @@ bool MHDiceMoneyWin::LoadFromScene(PgEventSink* pkOwner, bool bReward)
     return true;
 }
 
-void MHDiceMoneyWin::PlayOpenSound()
-{
-    m_bClaimed = false;
-    PgWinFrame::PlayOpenSound();
-}
-
 void MHDiceMoneyWin::OnEvent5(uintptr_t uiA, uintptr_t)
 {
     if (uiA == 0 && m_bReward)
     {
-        // One claim per opening: the server's answer closes the window.
-        DiceTableOwner* pkOwner = DiceTableOwnerSlot();
-        if (pkOwner != nullptr && !m_bClaimed)
-        {
+        // Every click claims: the window stays open until the server's answer closes it, so a
+        // claim the server did not take can be made again.
+        if (DiceTableOwner* pkOwner = DiceTableOwnerSlot())
             pkOwner->SendReportAnswer(m_usSlot);
-            m_bClaimed = true;
-        }
         return;
     }
     if (uiA == 1 || uiA == 2)

@@ -313,8 +313,9 @@ struct DiceRankEntry
 };
 
 // One hall-of-fame list of a 43/25 body: the count byte at the offset, then 20-byte entries, as
-// many as the body holds (the list emptied first).
-void ReadDiceRankList(const ByteReader& rkBody, size_t uiAt, std::vector<DiceRankEntry>& rkList);
+// many as the body holds and at most uiMost (the list emptied first).
+void ReadDiceRankList(const ByteReader& rkBody, size_t uiAt, std::vector<DiceRankEntry>& rkList,
+                      uint32_t uiMost = 255);
 
 // The hall of fame: two ranking lists by tab, with medals beside the first three ranks.
 // The mouse wheel over a list under the cursor (the in-game state's wheel step, installed with the
@@ -347,6 +348,11 @@ public:
     uint32_t GetGroupEnd(uint32_t uiGroup) const { return uiGroup < 3 ? m_auiGroupEnd[uiGroup] : 0; }
     // The medal (0 gold, 1 silver, 2 bronze) shown beside the visible row, -1 for none.
     int32_t MedalOfRow(uint32_t uiVisibleRow) const;
+    // Medal image i (0-19) of the group (0 gold, 1 silver, 2 bronze).
+    PgWinImage* GetMedal(uint32_t uiGroup, uint32_t i) const
+    {
+        return uiGroup < 3 && i < kMedals ? m_aapkMedals[uiGroup][i] : nullptr;
+    }
 
 private:
     void FillList();
@@ -370,8 +376,6 @@ public:
     // Closes on Escape while it is the front window.
     void Update(float fTime) override;
     void PlayCloseSound() override { SilenceChildWindows(); }
-    // Each opening allows one claim.
-    void PlayOpenSound() override;
     void SetMoney(int64_t llAmount);
     void SetMessageText(const char* pcText);
     void SetNoteText(const char* pcText);
@@ -386,7 +390,6 @@ public:
 
 private:
     bool m_bReward = false;
-    bool m_bClaimed = false;
     uint16_t m_usSlot = 0;
     PgWinText* m_apkAmounts[4] = {};
     PgWinText* m_pkMessage = nullptr;

@@ -172,12 +172,9 @@ void CollectTagged(NiAVObject* pkObject, const char* pcTag, std::vector<NiAVObje
 
 void WorldMap::SetGlobalLightColor(const NiColorRGB& kColor)
 {
-    // The revision tells the renderer that the light changed.
+    // The colour setter raises the light's revision, which tells the renderer that it changed.
     if (m_spNodes && m_spNodes->spAmbient)
-    {
         m_spNodes->spAmbient->SetAmbientColor(kColor);
-        m_spNodes->spAmbient->IncRevisionID();
-    }
 }
 
 void WorldMap::SetFogColor(const NiColorRGB& kColor)
@@ -195,19 +192,13 @@ void WorldMap::SetFogDepth(float fDepth)
 void WorldMap::SetDirectionalAmbient(const NiColorRGB& kColor)
 {
     if (m_spNodes && m_spNodes->spDirectional2)
-    {
         m_spNodes->spDirectional2->SetAmbientColor(kColor);
-        m_spNodes->spDirectional2->IncRevisionID();
-    }
 }
 
 void WorldMap::SetDirectionalDiffuse(const NiColorRGB& kColor)
 {
     if (m_spNodes && m_spNodes->spDirectional2)
-    {
         m_spNodes->spDirectional2->SetDiffuseColor(kColor);
-        m_spNodes->spDirectional2->IncRevisionID();
-    }
 }
 
 bool WorldMap::LoadEnvSet(const char* pcPath)
@@ -279,10 +270,7 @@ void WorldMap::UpdateDayCycle(float fTime)
     if (NiMaterialProperty* pkFog = rkCycle.GetFogMaterial())
         SetFogColor(pkFog->GetDiffuseColor());
     if (NiMaterialProperty* pkLight = rkCycle.GetLightMaterial(); pkLight && m_spNodes->spAmbient)
-    {
         m_spNodes->spAmbient->SetAmbientColor(pkLight->GetDiffuseColor());
-        m_spNodes->spAmbient->IncRevisionID();
-    }
     if (NiMaterialProperty* pkBackground = rkCycle.GetBackgroundMaterial())
         m_kBackgroundColor = pkBackground->GetDiffuseColor();
 }

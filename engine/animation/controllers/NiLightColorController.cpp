@@ -27,11 +27,10 @@ void NiLightColorController::Update(float fTime)
         return;
     const NiColorRGB kBlack(0.0f, 0.0f, 0.0f);
     const bool bAmbient = GetAmbient();
+    // Each colour setter raises the light's revision: three in all.
     pkLight->SetAmbientColor(bAmbient ? kColor : kBlack);
     pkLight->SetDiffuseColor(bAmbient ? kBlack : kColor);
     pkLight->SetSpecularColor(bAmbient ? kBlack : kColor);
-    for (int i = 0; i < 3; ++i)
-        pkLight->IncRevisionID();
 }
 
 const char* NiLightColorController::GetControllerId() const

@@ -43,7 +43,7 @@ TEST_F(NiDynamicEffectTest, ACloneTakesANewIndexAndCopiesTheRest)
     EXPECT_NE(pkClone->GetIndex(), spLight->GetIndex());
     EXPECT_FALSE(pkClone->GetSwitch());
     EXPECT_EQ(pkClone->GetSpareWord(), 77u);
-    EXPECT_EQ(pkClone->GetRevisionID(), 2u);
+    EXPECT_EQ(pkClone->GetRevisionID(), 3u) << "the raise and the colour change, copied";
     EXPECT_EQ(pkClone->GetDimmer(), 0.25f);
     EXPECT_EQ(pkClone->GetDiffuseColor().b, 0.3f);
     EXPECT_TRUE(pkClone->GetAffectedNodeList().IsEmpty()); // node lists are not copied

@@ -68,6 +68,20 @@ TEST_F(NiLightTest, WorldDataFollowTheTransformAndRaiseTheRevision)
     EXPECT_TRUE(pkPoint->GetWorldLocation().Equals(spRoot->GetWorldTransform().TransformPoint(NiPoint3(1, 0, 0))));
 }
 
+// A colour change raises the revision, so that a renderer that cached the light sends it again.
+TEST_F(NiLightTest, ColourChangesRaiseTheRevision)
+{
+    NiRefPtr<NiDirectionalLight> spLight = new NiDirectionalLight;
+    const uint32_t uiStart = spLight->GetRevisionID();
+    spLight->SetAmbientColor(NiColorRGB(0.1f, 0.2f, 0.3f));
+    EXPECT_EQ(spLight->GetRevisionID(), uiStart + 1);
+    spLight->SetDiffuseColor(NiColorRGB(0.4f, 0.5f, 0.6f));
+    EXPECT_EQ(spLight->GetRevisionID(), uiStart + 2);
+    spLight->SetSpecularColor(NiColorRGB(0.7f, 0.8f, 0.9f));
+    EXPECT_EQ(spLight->GetRevisionID(), uiStart + 3);
+    EXPECT_EQ(spLight->GetDiffuseColor().g, 0.5f);
+}
+
 TEST_F(NiLightTest, ClonesCopyEveryLightField)
 {
     NiRefPtr<NiSpotLight> spSpot = new NiSpotLight;

@@ -394,6 +394,12 @@ TEST_F(GuildTournamentModeTest, TheGuildMapKeepsOneOwnerPerHandle)
     EXPECT_EQ(GetGuildMapSingleton()->Find(7), 30);
     EXPECT_EQ(GetGuildMapSingleton()->GetCount(), 1u);
     EXPECT_EQ(FindGuildOfHandle(8), 0);
+    // The name plates read the map through the installed hook: an owner by its id, a handle no
+    // guild owns as -1, so that a player outside any guild (id 0) never sees it as the own guild's.
+    const OverheadTextHooks& kPlates = OverheadText::GetHooks();
+    ASSERT_TRUE(kPlates.kGuildOfMonster);
+    EXPECT_EQ(kPlates.kGuildOfMonster(7), 30);
+    EXPECT_EQ(kPlates.kGuildOfMonster(8), -1);
     GetGuildMapSingleton()->Clear();
     EXPECT_EQ(FindGuildOfHandle(7), 0);
     ReleaseGuildMap();

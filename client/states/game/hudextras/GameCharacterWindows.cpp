@@ -161,6 +161,14 @@ void GameCharacterWindows::GetOwnTitles(OwnTitleList& rkOut)
     rkOut = g_PKMAINCHAR != nullptr ? OwnTitlesOf(*g_PKMAINCHAR) : OwnTitleList();
 }
 
+bool GameCharacterWindows::GetOwnTitleText(std::string& rkText)
+{
+    if (g_PKMAINCHAR == nullptr)
+        return false;
+    rkText = g_PKMAINCHAR->GetTitle();
+    return true;
+}
+
 std::string GameCharacterWindows::GetWeaponTitleName(uint16_t usMonsterId, uint8_t ucLevel)
 {
     const char* pcName = FormatWeaponTitleName(usMonsterId, ucLevel);

@@ -40,6 +40,7 @@ public:
     void PlayUiSound(int32_t iIndex) override;
     bool GetTournamentGuildName(std::string& rkName) override;
     void GetOwnTitles(OwnTitleList& rkOut) override;
+    bool GetOwnTitleText(std::string& rkText) override;
     std::string GetWeaponTitleName(uint16_t usMonsterId, uint8_t ucLevel) override;
     bool SendReportRequest(const char* pcName, const char* pcType, const char* pcDetails) override;
     bool SendReportWithdrawal(uint32_t uiReportNumber) override;

@@ -117,8 +117,9 @@ int32_t GameNpc::GetDialogWeddingState() const
 
 void GameNpc::PlayDialogEmotion(int32_t iEmotion)
 {
-    if (g_PKMAINCHAR != nullptr)
-        g_PKMAINCHAR->PlayEmotion(iEmotion);
+    // The script's number is an action view id: the own character plays that view.
+    if (g_PKMAINCHAR != nullptr && iEmotion >= 0 && iEmotion <= 0xFFFF)
+        g_PKMAINCHAR->PlayActionView(static_cast<uint16_t>(iEmotion));
 }
 
 void GameNpc::ApplyDialogScenario(int32_t iScenario, uint16_t usQuestId, uint8_t ucTag)

@@ -43,6 +43,7 @@ public:
     void PrintSystemMessage(const char*) override {}
     bool GetTournamentGuildName(std::string&) override { return false; }
     void GetOwnTitles(OwnTitleList& rkOut) override { rkOut = kTitles; }
+    bool GetOwnTitleText(std::string&) override { return false; }
     std::string GetWeaponTitleName(uint16_t, uint8_t) override { return std::string(); }
     bool SendReportRequest(const char*, const char*, const char*) override { return true; }
     bool SendReportWithdrawal(uint32_t) override { return true; }

@@ -62,6 +62,11 @@ public:
         return !kGuild.empty();
     }
     void GetOwnTitles(OwnTitleList& rkOut) override { rkOut = kTitles; }
+    bool GetOwnTitleText(std::string& rkText) override
+    {
+        rkText = kTitleText;
+        return bHasCharacter;
+    }
     std::string GetWeaponTitleName(uint16_t usMonsterId, uint8_t ucLevel) override
     {
         return "Slayer " + std::to_string(usMonsterId) + "/" + std::to_string(ucLevel);
@@ -91,6 +96,8 @@ public:
     std::vector<std::string> kMessages;
     std::string kGuild;
     OwnTitleList kTitles;
+    std::string kTitleText;
+    bool bHasCharacter = false;
     std::vector<std::vector<std::string>> kReports;
     std::vector<uint32_t> kWithdrawals;
     std::vector<std::pair<uint32_t, bool>> kDims;
@@ -232,6 +239,22 @@ TEST_F(CharacterWinTest, StatusValuesFollowThePlayersRecords)
     EXPECT_EQ(Colour(CharInfoWin::kStr), (std::vector<int>{102, 255, 51}));
     EXPECT_EQ(Colour(CharInfoWin::kDex), (std::vector<int>{255, 0, 0}));
     EXPECT_EQ(Colour(CharInfoWin::kArmorClass), (std::vector<int>{255, 255, 255}));
+}
+
+// The title value starts as the title the own character already wears; without an own character
+// it stays "-".
+TEST_F(CharacterWinTest, TheTitleValueStartsWithTheOwnCharactersTitle)
+{
+    CharInfoWin* pkBare = CreateCharInfoWin(&m_kOwner, &m_kOwner);
+    ASSERT_NE(pkBare, nullptr);
+    EXPECT_EQ(TextOf(pkBare->GetText(CharInfoWin::kSubName)), "-");
+    m_kOwner.bHasCharacter = true;
+    m_kOwner.kTitleText = "Dragon Slayer";
+    CharInfoWin* pkWin = CreateCharInfoWin(&m_kOwner, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    EXPECT_EQ(TextOf(pkWin->GetText(CharInfoWin::kSubName)), "Dragon Slayer");
+    pkWin->Refresh();
+    EXPECT_EQ(TextOf(pkWin->GetText(CharInfoWin::kSubName)), "Dragon Slayer") << "the frame's refresh keeps it";
 }
 
 // The details button opens the stat bonus box with the further stats (ids 18

@@ -552,13 +552,54 @@ TEST_F(DiceWindowsTest, HallOfFameCountsAreClampedToTheMessage)
     pkRank->SetRankLists(ByteReader(kBody.data(), kBody.size()));
     EXPECT_EQ(pkRank->GetList(1).size(), 2u);
     EXPECT_TRUE(pkRank->GetList(2).empty());
+    // A whole message whose first count is above the 20 entries its part holds: the first list
+    // stops there and never reads the second list's bytes as names.
+    kBody = dicewin_tests::RankBody({}, 3);
+    kBody[2] = 25;
+    pkRank->SetRankLists(ByteReader(kBody.data(), kBody.size()));
+    EXPECT_EQ(pkRank->GetList(1).size(), 20u);
+    EXPECT_EQ(pkRank->GetList(2).size(), 3u);
     const std::vector<uint8_t> kEmpty = dicewin_tests::RankBody({}, 0);
     pkRank->SetRankLists(ByteReader(kEmpty.data(), kEmpty.size()));
     EXPECT_EQ(pkRank->GetListBox()->GetRowCount(), 0u);
     EXPECT_EQ(pkRank->MedalOfRow(0), -1) << "no rows, no medals";
 }
 
-TEST_F(DiceWindowsTest, MoneyReportSplitsTheAmountAndClaimsOncePerOpening)
+// Each frame the medal images stand beside the visible rows of the first three ranks, 10 pixels
+// into the row's first cell; the rest stay hidden.
+TEST_F(DiceWindowsTest, HallOfFameMedalsStandBesideTheirRowsEachFrame)
+{
+    auto* pkRank = CreateGameWindow<DiceRankWin>(nullptr);
+    ASSERT_NE(pkRank, nullptr);
+    const std::vector<uint8_t> kBody =
+        dicewin_tests::RankBody({{"Ada", 500}, {"Bo", 500}, {"Cy", 300}, {"Di", 200}, {"Ed", 100}}, 0);
+    pkRank->SetRankLists(ByteReader(kBody.data(), kBody.size()));
+    SlideListWin* pkList = pkRank->GetListBox();
+    ASSERT_NE(pkList, nullptr);
+    ASSERT_GE(pkList->GetVisibleRowCount(), 5u);
+    pkRank->Update(0.0f);
+    // Rows 0 and 1 gold, row 2 silver, row 3 bronze: {group, medal image, row}.
+    const uint32_t aauiShown[4][3] = {{0, 0, 0}, {0, 1, 1}, {1, 0, 2}, {2, 0, 3}};
+    for (const auto& rkShown : aauiShown)
+    {
+        PgWinImage* pkMedal = pkRank->GetMedal(rkShown[0], rkShown[1]);
+        ASSERT_NE(pkMedal, nullptr);
+        EXPECT_TRUE(pkMedal->IsVisible()) << rkShown[0] << "/" << rkShown[1];
+        EXPECT_EQ(pkMedal->GetX(), pkList->GetX() + pkList->GetCellX(rkShown[2], 0) + 10) << rkShown[2];
+        EXPECT_EQ(pkMedal->GetY(), pkList->GetY() + pkList->GetCellY(rkShown[2], 0)) << rkShown[2];
+    }
+    EXPECT_FALSE(pkRank->GetMedal(0, 2)->IsVisible());
+    EXPECT_FALSE(pkRank->GetMedal(1, 1)->IsVisible());
+    EXPECT_FALSE(pkRank->GetMedal(2, 1)->IsVisible());
+    // An empty list: every medal hidden on the next frame.
+    const std::vector<uint8_t> kEmpty = dicewin_tests::RankBody({}, 0);
+    pkRank->SetRankLists(ByteReader(kEmpty.data(), kEmpty.size()));
+    pkRank->Update(0.0f);
+    for (uint32_t uiGroup = 0; uiGroup < 3; ++uiGroup)
+        EXPECT_FALSE(pkRank->GetMedal(uiGroup, 0)->IsVisible()) << uiGroup;
+}
+
+TEST_F(DiceWindowsTest, MoneyReportSplitsTheAmountAndClaimsOnEveryClick)
 {
     auto* pkReward = CreateGameWindow<MHDiceMoneyWin>(nullptr, true);
     auto* pkExpect = CreateGameWindow<MHDiceMoneyWin>(nullptr, false);
@@ -573,13 +614,11 @@ TEST_F(DiceWindowsTest, MoneyReportSplitsTheAmountAndClaimsOncePerOpening)
     EXPECT_NE(dicewin_tests::Txt(pkReward->GetMessage()).find('\n'), std::string::npos) << "three joined lines";
     pkReward->SetItemSlot(17);
     ASSERT_TRUE(Ui().OpenWindow(pkReward));
+    // Claiming twice claims twice with the same slot; the window stays open for the server's answer.
     pkReward->OnEvent5(0, 0);
     pkReward->OnEvent5(0, 0);
-    EXPECT_EQ(m_kTable.kCalls, std::vector<std::string>({"claim 17"}));
-    Ui().CloseWindow(pkReward);
-    ASSERT_TRUE(Ui().OpenWindow(pkReward));
-    pkReward->OnEvent5(0, 0);
-    EXPECT_EQ(m_kTable.kCalls.size(), 2u) << "a new opening allows a new claim";
+    EXPECT_EQ(m_kTable.kCalls, std::vector<std::string>({"claim 17", "claim 17"}));
+    EXPECT_TRUE(Ui().IsOpen(pkReward));
     pkExpect->OnEvent5(0, 0);
     EXPECT_EQ(m_kTable.kCalls.size(), 2u) << "the expect window claims nothing";
     const std::string kMessageBefore = dicewin_tests::Txt(pkExpect->GetMessage());

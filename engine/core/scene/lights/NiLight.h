@@ -17,12 +17,26 @@ public:
 
     float GetDimmer() const { return m_fDimmer; }
     void SetDimmer(float fDimmer) { m_fDimmer = fDimmer; }
+    // Each colour setter raises the revision, so that a renderer that cached the light sends the
+    // new colour.
     const NiColorRGB& GetAmbientColor() const { return m_kAmb; }
-    void SetAmbientColor(const NiColorRGB& kColor) { m_kAmb = kColor; }
+    void SetAmbientColor(const NiColorRGB& kColor)
+    {
+        m_kAmb = kColor;
+        IncRevisionID();
+    }
     const NiColorRGB& GetDiffuseColor() const { return m_kDiff; }
-    void SetDiffuseColor(const NiColorRGB& kColor) { m_kDiff = kColor; }
+    void SetDiffuseColor(const NiColorRGB& kColor)
+    {
+        m_kDiff = kColor;
+        IncRevisionID();
+    }
     const NiColorRGB& GetSpecularColor() const { return m_kSpec; }
-    void SetSpecularColor(const NiColorRGB& kColor) { m_kSpec = kColor; }
+    void SetSpecularColor(const NiColorRGB& kColor)
+    {
+        m_kSpec = kColor;
+        IncRevisionID();
+    }
     // The renderer's per-light data (not owned, never copied, compared or saved).
     void* GetRendererData() const { return m_pvRendererData; }
     void SetRendererData(void* pvData) { m_pvRendererData = pvData; }
