@@ -166,6 +166,23 @@ TEST_F(PgEventNodeTest, RootEventsReachNodesInPreOrderOwnerFirst)
     pkA->SetOwner(nullptr);
 }
 
+// A node reports upward: its parent, then the parent's parent (each owner before the node), up
+// to the root; not the node itself, its children or its siblings.
+TEST_F(PgEventNodeTest, AnEventSentUpReachesEveryAncestorNearestFirstAndNoOtherNode)
+{
+    OwnerSink kOwner;
+    auto* pkTop = new RecordingNode("top");
+    auto* pkMiddle = new RecordingNode("middle", pkTop);
+    pkMiddle->SetOwner(&kOwner);
+    auto* pkLeaf = new RecordingNode("leaf", pkMiddle);
+    new RecordingNode("below", pkLeaf);
+    new RecordingNode("sibling", pkMiddle);
+    new RecordingNode("other");
+    pkLeaf->BubbleUp(41, 0, pkLeaf);
+    EXPECT_EQ(NodeLog(), (std::vector<std::string>{"owner 41", "event middle 41", "event top 41"}));
+    pkMiddle->SetOwner(nullptr);
+}
+
 TEST_F(PgEventNodeTest, ReleasingTheTreeFreesTheRootAndLeavesHeldNodesWithoutAParent)
 {
     // A root that exists already is freed with the tree: no engine object of the tree is left.
