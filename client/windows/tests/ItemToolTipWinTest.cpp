@@ -416,3 +416,47 @@ TEST_F(TooltipWinTest, TheTextTooltipShowsTaggedTextMeasuredWithoutItsTags)
     EXPECT_EQ(pkTip->GetOwnerWin(), pkButton);
     EXPECT_EQ(Ui().GetTooltipShown(), pkTip);
 }
+
+// The reward window's two plain entry points: an amount of money is the first coin row alone at
+// the content's corner (every non-zero coin, in the normal colour, the tooltip fitted to it), and
+// a labelled value is one line "label:value" with the honour label; each clears what was shown.
+TEST_F(TooltipWinTest, MoneyIsTheFirstCoinRowAtTheCornerAndALabelledValueOneLine)
+{
+    ItemToolTipWin* pkTip = MakeItemTip();
+    ASSERT_NE(pkTip, nullptr);
+    pkTip->SetViewer({});
+    pkTip->ShowShopItem(kPotion);
+    ASSERT_TRUE(pkTip->GetCoinRow(1).AnyIconShown());
+
+    // 20 gems, 3 gold, no silver, 5 copper.
+    pkTip->ShowMoney(2003000005);
+    EXPECT_TRUE(ShownTooltipTexts(*pkTip).empty());
+    EXPECT_FALSE(pkTip->GetCoinRow(1).AnyIconShown());
+    const TooltipCoinRow& kRow = pkTip->GetCoinRow(0);
+    const char* const apcAmounts[4] = {"20", "3", nullptr, "5"};
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(kRow.GetIcon(i)->IsVisible(), apcAmounts[i] != nullptr);
+        if (apcAmounts[i] == nullptr)
+            continue;
+        EXPECT_STREQ(kRow.GetAmount(i)->GetText(), apcAmounts[i]);
+        EXPECT_TRUE(IsTooltipWhite(kRow.GetAmount(i)));
+    }
+    // The gem amount at the content's corner, 3 lower; its coin 1 after it; the gold after that.
+    const FitTextWin* pkGem = kRow.GetAmount(0);
+    EXPECT_EQ(pkGem->GetX(), 7);
+    EXPECT_EQ(pkGem->GetY(), 7 + 3);
+    EXPECT_EQ(kRow.GetIcon(0)->GetX(), 7 + pkGem->GetWidth() + 1);
+    EXPECT_EQ(kRow.GetIcon(0)->GetY(), 7);
+    EXPECT_EQ(kRow.GetAmount(1)->GetX(), 7 + pkGem->GetWidth() + kRow.GetIconWidth() + 2);
+    // Fitted to the coins alone: one coin row high, as wide as the row from the left margin.
+    pkTip->FitToContent();
+    EXPECT_EQ(pkTip->GetHeight(), kRow.GetIconHeight() + 2 + 14);
+    EXPECT_EQ(pkTip->GetWidth(), kRow.GetWidth() + 14 + 14);
+
+    hudtest::LoadTexts(m_kFolder->Root(), {{ItemToolTipWin::kLabelKey, "Honour"}});
+    pkTip->ShowLabeledValue(-12);
+    EXPECT_EQ(ShownTooltipTexts(*pkTip), std::vector<std::string>{"Honour:-12"});
+    EXPECT_FALSE(pkTip->GetCoinRow(0).AnyIconShown());
+}
