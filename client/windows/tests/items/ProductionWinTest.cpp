@@ -3,8 +3,10 @@
 // needed 0 times never divides), the series of items started by event 33 and stepped by the
 // controller's answers, stopped by event 34, and the material text held to its buffer.
 #include "client/characters/character/MainChar.h"
+#include "client/characters/action/ActionTable.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/tests/CharTestSupport.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/ui/scene/UiSceneSeam.h"
@@ -303,8 +305,9 @@ TEST(ProductionRecipesTest, GradesAndCaps)
 }
 
 // Each material slot shows how many are held, white when they cover the need and red when not.
-// The make button refuses with its message while the character is in life state 4 or 5.
-TEST_F(ProductionWinTest, MaterialCountsAreRedWhenShortAndLifeStatesFourAndFiveRefuseTheMake)
+// The make button refuses with its message while the character is in life state 4 or 5, and does
+// nothing while the character collects.
+TEST_F(ProductionWinTest, MaterialCountsAreRedWhenShortAndTheMakeWaitsWhileTheCharacterMayNotMake)
 {
     Learn(kPotionRecipe, 0);
     Hold(kHerb, 1, 0);  // needed 2
@@ -350,5 +353,26 @@ TEST_F(ProductionWinTest, MaterialCountsAreRedWhenShortAndLifeStatesFourAndFiveR
         EXPECT_EQ(m_pkWin->IsProducing(), k.uiProduced != 0);
     }
     m_pkWin->StopProduction();
+
+    // While the character collects, the make button does nothing: no message, no item.
+    {
+        // The sample character's action tables (its tables replace the window's for the while).
+        SampleCharacterScope kCharacters;
+        ASSERT_TRUE(kCharacters.Ready()) << kCharacters.Describe();
+        ASSERT_TRUE(LoadPlayerActionTables());
+    }
+    m_upTables.reset();
+    m_upTables = std::make_unique<ProductionTables>();
+    ASSERT_TRUE(m_upTables->Ready());
+    const uint8_t aucShape[4] = {1 << 2, 1, 1, 1};
+    g_PKMAINCHAR->GetModel().SetBaseAppearance(aucShape);
+    g_PKMAINCHAR->SetActMode(1);
+    ASSERT_TRUE(g_PKMAINCHAR->StartGathering(g_PKMAINCHAR, 0xFFFF));
+    ASSERT_TRUE(g_PKMAINCHAR->IsCollecting());
+    const int iTextsBefore = m_kEvents.m_iTexts;
+    m_pkWin->OnEvent5(ProductionWin::kCmdMake, 0);
+    EXPECT_EQ(m_kEvents.m_iTexts, iTextsBefore);
+    EXPECT_FALSE(m_pkWin->IsProducing());
+    ReleaseActionTables();
     CharMgr::Get().Reset();
 }
