@@ -373,6 +373,7 @@ TEST_F(ProductionWinTest, MaterialCountsAreRedWhenShortAndTheMakeWaitsWhileTheCh
     m_pkWin->OnEvent5(ProductionWin::kCmdMake, 0);
     EXPECT_EQ(m_kEvents.m_iTexts, iTextsBefore);
     EXPECT_FALSE(m_pkWin->IsProducing());
-    ReleaseActionTables();
+    // The character goes before the tables its action points into.
     CharMgr::Get().Reset();
+    ReleaseActionTables();
 }
