@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tooltipwintest
@@ -459,4 +460,50 @@ TEST_F(TooltipWinTest, MoneyIsTheFirstCoinRowAtTheCornerAndALabelledValueOneLine
     pkTip->ShowLabeledValue(-12);
     EXPECT_EQ(ShownTooltipTexts(*pkTip), std::vector<std::string>{"Honour:-12"});
     EXPECT_FALSE(pkTip->GetCoinRow(0).AnyIconShown());
+}
+
+// An own item's selling price (shop open): the ItemInfo sell price (byte 207) for each of the
+// held count, and the total for all of them.
+TEST_F(TooltipWinTest, TheSellPriceIsTheRowsSellPriceForEachHeldAndTheTotalForAll)
+{
+    ItemToolTipWin* pkTip = MakeItemTip();
+    ASSERT_NE(pkTip, nullptr);
+    pkTip->SetViewer({});
+    struct Case
+    {
+        uint16_t usItem;
+        uint8_t ucHeld;
+        const char* pcPriceLine;
+        std::vector<const char*> kUnit;   // gem, gold, silver, copper ("" = not shown)
+        std::vector<const char*> kTotal;
+    };
+    const Case akCases[] = {
+        {kPotion, 5, "Price (5)", {"", "", "", "700"}, {"", "", "3", "500"}},
+        {kPotion, 1, "Price (1)", {"", "", "", "700"}, {"", "", "", "700"}},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.usItem);
+        ItemObjectPtr spItem = CreateItemById(k.usItem);
+        ASSERT_TRUE(spItem);
+        spItem->SetCount(k.ucHeld);
+        pkTip->ShowSellPrice(spItem.get());
+        const std::vector<std::string> kTexts = ShownTooltipTexts(*pkTip);
+        ASSERT_GE(kTexts.size(), 3u);
+        EXPECT_EQ(kTexts[kTexts.size() - 3], k.pcPriceLine);
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            SCOPED_TRACE(i);
+            for (const auto& [pcWhat, uiRow, pcAmount] :
+                 {std::tuple{"unit", 0u, k.kUnit[i]}, std::tuple{"total", 1u, k.kTotal[i]}})
+            {
+                const TooltipCoinRow& kRow = pkTip->GetCoinRow(uiRow);
+                EXPECT_EQ(kRow.GetIcon(i)->IsVisible(), pcAmount[0] != '\0') << pcWhat;
+                if (pcAmount[0] != '\0')
+                {
+                    EXPECT_STREQ(kRow.GetAmount(i)->GetText(), pcAmount) << pcWhat;
+                }
+            }
+        }
+    }
 }
