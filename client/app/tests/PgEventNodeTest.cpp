@@ -154,15 +154,24 @@ TEST_F(PgEventNodeTest, EmptyingTheTreeGivesEveryNodeOneLastUpdateAndFinish)
     EXPECT_EQ(NodeLog(), (std::vector<std::string>{"start next", "update next 5"}));
 }
 
-TEST_F(PgEventNodeTest, RootEventsReachNodesInPreOrderOwnerFirst)
+// Down from the root every node in pre-order, each owner before its node; up from a node its
+// parent, then the parent's parent, to the root, and no other node.
+TEST_F(PgEventNodeTest, RootEventsReachNodesInPreOrderOwnerFirstAndEventsSentUpEveryAncestor)
 {
     OwnerSink kOwner;
     auto* pkA = new RecordingNode("a");
     pkA->SetOwner(&kOwner);
-    new RecordingNode("a1", pkA);
+    auto* pkA1 = new RecordingNode("a1", pkA);
     new RecordingNode("b");
     BroadcastRootEvent(31, 0);
     EXPECT_EQ(NodeLog(), (std::vector<std::string>{"owner 31", "event a 31", "event a1 31", "event b 31"}));
+
+    NodeLog().clear();
+    auto* pkLeaf = new RecordingNode("leaf", pkA1);
+    new RecordingNode("below", pkLeaf);
+    new RecordingNode("sibling", pkA1);
+    pkLeaf->BubbleUp(41, 0, pkLeaf);
+    EXPECT_EQ(NodeLog(), (std::vector<std::string>{"event a1 41", "owner 41", "event a 41"}));
     pkA->SetOwner(nullptr);
 }
 

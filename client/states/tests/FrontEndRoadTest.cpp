@@ -8,6 +8,7 @@
 #include "client/app/options/KeyBindingList.h"
 #include "client/app/tests/LoopbackPeer.h"
 #include "client/characters/GameQuestBook.h"
+#include "client/characters/model/CharResourceCache.h"
 #include "client/data/catalogue/DataFileChecksums.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
@@ -686,6 +687,35 @@ TEST_F(FrontEndRoadTest, SelectionMessagesLeadBackToTheLoginOnToLoadingOrCancelA
     EXPECT_FALSE(pkState->IsDeletePending());
     EXPECT_EQ(pkState->GetSelectedSlot(), -1);
     EXPECT_TRUE(StartTakesInput(pkState));
+}
+
+// Going on to the game empties the selection's bodies from the character resource cache and
+// loads the game's base bodies anew: the body of the avatar's line is then the game's (with its
+// extra motions), not the selection's variant that is cached under the same key.
+TEST_F(FrontEndRoadTest, GoingOnToTheGameReplacesTheSelectionsBodiesByTheGamesBodies)
+{
+    ASSERT_NO_FATAL_FAILURE(UseSelectionScreen());
+    Use<ProbeFrameWork<5>>(kLoadingFrameWork);
+    Use<CharSelectFrameWork>(kCharSelectFrameWork);
+    Register();
+    SetAvatars({AvatarRecordBytes(0, "Keeper")});
+    PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
+    kManager.StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
+    auto* pkState = State<CharSelectFrameWork>(kCharSelectFrameWork);
+    ASSERT_TRUE(pkState->IsActive());
+    Frame();
+    CharResourceCache& kCache = CharResourceCache::Get();
+    const NiSequenceDirector* pkSelection = kCache.FindBodyAnimation(1, 0);
+    ASSERT_NE(pkSelection, nullptr) << "the selection's figure of line 1";
+    ASSERT_EQ(kCache.GetExtraSequenceCount(pkSelection), 0u) << "the selection's variant has no extra motions";
+    pkState->OnFrameWorkMessage(CharSelectFrameWork::MSG_TO_GAME, 0, 0);
+    Frame();
+    ASSERT_TRUE(IsActive(kLoadingFrameWork));
+    const NiSequenceDirector* pkGame = kCache.FindBodyAnimation(1, 0);
+    ASSERT_NE(pkGame, nullptr);
+    EXPECT_GT(kCache.GetExtraSequenceCount(pkGame), 0u);
+    State<PgFrameWork>(kLoadingFrameWork)->LeaveSelf();
+    Frame();
 }
 
 TEST_F(FrontEndRoadTest, ZoneLoginSendsItsDigestsAsksForTheSettingsAndCompletes)

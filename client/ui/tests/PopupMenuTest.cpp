@@ -12,6 +12,10 @@
 #include "client/data/text/TextData2.h"
 #include "engine/input/NiInputKeyboard.h"
 
+#include <cstdio>
+#include <functional>
+#include <string>
+
 namespace
 {
 // Records the kind-14 choices that reach the owner of an entry's sink.
@@ -539,4 +543,68 @@ TEST_F(PopupTest, AClickOnACheckEntryTicksItOnceWhetherOnTheBoxOrTheText)
         EXPECT_TRUE(Ui().IsOpen(pkPanel));
     }
     EXPECT_EQ(kListener.m_kChoices.size(), 2u);
+}
+
+// Every entry function of the menus by its row: the text by its key (first or second table), the
+// command id, the tag, and whether a second call gives the same entry (made once) or a new one.
+TEST_F(PopupTest, EachMenuEntryCarriesItsTextCommandAndTagAndIsMadeOnceOrAnew)
+{
+    struct Case
+    {
+        const char* pcName;
+        std::function<PopupMenuItem*()> kMake;
+        uint32_t uiKey;
+        bool bSecondTable;
+        uintptr_t uiCommand;
+        uint32_t uiTag;
+        bool bOnce;
+    };
+    const Case akCases[] = {
+        {"tag 1", [] { return GetPopupEntryTag1(0); }, 0xF44C4B3Bu, false, 119, 1, true},
+        {"tag 8", [] { return GetPopupEntryTag8(); }, 0x4E427E7Cu, false, 119, 8, true},
+        {"tag 2", [] { return GetPopupEntryTag2(0); }, 0x353D9AAAu, false, 120, 2, true},
+        {"common", [] { return GetCommonPopupMenu(); }, 0xDDE7EBEFu, false, 124, 9, true},
+        {"tag 3", [] { return GetPopupEntryTag3(0); }, 0xF2D4CFE7u, false, 0, 3, true},
+        {"tag 10", [] { return GetPopupEntryTag10(0); }, 0x2C517CA2u, false, 0, 10, true},
+        {"tag 4", [] { return GetPopupEntryTag4(0); }, 0xC1DDF228u, false, 122, 4, true},
+        {"tag 5", [] { return GetPopupEntryTag5(); }, 0x48423F8Bu, false, 123, 5, true},
+        {"tag 7", [] { return GetPopupEntryTag7("x"); }, 0xBEEF0012u, false, 0, 7, true},
+        {"tag 1005", [] { return GetPopupEntryTag1005("x"); }, 0xD937143Fu, false, 0, 1005, true},
+        {"tag 1013", [] { return GetPopupEntryTag1013("x"); }, 0x4F9E7082u, true, 0, 1013, true},
+        {"183", [] { return GetPopupEntry183(); }, 0x46424637u, true, 183, 0, false},
+        {"tag 1000 flag 1", [] { return GetPopupEntryTag1000(1); }, 0x5599F7CBu, true, 185, 1000, false},
+        {"tag 1000 flag 0", [] { return GetPopupEntryTag1000(0); }, 0x5599F7CBu, true, 216, 1000, false},
+        {"186", [] { return GetPopupEntry186(); }, 0x666EEAB1u, true, 186, 0, false},
+        {"187", [] { return GetPopupEntry187(); }, 0x48828BCDu, true, 187, 0, false},
+    };
+    // Each key's text names the key, in the table the entry must read it from.
+    DataTableWriter kFirst(TextTableFile::kLayoutId);
+    DataTableWriter kSecond(TextTableFile::kLayoutId);
+    for (const Case& k : akCases)
+    {
+        const std::string kText = std::string(k.bSecondTable ? "second " : "first ") + std::to_string(k.uiKey);
+        ASSERT_TRUE((k.bSecondTable ? kSecond : kFirst)
+                        .AddRow(TableRowBuilder().PutU32(k.uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(kText)));
+    }
+    const std::string kFirstPath = ::testing::TempDir() + "popup_entries_TextData.qzt";
+    const std::string kSecondPath = ::testing::TempDir() + "popup_entries_TextData2.qzt";
+    ASSERT_TRUE(kFirst.WriteFile(kFirstPath.c_str()) && kSecond.WriteFile(kSecondPath.c_str()));
+    ASSERT_TRUE(TextData::Load(kFirstPath.c_str()) && TextData2::Load(kSecondPath.c_str()));
+    std::remove(kFirstPath.c_str());
+    std::remove(kSecondPath.c_str());
+
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        PopupMenuItem* pkItem = k.kMake();
+        ASSERT_NE(pkItem, nullptr);
+        EXPECT_EQ(std::string(pkItem->GetLabel()->GetText()),
+                  std::string(k.bSecondTable ? "second " : "first ") + std::to_string(k.uiKey));
+        EXPECT_EQ(pkItem->GetCommandId(), k.uiCommand);
+        EXPECT_EQ(pkItem->GetEntryTag(), k.uiTag);
+        EXPECT_EQ(k.kMake() == pkItem, k.bOnce);
+    }
+    ReleasePopupMenus();
+    TextData::Release();
+    TextData2::Release();
 }

@@ -76,6 +76,8 @@ public:
         m_iMinHeight = iMin;
         m_iMaxHeight = iMax;
     }
+    int32_t GetMinWidth() const { return m_iMinWidth; }
+    int32_t GetMaxWidth() const { return m_iMaxWidth; }
     int32_t GetMinHeight() const { return m_iMinHeight; }
     int32_t GetMaxHeight() const { return m_iMaxHeight; }
     bool IsOnLeftEdge() const { return m_bOnLeft; }

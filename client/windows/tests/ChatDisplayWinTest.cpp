@@ -159,6 +159,40 @@ TEST_F(ChatWinTest, OutputWindowBuildsItsControlsIdsAndTexts)
     EXPECT_FALSE(pkWin->GetCommandPanel()->IsVisible());
 }
 
+// The chat background of both windows: sized to "ChaBox", not movable but resizable, visible and
+// taking no input; at least 100 (output window) or 400 (tabbed window) wide and at most 800, from
+// 4 lines + 8 to 40 lines + 88 high in font 0's line height.
+TEST_F(ChatWinTest, TheChatBackgroundsResizeWithinTheirWindowsLimits)
+{
+    const int32_t iLine = static_cast<int32_t>(GetUiFontHeight(0));
+    ASSERT_GT(iLine, 0);
+    ChatDisplayWin* pkWin1 = MakeWin1();
+    ChatDisplayWin2* pkWin2 = MakeWin2();
+    ASSERT_NE(pkWin1, nullptr);
+    ASSERT_NE(pkWin2, nullptr);
+    const struct
+    {
+        const char* pcWindow;
+        PgWinSizableFrame* pkBackground;
+        int32_t iMinWidth;
+    } akCases[] = {{"output", pkWin1->GetBackground(), 100}, {"tabbed", pkWin2->GetBackground(), 400}};
+    for (const auto& k : akCases)
+    {
+        SCOPED_TRACE(k.pcWindow);
+        ASSERT_NE(k.pkBackground, nullptr);
+        EXPECT_EQ(k.pkBackground->GetWidth(), 350);
+        EXPECT_EQ(k.pkBackground->GetHeight(), 110);
+        EXPECT_FALSE(k.pkBackground->IsMovable());
+        EXPECT_TRUE(k.pkBackground->IsResizable());
+        EXPECT_TRUE(k.pkBackground->IsVisible());
+        EXPECT_FALSE(k.pkBackground->IsEnabled());
+        EXPECT_EQ(k.pkBackground->GetMinWidth(), k.iMinWidth);
+        EXPECT_EQ(k.pkBackground->GetMaxWidth(), 800);
+        EXPECT_EQ(k.pkBackground->GetMinHeight(), 4 * iLine + 8);
+        EXPECT_EQ(k.pkBackground->GetMaxHeight(), 40 * iLine + 88);
+    }
+}
+
 TEST_F(ChatWinTest, MissingNodesFailTheBuildsAndLeaveNothingRegistered)
 {
     struct Case

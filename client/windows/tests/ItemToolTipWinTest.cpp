@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tooltipwintest
@@ -415,4 +416,94 @@ TEST_F(TooltipWinTest, TheTextTooltipShowsTaggedTextMeasuredWithoutItsTags)
     pkTip->ShowFor(pkButton);
     EXPECT_EQ(pkTip->GetOwnerWin(), pkButton);
     EXPECT_EQ(Ui().GetTooltipShown(), pkTip);
+}
+
+// The reward window's two plain entry points: an amount of money is the first coin row alone at
+// the content's corner (every non-zero coin, in the normal colour, the tooltip fitted to it), and
+// a labelled value is one line "label:value" with the honour label; each clears what was shown.
+TEST_F(TooltipWinTest, MoneyIsTheFirstCoinRowAtTheCornerAndALabelledValueOneLine)
+{
+    ItemToolTipWin* pkTip = MakeItemTip();
+    ASSERT_NE(pkTip, nullptr);
+    pkTip->SetViewer({});
+    pkTip->ShowShopItem(kPotion);
+    ASSERT_TRUE(pkTip->GetCoinRow(1).AnyIconShown());
+
+    // 20 gems, 3 gold, no silver, 5 copper.
+    pkTip->ShowMoney(2003000005);
+    EXPECT_TRUE(ShownTooltipTexts(*pkTip).empty());
+    EXPECT_FALSE(pkTip->GetCoinRow(1).AnyIconShown());
+    const TooltipCoinRow& kRow = pkTip->GetCoinRow(0);
+    const char* const apcAmounts[4] = {"20", "3", nullptr, "5"};
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(kRow.GetIcon(i)->IsVisible(), apcAmounts[i] != nullptr);
+        if (apcAmounts[i] == nullptr)
+            continue;
+        EXPECT_STREQ(kRow.GetAmount(i)->GetText(), apcAmounts[i]);
+        EXPECT_TRUE(IsTooltipWhite(kRow.GetAmount(i)));
+    }
+    // The gem amount at the content's corner, 3 lower; its coin 1 after it; the gold after that.
+    const FitTextWin* pkGem = kRow.GetAmount(0);
+    EXPECT_EQ(pkGem->GetX(), 7);
+    EXPECT_EQ(pkGem->GetY(), 7 + 3);
+    EXPECT_EQ(kRow.GetIcon(0)->GetX(), 7 + pkGem->GetWidth() + 1);
+    EXPECT_EQ(kRow.GetIcon(0)->GetY(), 7);
+    EXPECT_EQ(kRow.GetAmount(1)->GetX(), 7 + pkGem->GetWidth() + kRow.GetIconWidth() + 2);
+    // Fitted to the coins alone: one coin row high, as wide as the row from the left margin.
+    pkTip->FitToContent();
+    EXPECT_EQ(pkTip->GetHeight(), kRow.GetIconHeight() + 2 + 14);
+    EXPECT_EQ(pkTip->GetWidth(), kRow.GetWidth() + 14 + 14);
+
+    hudtest::LoadTexts(m_kFolder->Root(), {{ItemToolTipWin::kLabelKey, "Honour"}});
+    pkTip->ShowLabeledValue(-12);
+    EXPECT_EQ(ShownTooltipTexts(*pkTip), std::vector<std::string>{"Honour:-12"});
+    EXPECT_FALSE(pkTip->GetCoinRow(0).AnyIconShown());
+}
+
+// An own item's selling price (shop open): the ItemInfo sell price (byte 207) for each of the
+// held count, and the total for all of them.
+TEST_F(TooltipWinTest, TheSellPriceIsTheRowsSellPriceForEachHeldAndTheTotalForAll)
+{
+    ItemToolTipWin* pkTip = MakeItemTip();
+    ASSERT_NE(pkTip, nullptr);
+    pkTip->SetViewer({});
+    struct Case
+    {
+        uint16_t usItem;
+        uint8_t ucHeld;
+        const char* pcPriceLine;
+        std::vector<const char*> kUnit;   // gem, gold, silver, copper ("" = not shown)
+        std::vector<const char*> kTotal;
+    };
+    const Case akCases[] = {
+        {kPotion, 5, "Price (5)", {"", "", "", "700"}, {"", "", "3", "500"}},
+        {kPotion, 1, "Price (1)", {"", "", "", "700"}, {"", "", "", "700"}},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.usItem);
+        ItemObjectPtr spItem = CreateItemById(k.usItem);
+        ASSERT_TRUE(spItem);
+        spItem->SetCount(k.ucHeld);
+        pkTip->ShowSellPrice(spItem.get());
+        const std::vector<std::string> kTexts = ShownTooltipTexts(*pkTip);
+        ASSERT_GE(kTexts.size(), 3u);
+        EXPECT_EQ(kTexts[kTexts.size() - 3], k.pcPriceLine);
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            SCOPED_TRACE(i);
+            for (const auto& [pcWhat, uiRow, pcAmount] :
+                 {std::tuple{"unit", 0u, k.kUnit[i]}, std::tuple{"total", 1u, k.kTotal[i]}})
+            {
+                const TooltipCoinRow& kRow = pkTip->GetCoinRow(uiRow);
+                EXPECT_EQ(kRow.GetIcon(i)->IsVisible(), pcAmount[0] != '\0') << pcWhat;
+                if (pcAmount[0] != '\0')
+                {
+                    EXPECT_STREQ(kRow.GetAmount(i)->GetText(), pcAmount) << pcWhat;
+                }
+            }
+        }
+    }
 }

@@ -160,3 +160,45 @@ TEST(DiceRulesTest, PayoutAndMaximumStake)
     kRates.SetRate(1, 0);  // a rate of 0 allows no stake
     EXPECT_EQ(kRates.MaxBet(2, 50000), 0u);
 }
+
+// The record of a roll beside what the bets read: the kinds, the distinct face pairs (each
+// ascending) and the faces with their counts, and the fields that a triple leaves empty.
+TEST(DiceRulesTest, EachRollsRecordHoldsItsKindsPairsAndFaceCounts)
+{
+    DiceOutcomeTable kPlain, kFlag;
+    kPlain.Build(false);
+    kFlag.Build(true);
+    constexpr int8_t N = kDiceNone;
+    struct Case
+    {
+        const DiceOutcomeTable* pkTable;
+        uint8_t a, b, c;
+        // parity, size, double face, triple face, total, kind A, kind B
+        std::vector<int8_t> kFields;
+        std::vector<int8_t> kPairs;
+        std::vector<int8_t> kFaces;
+    };
+    const Case akCases[] = {
+        {&kPlain, 6, 2, 1, {2, 2, N, N, 9, 3, 3}, {2, 6, 1, 6, 1, 2}, {6, 1, 2, 1, 1, 1}},
+        {&kPlain, 3, 5, 3, {2, 1, 3, N, 11, 1, 2}, {3, 5, 0, 0, 0, 0}, {3, 2, 5, 1, 0, 0}},
+        {&kPlain, 5, 5, 2, {1, 1, 5, N, 12, 1, 2}, {2, 5, 0, 0, 0, 0}, {5, 2, 2, 1, 0, 0}},
+        {&kPlain, 2, 5, 5, {1, 1, 5, N, 12, 1, 2}, {2, 5, 0, 0, 0, 0}, {5, 2, 2, 1, 0, 0}},
+        {&kPlain, 4, 4, 4, {N, N, N, 4, N, 0, 1}, {0, 0, 0, 0, 0, 0}, {4, 3, 0, 0, 0, 0}},
+        {&kFlag, 4, 4, 4, {N, N, N, 4, 12, 0, 1}, {0, 0, 0, 0, 0, 0}, {4, 3, 0, 0, 0, 0}},
+        {&kFlag, 6, 6, 6, {N, N, N, 6, N, 0, 1}, {0, 0, 0, 0, 0, 0}, {6, 3, 0, 0, 0, 0}},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(testing::Message() << int(k.a) << int(k.b) << int(k.c));
+        const uint8_t auc[3] = {k.a, k.b, k.c};
+        int32_t iIndex = -1;
+        ASSERT_TRUE(DiceOutcomeIndex(auc, &iIndex));
+        const DiceOutcome& r = k.pkTable->Get(static_cast<uint32_t>(iIndex));
+        EXPECT_EQ((std::vector<int8_t>{r.acDice[0], r.acDice[1], r.acDice[2]}),
+                  (std::vector<int8_t>{int8_t(k.a), int8_t(k.b), int8_t(k.c)}));
+        EXPECT_EQ((std::vector<int8_t>{r.cParity, r.cSize, r.cDoubleFace, r.cTripleFace, r.cTotal, r.cKindA, r.cKindB}),
+                  k.kFields);
+        EXPECT_EQ(std::vector<int8_t>(std::begin(r.acPairs), std::end(r.acPairs)), k.kPairs);
+        EXPECT_EQ(std::vector<int8_t>(std::begin(r.acFaces), std::end(r.acFaces)), k.kFaces);
+    }
+}

@@ -10,6 +10,7 @@
 #include "client/app/framework/PgEventNode.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/events/GameGather.h"
+#include "client/states/game/items/GameInventoryWindow.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "engine/input/NiInputMouse.h"
@@ -244,4 +245,64 @@ TEST_F(ProductionSeriesTest, TheWheelScrollsTheRecipeListUnderTheCursor)
     kUi.SetMouse(spBefore.get());
     m_spProduction->SetGameState(nullptr);
     m_spProduction->SetOwner(&m_kTexts);
+}
+
+namespace production_series_tests
+{
+// The first cell's colour of the list row carrying the recipe id; empty when no row carries it.
+std::vector<uint32_t> RecipeRowColour(const ProductionWin& kWin, uint16_t usRecipe)
+{
+    SlideListWin* pkList = kWin.GetList();
+    for (uint32_t i = 0; i < pkList->GetRowCount(); ++i)
+    {
+        uint32_t uiValue = 0;
+        if (pkList->GetRowData(i, uiValue) && uiValue == usRecipe)
+        {
+            const auto& kCell = pkList->GetRow(i)->m_kCells.at(0);
+            return {kCell.m_uiRed, kCell.m_uiGreen, kCell.m_uiBlue};
+        }
+    }
+    return {};
+}
+}  // namespace production_series_tests
+
+// The in-game state keeps the open window current: a recipe learned (18/4, an id of 20000 or
+// more) shows as learned at once, while a closed window is left alone; an inventory cell that
+// changes shows the selected recipe's materials again with the count reset to what they allow.
+TEST_F(ProductionSeriesTest, ALearnedRecipeAndAChangedBagCellRefreshTheOpenWindow)
+{
+    using production_series_tests::RecipeRowColour;
+    ASSERT_TRUE(LearnedSkillList::Get().Add(kPotionRecipe, {}, 0));
+    Hold(kHerb, 10, 0);
+    Hold(kOre, 3, 1);
+    Open(kAlchemy);
+    ASSERT_TRUE(UiWindowManager::Get().IsOpen(m_pkWin));
+    const std::vector<uint32_t> kLearned = {128, 128, 255};
+    const std::vector<uint32_t> kOutOfReach = {255, 128, 128};
+    ASSERT_EQ(RecipeRowColour(*m_pkWin, kTonicRecipe), kOutOfReach);
+    GameFrameWork kGame;
+    const auto Learned = [&kGame](uint16_t usRecipe) {
+        const std::vector<uint8_t> kBody = {static_cast<uint8_t>(usRecipe), static_cast<uint8_t>(usRecipe >> 8), 0};
+        ByteReader kReader(kBody.data(), kBody.size());
+        kGame.OnPacket(18, 4, kReader);
+    };
+    Learned(kTonicRecipe);
+    EXPECT_EQ(RecipeRowColour(*m_pkWin, kTonicRecipe), kLearned);
+    UiWindowManager::Get().CloseWindow(m_pkWin);
+    Learned(kSecondPotionRecipe);
+    EXPECT_EQ(RecipeRowColour(*m_pkWin, kSecondPotionRecipe), kOutOfReach) << "a closed window is not refreshed";
+
+    Open(kAlchemy);
+    ASSERT_EQ(m_pkWin->GetCount(), 3u);
+    m_pkWin->OnEvent5(ProductionWin::kCmdLess, 0);
+    m_pkWin->OnEvent5(ProductionWin::kCmdLess, 0);
+    ASSERT_EQ(m_pkWin->GetCount(), 1u);
+    ItemObjectPtr spOre = CreateItemById(kOre);
+    ASSERT_TRUE(spOre);
+    spOre->SetCount(5);
+    Inventory::Get().PlaceItem(kInvBag, spOre.get(), 1);
+    m_kHeld.push_back(spOre);
+    SetInventoryWindowCell(kInvBag, 1, spOre.get());
+    EXPECT_EQ(m_pkWin->GetMaximum(), 5u);
+    EXPECT_EQ(m_pkWin->GetCount(), 5u);
 }

@@ -283,6 +283,44 @@ bool LoadTestColorInfo(const char* pcFile)
 
 // The mystery vault's level reached: the same guild-war notice line shows its text in ColorInfo
 // row 1's colour, magenta without the table, whatever colour the line had before.
+// Event 71 at the state's event handler: the guild-war notice window closes, the information
+// area is reopened (at the front) and its newest line shows the text in ColorInfo row 35's colour
+// for 3 seconds; the lines before move up one place.
+TEST_F(GameTournamentTest, EventSeventyOneAddsTheTextBelowTheEarlierLinesInColourRowThirtyFive)
+{
+    ASSERT_TRUE(LoadTestColorInfo("InformColorInfo.qzt"));
+    UiWindowManager& kUi = UiWindowManager::Get();
+    m_pkInform = CreateGTInformWin(m_upGame.get());
+    ASSERT_NE(m_pkInform, nullptr);
+    GuildWarInformWin* pkWarNotice = CreateGuildWarInformWin(m_upGame.get());
+    ASSERT_NE(pkWarNotice, nullptr);
+    m_upGame->GetWindows().m_pkGTInformWin = m_pkInform;
+    m_upGame->GetWindows().m_pkGuildWarInformWin = pkWarNotice;
+    kUi.OpenWindow(pkWarNotice);
+    ASSERT_FALSE(kUi.IsOpen(m_pkInform));
+    const char acFirst[] = "Round one begins";
+    const char acSecond[] = "Oakshield leads";
+    m_upGame->OnEvent(GameEventType::kTournamentNotice, reinterpret_cast<uintptr_t>(acFirst), nullptr);
+    EXPECT_TRUE(kUi.IsOpen(m_pkInform));
+    EXPECT_FALSE(kUi.IsOpen(pkWarNotice));
+    m_upGame->OnEvent(GameEventType::kTournamentNotice, reinterpret_cast<uintptr_t>(acSecond), nullptr);
+    const AnnounceTextNode* pkNewest = m_pkInform->GetLine(GTInformWin::kLines - 1);
+    EXPECT_STREQ(pkNewest->GetText(), acSecond);
+    EXPECT_STREQ(m_pkInform->GetLine(GTInformWin::kLines - 2)->GetText(), acFirst);
+    EXPECT_FLOAT_EQ(pkNewest->GetDisplayTime(), 3.0f);
+    const NiColorRGBA& kColor = pkNewest->GetColor();
+    EXPECT_FLOAT_EQ(kColor.r, 45.0f / 255.0f) << "row 35";
+    EXPECT_FLOAT_EQ(kColor.g, 200.0f / 255.0f);
+    EXPECT_FLOAT_EQ(kColor.b, 30.0f / 255.0f);
+    // No text: nothing is shown.
+    m_upGame->OnEvent(GameEventType::kTournamentNotice, 0, nullptr);
+    EXPECT_STREQ(pkNewest->GetText(), acSecond);
+    m_upGame->GetWindows().m_pkGTInformWin = nullptr;
+    m_upGame->GetWindows().m_pkGuildWarInformWin = nullptr;
+    kUi.DestroyWindow(pkWarNotice);
+    ColorInfoTable::Release();
+}
+
 TEST_F(GameTournamentTest, TheVaultNoticeTakesColorInfoRowOneOnTheGuildWarNoticeLine)
 {
     ASSERT_TRUE(LoadTestColorInfo("VaultColorInfo.qzt"));

@@ -2,7 +2,11 @@
 // mastery with their colours and the gauge, the maximum count from the materials held (a material
 // needed 0 times never divides), the series of items started by event 33 and stepped by the
 // controller's answers, stopped by event 34, and the material text held to its buffer.
+#include "client/characters/character/MainChar.h"
+#include "client/characters/action/ActionTable.h"
 #include "client/characters/items/Inventory.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/characters/tests/CharTestSupport.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/ui/scene/UiSceneSeam.h"
@@ -298,4 +302,78 @@ TEST(ProductionRecipesTest, GradesAndCaps)
     const uint32_t auiCap[] = {0, 1000, 12000, 35000, 100000, 0};
     for (uint32_t g = 0; g < std::size(auiCap); ++g)
         EXPECT_EQ(GetProductionGradeCap(g), auiCap[g]) << g;
+}
+
+// Each material slot shows how many are held, white when they cover the need and red when not.
+// The make button refuses with its message while the character is in life state 4 or 5, and does
+// nothing while the character collects.
+TEST_F(ProductionWinTest, MaterialCountsAreRedWhenShortAndTheMakeWaitsWhileTheCharacterMayNotMake)
+{
+    Learn(kPotionRecipe, 0);
+    Hold(kHerb, 1, 0);  // needed 2
+    Hold(kOre, 4, 1);   // needed 1
+    m_pkWin->OpenFor(kAlchemy);
+    struct Slot
+    {
+        const char* pcHeld;
+        std::vector<uint8_t> kColour;
+    };
+    const Slot akSlots[] = {{"1", {255, 0, 0, 255}}, {"4", {255, 255, 255, 255}}};
+    for (uint32_t k = 0; k < 2; ++k)
+    {
+        SCOPED_TRACE(k);
+        UiLabel* pkCount = m_pkWin->GetMaterialSlot(k)->GetCountText();
+        ASSERT_NE(pkCount, nullptr);
+        EXPECT_TRUE(pkCount->IsVisible());
+        EXPECT_STREQ(pkCount->GetText(), akSlots[k].pcHeld);
+        uint8_t ucR = 0, ucG = 0, ucB = 0, ucA = 0;
+        pkCount->GetColor(ucR, ucG, ucB, ucA);
+        EXPECT_EQ((std::vector<uint8_t>{ucR, ucG, ucB, ucA}), akSlots[k].kColour);
+    }
+
+    Hold(kHerb, 9, 0);
+    m_pkWin->RefreshMaterials();
+    ASSERT_EQ(m_pkWin->GetCount(), 4u);
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    struct Case
+    {
+        uint8_t ucLifeState;
+        int iTexts;
+        size_t uiProduced;
+    };
+    for (const Case& k : {Case{4, 1, 0}, Case{5, 1, 0}, Case{1, 0, 1}})
+    {
+        SCOPED_TRACE(int(k.ucLifeState));
+        const int iTextsBefore = m_kEvents.m_iTexts;
+        const size_t uiProducedBefore = m_kEvents.m_kProduced.size();
+        g_PKMAINCHAR->SetActMode(k.ucLifeState);
+        m_pkWin->OnEvent5(ProductionWin::kCmdMake, 0);
+        EXPECT_EQ(m_kEvents.m_iTexts - iTextsBefore, k.iTexts);
+        EXPECT_EQ(m_kEvents.m_kProduced.size() - uiProducedBefore, k.uiProduced);
+        EXPECT_EQ(m_pkWin->IsProducing(), k.uiProduced != 0);
+    }
+    m_pkWin->StopProduction();
+
+    // While the character collects, the make button does nothing: no message, no item.
+    {
+        // The sample character's action tables (its tables replace the window's for the while).
+        SampleCharacterScope kCharacters;
+        ASSERT_TRUE(kCharacters.Ready()) << kCharacters.Describe();
+        ASSERT_TRUE(LoadPlayerActionTables());
+    }
+    m_upTables.reset();
+    m_upTables = std::make_unique<ProductionTables>();
+    ASSERT_TRUE(m_upTables->Ready());
+    const uint8_t aucShape[4] = {1 << 2, 1, 1, 1};
+    g_PKMAINCHAR->GetModel().SetBaseAppearance(aucShape);
+    g_PKMAINCHAR->SetActMode(1);
+    ASSERT_TRUE(g_PKMAINCHAR->StartGathering(g_PKMAINCHAR, 0xFFFF));
+    ASSERT_TRUE(g_PKMAINCHAR->IsCollecting());
+    const int iTextsBefore = m_kEvents.m_iTexts;
+    m_pkWin->OnEvent5(ProductionWin::kCmdMake, 0);
+    EXPECT_EQ(m_kEvents.m_iTexts, iTextsBefore);
+    EXPECT_FALSE(m_pkWin->IsProducing());
+    // The character goes before the tables its action points into.
+    CharMgr::Get().Reset();
+    ReleaseActionTables();
 }

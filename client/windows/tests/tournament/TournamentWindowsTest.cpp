@@ -475,3 +475,36 @@ TEST_F(TournamentWindowsTest, EachSideLoadsOnlyWithItsOwnFlagPicture)
         EXPECT_EQ(pkFlag != nullptr, c.bLoads) << "side " << c.iSide << " with texture " << c.uiOffered;
     }
 }
+
+// The information area's make-up: five lines of font 7, 500 wide and one "W" high, each 2 below
+// the previous line's bottom from -2, in alignment 18; the area 500 x 45, its centre at half the
+// screen's width and a fifth of its height, taking no mouse input.
+TEST_F(TournamentWindowsTest, InformationAreaStacksFiveLinesTwoApartInItsCentredArea)
+{
+    UiWindowManager::Get().ApplyDisplaySize(800, 600, 600);
+    GTInformWin* pkInform = CreateGTInformWin(nullptr);
+    ASSERT_NE(pkInform, nullptr);
+    uint32_t uiW = 0;
+    uint32_t uiH = 0;
+    ASSERT_TRUE(MeasureUiText(GTInformWin::kFont, "W", uiW, uiH));
+    const int32_t iH = static_cast<int32_t>(uiH);
+    ASSERT_GT(iH, 2);
+    const int32_t aiTops[GTInformWin::kLines] = {-2, iH, 2 * iH + 2, 3 * iH + 4, 4 * iH + 6};
+    for (uint32_t i = 0; i < GTInformWin::kLines; ++i)
+    {
+        SCOPED_TRACE(i);
+        const AnnounceTextNode* pkLine = pkInform->GetLine(i);
+        ASSERT_NE(pkLine, nullptr);
+        const UiRect& kRect = pkLine->GetRect();
+        EXPECT_EQ(kRect.m_iLeft, 0);
+        EXPECT_EQ(kRect.m_iTop, aiTops[i]);
+        EXPECT_EQ(kRect.m_iRight, 500);
+        EXPECT_EQ(kRect.m_iBottom - kRect.m_iTop, iH);
+        EXPECT_EQ(pkLine->GetAlignFormat(), 18);
+    }
+    EXPECT_EQ(pkInform->GetWidth(), 500);
+    EXPECT_EQ(pkInform->GetHeight(), 45);
+    EXPECT_NEAR(pkInform->GetX() + 250, 400, 1);
+    EXPECT_NEAR(pkInform->GetY() + 22, 120, 1);
+    EXPECT_FALSE(pkInform->IsEnabled());
+}
