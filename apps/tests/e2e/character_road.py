@@ -68,6 +68,16 @@ def _text_columns(shot, rect):
     return sum(1 for x in range(x0, x0 + w) if any(letter(shot.pixel(x, y)) for y in range(y0, y0 + h)))
 
 
+def _text_pixels(shot, rect):
+    """The light grey letter pixels of rect, as a set of places (what a text looks like)."""
+    x0, y0, w, h = rect
+
+    def letter(p):
+        return min(p) > 110 and max(p) - min(p) < 40
+
+    return {(x, y) for x in range(x0, x0 + w) for y in range(y0, y0 + h) if letter(shot.pixel(x, y))}
+
+
 def _info_shown(shot):
     return (all(near(shot.pixel(*xy), rgb) for xy, rgb in (INFO_LEFT_RIM, INFO_RIGHT_RIM))
             and _yellow_letters(shot, INFO_TITLE_RECT) >= 20)
@@ -125,10 +135,13 @@ def raise_strength(bed, zone="zone#1"):
 def choose_title(bed, zone="zone#1"):
     """The title button opens the title list: the "no title" entry in magenta, then the character's
     two titles in white (grade 2); a click on "Novice" and one on OK send 24/1 {1, 0, 0, 0}; the
-    zone answers 24/2 (worn), the list closes and the status window's title line shows the title."""
+    zone answers 24/2 (worn), the list closes and the status window's title line, which showed the
+    first row's "no title" text the character wore, shows the chosen title instead."""
     bed.x.move(*AWAY)
     bed.settle(0.3)
-    before = _text_columns(bed.x.grab(), TITLE_VALUE_RECT)
+    before = _text_pixels(bed.x.grab(), TITLE_VALUE_RECT)
+    if len(before) < 20:
+        raise BedFailure("the status window's title line is empty before a title is chosen")
     bed.click(*TITLE_BUTTON)
     bed.wait(lambda: _titles_shown(bed.x.grab()), "the title list with the sample title in white")
     bed.step("titles-open")
@@ -146,7 +159,8 @@ def choose_title(bed, zone="zone#1"):
     bed.wait_server(zone + r" -> 24/2 title 1 worn$", "the zone's answer 24/2")
     bed.x.move(*AWAY)
     bed.wait(lambda: not _titles_shown(bed.x.grab()), "the title list closed after the choice")
-    bed.wait(lambda: _text_columns(bed.x.grab(), TITLE_VALUE_RECT) >= before + 6, "the worn title in the status window")
+    bed.wait(lambda: len(_text_pixels(bed.x.grab(), TITLE_VALUE_RECT) ^ before) >= 40,
+             "the worn title in the status window")
     bed.step("title-chosen")
 
 
