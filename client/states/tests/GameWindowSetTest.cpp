@@ -653,7 +653,9 @@ TEST_F(GameWindowSetTest, ClosingAnNpcServiceLeavesOtherWindowsAlone)
     PgWin* pkChat = W().m_pkChatDisplayWin;
     ASSERT_NE(pkChat, nullptr);
     if (!IsOpen(pkChat))
+    {
         ASSERT_TRUE(UiWindowManager::Get().OpenWindow(pkChat));
+    }
     m_upGame->Npc().CloseNpcServiceWin(pkChat);
     EXPECT_TRUE(IsOpen(pkChat)) << "no service: left alone";
     m_upGame->Interface().ClearGameWindows();
