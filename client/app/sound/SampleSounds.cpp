@@ -16,8 +16,9 @@ namespace
 {
 constexpr uint32_t kRate = 22050;
 constexpr float kPi = 3.14159265f;
-// The named interface sounds the windows play besides the numbered ones.
-constexpr const char* kNamedInterfaceSounds[] = {"interface/SFX_SlotOne.wav"};
+// The named interface sounds the windows play besides the numbered ones, and the act sound the
+// main character's act-mode switch plays (sitting, opening a store) without a house item.
+constexpr const char* kNamedInterfaceSounds[] = {"interface/SFX_SlotOne.wav", "interface/SFX_LearnSkill.wav"};
 constexpr const char* kTitleChime = "s_title.wav";
 // The music the account and selection screens start and the sample maps' day and night music.
 constexpr const char* kMusic[] = {"Title01.mp3", "EFX_Total_master.mp3", "field_day.mp3", "field_night.mp3"};

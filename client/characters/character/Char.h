@@ -123,6 +123,9 @@ public:
     }
     uint32_t GetTagValue() const { return m_uiTagValue; }
     bool IsTagged() const { return m_bTagged; }
+    // The seen byte: 1 once a message handler found the character by its handle (0 until then).
+    void MarkSeen() { m_ucSeen = 1; }
+    uint8_t GetSeen() const { return m_ucSeen; }
     int32_t GetBattleStance() const { return m_iBattleStance; }
     // The model was rebuilt for the act mode.
     void ClearActModeChanged() { m_bActModeChanged = false; }
@@ -1096,6 +1099,7 @@ private:
     uint8_t m_byActMode = 1;
     uint32_t m_uiTagValue = 0;
     bool m_bTagged = false;
+    uint8_t m_ucSeen = 0;
     uint8_t m_ucAuraLevel = 0;
     bool m_bActModeChanged = false;
     int32_t m_iBattleStance = 0;

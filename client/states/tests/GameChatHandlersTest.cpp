@@ -11,6 +11,7 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/data/text/TextData.h"
 #include "client/data/text/TextTableFile.h"
+#include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/social/GameSocial.h"
@@ -473,6 +474,31 @@ TEST_F(GameChatHandlersTest, ShoutsPartyLinesAndWhisperEchoesShowWithTheirKindsA
     EXPECT_STREQ(GameChat::LastWhisperPartner().Text().c_str(), "Cora");
     GameChat::LastWhisperPartner().Clear();
     m_kState.Chat().SetWhisperTarget("");
+}
+
+// An attacker is announced once while it is among the recent attackers: its name in text
+// 0xE3E43B35 as a notice line; once the update dropped it (older than 30 s) it is announced again.
+// An attacker the client does not know is noted but not announced.
+TEST_F(GameChatHandlersTest, AnAttackerIsAnnouncedOnceWhileItIsARecentAttacker)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kTexts(TextTableFile::kLayoutId);
+    kTexts.AddRow(TableRowBuilder().PutU32(0xE3E43B35).PutText("None", 32).PutText("None", 32).PutTerminatedText("%s attacks you!"));
+    ASSERT_TRUE(kTexts.WriteFile(kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    m_pkSystem->SetFilterMask(0xFFFFFFFFu);
+    GameBattle& rkBattle = m_kState.Battle();
+    m_kState.SetFrameTime(10.0f);
+    rkBattle.NoteAttacker(game_chat_tests::kSpeaker);
+    m_kState.SetFrameTime(39.0f);
+    rkBattle.NoteAttacker(game_chat_tests::kSpeaker);
+    rkBattle.NoteAttacker(999);
+    EXPECT_EQ(Lines(m_pkSystem->GetList(0)), std::vector<std::string>{"Ana attacks you!"});
+    rkBattle.DropOldAttackers(40.5f);
+    m_kState.SetFrameTime(41.0f);
+    rkBattle.NoteAttacker(game_chat_tests::kSpeaker);
+    EXPECT_EQ(Lines(m_pkSystem->GetList(0)), (std::vector<std::string>{"Ana attacks you!", "Ana attacks you!"}));
+    TextData::Release();
 }
 
 // A server notice (8/17): the line (the notice in the table's format, cut to 128 bytes) is

@@ -593,10 +593,19 @@ TEST_F(GameFrameWorkTest, AnUnknownCharacterIsAskedForOncePerSecondAndNamesAreCu
     GameAction::RefusalFlag() = 1;
     EXPECT_EQ(pkGame->View().FindCharOrRequest(kEntryHandle, 9, 60), g_PKMAINCHAR);
     GameAction::RefusalFlag() = 0;
+    // A known character found is marked as seen; during a zone change it is not found nor marked.
+    auto* pkKnown = new Char;
+    pkKnown->SetHandle(79);
+    CharMgr::Get().Register(pkKnown, false);
+    EXPECT_EQ(pkKnown->GetSeen(), 0);
     CharMgr::Get().SetChangingZone(true);
     EXPECT_EQ(pkGame->View().FindCharOrRequest(78, 9, 60), nullptr);
     EXPECT_EQ(pkGame->View().FindCharOrRequest(kEntryHandle, 9, 60), nullptr);
+    EXPECT_EQ(pkGame->View().FindCharOrRequest(79, 9, 60), nullptr);
+    EXPECT_EQ(pkKnown->GetSeen(), 0);
     CharMgr::Get().SetChangingZone(false);
+    EXPECT_EQ(pkGame->View().FindCharOrRequest(79, 9, 60), pkKnown);
+    EXPECT_EQ(pkKnown->GetSeen(), 1);
     // The name filter with one forbidden name.
     ASSERT_TRUE(statessets::UseOneForbiddenName("game_filter"));
     EXPECT_FALSE(pkGame->SendDept29Cmd172("Villain", 3));

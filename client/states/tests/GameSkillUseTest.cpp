@@ -4,6 +4,7 @@
 // ((9, 65)) or walks into range and casts on arrival; the furniture activity sits down with
 // (35, 98) or walks to its place.
 #include "platform/os/ByteReader.h"
+#include "client/app/framework/PgEventNode.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/net/PgNetSession.h"
@@ -975,6 +976,22 @@ TEST_F(GameSkillUseTest, AutoRunIsRefusedWhileTheCharacterCannotMoveAndStopsItWh
 {
     InstallGameStateReceivers();
     MainChar* pkMain = g_PKMAINCHAR;
+    // The stop key tells the event tree (root event 31: gathering stops); a refused stop does not.
+    class RootEventLog final : public PgEventNode
+    {
+    public:
+        explicit RootEventLog(std::vector<int>& rkKinds) : m_rkKinds(rkKinds) {}
+        void OnEvent(int iKind, uintptr_t, PgEventSink*) override { m_rkKinds.push_back(iKind); }
+
+    private:
+        std::vector<int>& m_rkKinds;
+    };
+    std::vector<int> kRootEvents;
+    struct Attached
+    {
+        PgEventNode* pkNode;
+        ~Attached() { GetEventTreeRoot().RemoveChild(pkNode); }
+    } kLog{new RootEventLog(kRootEvents)};
     const struct
     {
         const char* pcWhat;
@@ -996,6 +1013,7 @@ TEST_F(GameSkillUseTest, AutoRunIsRefusedWhileTheCharacterCannotMoveAndStopsItWh
         pkMain->SetKilled(false);
     }
     EXPECT_TRUE(Sent(0).empty());
+    EXPECT_TRUE(kRootEvents.empty()) << "a refused stop tells nobody";
     // On while moving: it keeps running; off: it stops and its position goes out once.
     pkMain->MoveTo(NiPoint3(300.0f, 0.0f, 0.0f));
     ASSERT_TRUE(pkMain->IsMoving());
@@ -1015,6 +1033,7 @@ TEST_F(GameSkillUseTest, AutoRunIsRefusedWhileTheCharacterCannotMoveAndStopsItWh
     m_kGame.Action().StopAction();
     EXPECT_EQ(pkMain->GetMotionMode(), 0);
     EXPECT_EQ(Sent(2), (SkillFrames{SkillReq(8, 18, int32_t(0), int32_t(0)), SkillReq(8, 36)}));
+    EXPECT_EQ(kRootEvents, (std::vector<int>{31, 31}));
 }
 
 // The server's cool-down correction (18/33) names its time in milliseconds: the skill's cool-down

@@ -636,6 +636,32 @@ TEST_F(GameWindowSetTest, LeavingForgetsTheBoundNpcServiceWindow)
     CharMgr::Get().Reset();
 }
 
+// Closing an NPC service window closes each service through its own operation; a window that is
+// no service (the chat window) is left open.
+TEST_F(GameWindowSetTest, ClosingAnNpcServiceLeavesOtherWindowsAlone)
+{
+    RegisterAll();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+    for (PgWin* pkWin : {W().m_pkNPCSkillWin, W().m_pkNPCSoulWin, W().m_pkNPCItemWin, W().m_pkWeaponTitleWin})
+    {
+        ASSERT_NE(pkWin, nullptr);
+        ASSERT_TRUE(UiWindowManager::Get().OpenWindow(pkWin));
+        m_upGame->Npc().CloseNpcServiceWin(pkWin);
+        EXPECT_FALSE(IsShown(pkWin)) << static_cast<const void*>(pkWin);
+    }
+    PgWin* pkChat = W().m_pkChatDisplayWin;
+    ASSERT_NE(pkChat, nullptr);
+    if (!IsOpen(pkChat))
+    {
+        ASSERT_TRUE(UiWindowManager::Get().OpenWindow(pkChat));
+    }
+    m_upGame->Npc().CloseNpcServiceWin(pkChat);
+    EXPECT_TRUE(IsOpen(pkChat)) << "no service: left alone";
+    m_upGame->Interface().ClearGameWindows();
+    CharMgr::Get().Reset();
+}
+
 // The move-mode button is opened at entry only for a character in peace stance of level 20 or
 // less.
 TEST_F(GameWindowSetTest, TheMoveModeButtonOpensOnlyForAPeacefulCharacterUpToLevel20)

@@ -212,7 +212,8 @@ int GameTrade::On_NC_STORE_OPEN_ACK(ByteReader& rkPayload)
     if (g_PKMAINCHAR != nullptr)
     {
         RemoveBalloonOf(g_PKMAINCHAR->GetHandle());
-        g_PKMAINCHAR->SetLifeState(true, 5);
+        // Act mode 5 through the state's act-mode switch, which also plays the act sound.
+        m_rkGame.Action().SetMainCharActMode(true, 5);
         // The own sign: the title the store window took, with the store's sign flag.
         ByteReader kTitle(rkStore.GetOwnSign(), GameStoreState::kSignBytes);
         StoreSignRecord kSign;

@@ -77,7 +77,10 @@ Char* GameView::FindCharOrRequest(uint16_t usHandle, int iDepartment, int iComma
     if (CharMgr::Get().IsChangingZone())
         return nullptr;
     if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
+    {
+        pkChar->MarkSeen();
         return pkChar;
+    }
     SendDept7Cmd1(iDepartment, iCommand, usHandle);
     return nullptr;
 }

@@ -14,6 +14,9 @@
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/guild/academy/GuildAcademyController.h"
+#include "client/guild/academy/GuildAcademySelectNode.h"
+#include "client/guild/mode/GuildTournamentMode.h"
+#include "client/windows/academy/AcademyWindows.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/windows/GameInterface.h"
@@ -180,6 +183,25 @@ bool GameInterface::CloseLastEscapeWindow()
 
 // ---- The frame's NPC service step --------------------------------------------------------------------
 
+namespace
+{
+// The guild's NPC services the window manager closes directly: the guild NPC menu, the
+// guild-tournament base, schedule and storage windows and the guild-academy windows.
+bool IsGuildServiceWin(const PgWin* pkWin)
+{
+    if (const GuildTournamentMode* pkMode = GetGuildTournamentMode())
+        for (GuildModeWindow eSlot : {GuildModeWindow::kNpcMenu, GuildModeWindow::kTournamentBase,
+                                      GuildModeWindow::kTournamentSchedule, GuildModeWindow::kTournamentStorage})
+            if (pkMode->GetWindow(eSlot) == pkWin)
+                return true;
+    for (PgWin* (*pfnGet)() : {&GetGuildAcademyMenuWin, &GetGuildAcademyRankingWin, &GetGuildAcademyHonorWin,
+                               &GetGuildAcademyMoneyCompensationWin, &GetGuildAcademyItemCompensationWin})
+        if (pfnGet() == pkWin)
+            return true;
+    return pkWin == GetGuildAcademySelectWin();
+}
+}  // namespace
+
 void GameNpc::UpdateNpcServiceBinding()
 {
     if (g_PKMAINCHAR == nullptr)
@@ -229,8 +251,9 @@ void GameNpc::CloseNpcServiceWin(PgWin* pkWin)
         m_rkGame.Interface().OpenMakeKarisWin(false);
     else if (pkWin == GetGuildAcademyStorageWin())
         m_rkGame.Items().CloseAcademyStorageWin();  // the inventory leaves its storage mode too
-    else
+    else if (IsGuildServiceWin(pkWin))
         UiWindowManager::Get().CloseWindow(pkWin);
+    // Any other window is no NPC service: it is left alone.
 }
 
 // ---- Installation -------------------------------------------------------------------------------------

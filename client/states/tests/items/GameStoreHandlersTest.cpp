@@ -5,6 +5,9 @@
 // and the event handlers copy fixed-width names terminated and keep the values they set.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
+#include "client/app/sound/InterfaceSoundBank.h"
+#include "client/app/sound/SoundManager.h"
+#include "client/characters/items/Inventory.h"
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
@@ -29,11 +32,13 @@
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/events/GameWedding.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/tests/SampleSoundScope.h"
 #include "client/states/game/wedding/GameWeddingWindows.h"
 #include "client/windows/guild/GuildWin.h"
 #include "client/windows/wedding/WeddingWindows.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "engine/core/scene/culling/NiCamera.h"
+#include "engine/audio/NiAudioSource.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "platform/os/File.h"
 #include "platform/os/ByteReader.h"
@@ -41,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -559,5 +565,37 @@ TEST_F(GameStoreHandlersTest, RenameNoticeFollowsTheWeddingPartner)
     GetWeddingHooks() = WeddingHooks();
     WeddingWindowOwnerSlot() = nullptr;
     GetGameSeams() = kSeams;
+}
+// Opening the own store enters act mode 5 through the state's act-mode switch, so the act sound
+// plays (without a house item "SFX_LearnSkill" of the interface sounds); a refused opening and
+// the closing play none.
+TEST_F(GameStoreHandlersTest, OpeningTheOwnStorePlaysTheActSound)
+{
+    SampleSoundScope kSound;
+    ASSERT_TRUE(kSound.HasOutput());
+    ASSERT_TRUE(kSound.HasSounds());
+    ASSERT_TRUE(kSound.Started());
+    Inventory::Reset();
+    InterfaceSoundBank* pkBank = SoundManager::GetInstance().GetInterfaceBank();
+    ASSERT_NE(pkBank, nullptr);
+    const NamedSoundBank& rkNamed = pkBank->GetInner();
+    const auto Played = [&rkNamed] {
+        std::vector<std::string> kFiles;
+        for (size_t i = 0; i < rkNamed.GetInstanceCount(); ++i)
+            if (const NiAudioSource* pkSource = rkNamed.GetInstanceAt(i); pkSource != nullptr && pkSource->GetFilename())
+                kFiles.emplace_back(pkSource->GetFilename());
+        return kFiles;
+    };
+    Send(26, 2, Body().U16(2626));
+    EXPECT_TRUE(Played().empty()) << "a refused opening";
+    Send(26, 2, Body().U16(2625));
+    EXPECT_EQ(g_PKMAINCHAR->GetActMode(), 5);
+    const std::vector<std::string> kOpened = Played();
+    ASSERT_EQ(kOpened.size(), 1u);
+    const std::string kWant = "interface\\SFX_LearnSkill.wav";
+    EXPECT_EQ(kOpened[0].substr(kOpened[0].size() - std::min(kOpened[0].size(), kWant.size())), kWant) << kOpened[0];
+    Send(26, 5, Body().U16(2625));
+    EXPECT_EQ(g_PKMAINCHAR->GetActMode(), 1);
+    EXPECT_EQ(Played().size(), 1u) << "standing up plays nothing";
 }
 }  // namespace game_store_tests

@@ -16,6 +16,7 @@
 #include "client/windows/skills/SkillWin.h"
 #include "client/windows/skills/SkillWindowOwner.h"
 #include "client/windows/tests/quickslot/QuickSlotBarTestSupport.h"
+#include "engine/core/property/NiMaterialProperty.h"
 
 #include <cstring>
 #include <string>
@@ -827,9 +828,19 @@ TEST_F(QuickSlotBarTest, TheFurnitureLockDisablesOnlyTheActionsThePieceHasNot)
     EXPECT_FALSE(pkBar->GetSlot(1)->IsEnabled()) << "an action the piece has not";
     EXPECT_TRUE(pkBar->GetSlot(1)->IsUnavailable());
     EXPECT_EQ(pkBar->GetSlot(2)->IsEnabled(), bSkillEnabled) << "a skill is left as it was";
+    // The changed slot is tinted grey 0.45 in all three channels (within a byte's step).
+    const auto Tint = [pkBar](uint32_t uiSlot) {
+        const NiMaterialProperty* pkTint = pkBar->GetSlot(uiSlot)->GetTintMaterial();
+        return pkTint != nullptr ? pkTint->GetEmittance() : NiColorRGB(-1.0f, -1.0f, -1.0f);
+    };
+    for (float fChannel : {Tint(1).r, Tint(1).g, Tint(1).b})
+        EXPECT_NEAR(fChannel, 0.45f, 1.0f / 255.0f);
     pkBar->SetActionsRestricted(false);
     EXPECT_TRUE(pkBar->GetSlot(1)->IsEnabled());
     EXPECT_FALSE(pkBar->GetSlot(1)->IsUnavailable());
+    // Lifted: white 1.0 again.
+    for (float fChannel : {Tint(1).r, Tint(1).g, Tint(1).b})
+        EXPECT_FLOAT_EQ(fChannel, 1.0f);
 }
 
 // The sample key-label picture gives every key the sample key map puts on the bars a label of its
