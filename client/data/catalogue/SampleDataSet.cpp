@@ -422,7 +422,7 @@ const SampleText kScreenTexts2[] = {
     {0xE1B0CB2Du, "Type the character's name to delete it."}, {0x26544341u, "Spam filter"}, {0x294D858Cu, "Filter repeated lines"}, {0x6D8EA7D6u, "Show filtered lines"},
     {0x2D524575u, "On"}, {0x7AB19781u, "Turn the option off"}, {0x353E7A97u, "Blocked Characters"},
     {0x8A03D3F2u, "Hide"}, {0x9515DEF1u, "Show"}, {0x96BEDFF2u, "Buffs"}, {0xDE13DBE2u, "Debuffs"},
-    {0x9CB0FCF1u, "Leave the guild"}, {0xDA03DB33u, "Cancel"},
+    {0x9CB0FCF1u, "Leave the guild tournament"}, {0xDA03DB33u, "Cancel"},
     {0x8E10C8C0u, "Maps"}, {0x8FA26CBFu, "Legend"}, {0xEDF9B63Eu, "Quests"},
     // The action window's page tabs.
     {0x27538081u, "Emotes"}, {0x275F7897u, "Premium actions"},
