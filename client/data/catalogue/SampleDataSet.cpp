@@ -163,7 +163,11 @@ const SampleText kScreenTexts[] = {
     {0x2B3D9AB4u, "Invite to party"}, {0x98E9FBECu, "Remove friend"}, {0x39428786u, "Show all"},
     // The friend list's headers at the start (class view: name, class, level, flag); the class
     // header's text is the status window's class label too.
-    {0xD8E95635u, "Class"}, {0x34329AB0u, "Memo"}, {0x4A5F8BA3u, "Class"}, {0x8BF7ED01u, "Level"},
+    {0xD8E95635u, "Class"}, {0x34329AB0u, "Married"}, {0x4A5F8BA3u, "Class"}, {0x8BF7ED01u, "Level"},
+    // The friend list's view button and headers 2-4 after a view toggle: the place view (place,
+    // last seen, note), and the class view again (class, level; the flag header as at the start).
+    {0x352A3F47u, "Place"}, {0xDE033F4Du, "Place"}, {0xE7495037u, "Last seen"}, {0x94A8F7F1u, "Note"},
+    {0x95A9A8EDu, "Class"}, {0xBDF7ED01u, "Level"},
     {0xE3504941u, "Community"}, {0x83A47797u, "Promised characters"}, {0x53A38988u, "Promise"},
     {0x32648786u, "Whisper"}, {0x85B0B3E0u, "Dismiss"},
     // The status window's heading, and the promise list's first header: a word that heads both.
