@@ -163,7 +163,11 @@ const SampleText kScreenTexts[] = {
     {0x2B3D9AB4u, "Invite to party"}, {0x98E9FBECu, "Remove friend"}, {0x39428786u, "Show all"},
     // The friend list's headers at the start (class view: name, class, level, flag); the class
     // header's text is the status window's class label too.
-    {0xD8E95635u, "Class"}, {0x34329AB0u, "Memo"}, {0x4A5F8BA3u, "Class"}, {0x8BF7ED01u, "Level"},
+    {0xD8E95635u, "Class"}, {0x34329AB0u, "Married"}, {0x4A5F8BA3u, "Class"}, {0x8BF7ED01u, "Level"},
+    // The friend list's view button and headers 2-4 after a view toggle: the place view (place,
+    // last seen, note), and the class view again (class, level; the flag header as at the start).
+    {0x352A3F47u, "Place"}, {0xDE033F4Du, "Place"}, {0xE7495037u, "Last seen"}, {0x94A8F7F1u, "Note"},
+    {0x95A9A8EDu, "Class"}, {0xBDF7ED01u, "Level"},
     {0xE3504941u, "Community"}, {0x83A47797u, "Promised characters"}, {0x53A38988u, "Promise"},
     {0x32648786u, "Whisper"}, {0x85B0B3E0u, "Dismiss"},
     // The status window's heading, and the promise list's first header: a word that heads both.
@@ -422,7 +426,7 @@ const SampleText kScreenTexts2[] = {
     {0xE1B0CB2Du, "Type the character's name to delete it."}, {0x26544341u, "Spam filter"}, {0x294D858Cu, "Filter repeated lines"}, {0x6D8EA7D6u, "Show filtered lines"},
     {0x2D524575u, "On"}, {0x7AB19781u, "Turn the option off"}, {0x353E7A97u, "Blocked Characters"},
     {0x8A03D3F2u, "Hide"}, {0x9515DEF1u, "Show"}, {0x96BEDFF2u, "Buffs"}, {0xDE13DBE2u, "Debuffs"},
-    {0x9CB0FCF1u, "Leave the guild"}, {0xDA03DB33u, "Cancel"},
+    {0x9CB0FCF1u, "Leave the guild tournament"}, {0xDA03DB33u, "Cancel"},
     {0x8E10C8C0u, "Maps"}, {0x8FA26CBFu, "Legend"}, {0xEDF9B63Eu, "Quests"},
     // The action window's page tabs.
     {0x27538081u, "Emotes"}, {0x275F7897u, "Premium actions"},

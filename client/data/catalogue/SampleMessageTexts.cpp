@@ -659,7 +659,7 @@ const SampleWeddingText kMessageTexts2[] = {
     {0xAFDAD647u, "Kills: %d"},
 
     // Mini-map guild panel
-    {0x2B6E9B93u, "Leave the guild?"},
+    {0x2B6E9B93u, "Leave the guild tournament?"},
 
     // Mount window
     {0xE4F43647u, "Speed %d"},

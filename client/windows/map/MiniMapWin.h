@@ -146,6 +146,7 @@ public:
     const std::vector<PositionMapIcon*>& GetMarkers() const { return m_kMarkers; }
     FullMapLink* GetFullMap() const { return m_pkFullMap; }
     PgWinBut* GetFullMapButton() const { return m_pkFullMapButton; }
+    PgWinBut* GetScheduleButton() const { return m_pkSchedule; }
     MiniMapOwner* GetGame() const { return m_pkGame; }
     OneShotNifAnim* GetScanAnimation() const { return m_spScan.get(); }
     MessageWin* GetGuildQuitBox() const { return m_pkQuitBox; }

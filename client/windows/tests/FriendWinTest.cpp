@@ -1,6 +1,8 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/OptionServices.h"
+#include "client/data/catalogue/ClassNameTable.h"
 #include "client/data/catalogue/MapInfoTable.h"
+#include "client/data/text/TextLookup.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/controls/PopupMenu.h"
@@ -8,6 +10,7 @@
 #include "client/windows/friends/FriendListOwner.h"
 #include "client/windows/friends/FriendWin.h"
 #include "client/windows/tests/HudTestSupport.h"
+#include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
 
 #include <ctime>
@@ -116,6 +119,7 @@ protected:
     void TearDown() override
     {
         MapInfoTable::Release();
+        ClassNameTable::Release();
         hudtest::ReleaseTexts();
         GetOptionServices().getOwnCharacterName = nullptr;
         WindowTest::TearDown();
@@ -313,4 +317,102 @@ TEST_F(FriendWinTest, BuildFailsWithoutTheList)
     ASSERT_TRUE(kCut.Remove("Plane01"));
     ASSERT_TRUE(kCut.Save(windowtest::MenuFolder() + "Game/FriendList.nif"));
     EXPECT_EQ(CreateFriendWin(nullptr, &m_kGame), nullptr);
+}
+
+// The class column and the information's class line name the class-name table's row of the
+// record's class id (the row's text at byte 21); an id without a row names nothing.
+TEST_F(FriendWinTest, TheClassColumnAndTheInformationNameTheClassRow)
+{
+    DataTableWriter kClasses(ClassNameTable::kLayoutId);
+    kClasses.AddRow(TableRowBuilder().PutU8(0).PutZeros(4).PutText("int0", 16).PutTerminatedText("Fighter"));
+    kClasses.AddRow(TableRowBuilder().PutU8(1).PutZeros(4).PutText("int1", 16).PutTerminatedText("Cleric"));
+    const std::string kPath = m_kProgram.SystemFile("ClassName.qzt").string();
+    ASSERT_TRUE(kClasses.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(ClassNameTable::Load(kPath.c_str()));
+    const struct
+    {
+        const char* pcName;
+        uint8_t ucClass;
+        const char* pcShown;
+    } kCases[] = {{"Ann", 1, "Cleric"}, {"Bob", 0, "Fighter"}, {"Cid", 7, ""}};
+    for (const auto& kCase : kCases)
+    {
+        FriendRecord kRecord = Friend(kCase.pcName, 3, StatusWord::kDovera);
+        kRecord.aucBytes[20] = kCase.ucClass;
+        m_pkWin->AddFriend(kRecord, true);
+        EXPECT_EQ(FriendWin::InfoLines(kRecord)[2].kText, std::string("class ") + kCase.pcShown) << kCase.pcName;
+    }
+    EXPECT_EQ(Column(m_pkList, 1), (std::vector<std::string>{"Cleric", "Fighter", ""}));
+}
+
+// With the sample data set's texts every caption the window shows names something, at load and
+// after each toggle: the view button and headers 2-4 in both views, the filter button both ways,
+// the option button's text and tooltip both ways; each is its key's text.
+TEST_F(FriendWinTest, TheSampleTextsGiveEveryCaptionInBothViews)
+{
+    ASSERT_TRUE(windowtest::LoadSampleTexts(m_kDir));
+    FriendWin* pkWin = CreateFriendWin(nullptr, &m_kGame);
+    ASSERT_NE(pkWin, nullptr);
+    const auto Expect = [](const std::string& kWhat, const char* pcShown, const char* pcKeyText) {
+        ASSERT_NE(pcShown, nullptr) << kWhat;
+        EXPECT_STRNE(pcKeyText, "") << kWhat << ": the sample data has no text for it";
+        EXPECT_STREQ(pcShown, pcKeyText) << kWhat;
+    };
+    const auto Texts = [&](const std::string& kWhen, const uint32_t (&auiKeys)[5]) {
+        Expect(kWhen + " view button", pkWin->GetViewText()->GetText(), GetTextByHash(auiKeys[0]));
+        for (uint32_t i = 0; i < 4; ++i)
+            Expect(kWhen + " header " + std::to_string(i + 1), pkWin->GetHeaderText(i)->GetText(),
+                   GetTextByHash(auiKeys[1 + i]));
+    };
+    Texts("at load", {0xD8E95635, 0x4EA49695, 0x4A5F8BA3, 0x8BF7ED01, 0x34329AB0});
+    Expect("filter at load", pkWin->GetFilterText()->GetText(), GetTextByHash(0x39428786));
+    pkWin->OnEvent5(12, 0);
+    Texts("place view", {0x352A3F47, 0x4EA49695, 0xDE033F4D, 0xE7495037, 0x94A8F7F1});
+    pkWin->OnEvent5(12, 0);
+    Texts("class view", {0xD8E95635, 0x4EA49695, 0x95A9A8ED, 0xBDF7ED01, 0x34329AB0});
+    for (uint32_t uiKey : {0x28344C40u, 0x708D957Fu})
+    {
+        pkWin->OnEvent5(13, 0);
+        Expect("filter", pkWin->GetFilterText()->GetText(), GetTextByHash(uiKey));
+    }
+    const struct
+    {
+        uint32_t uiText;
+        uint32_t uiTooltip;
+    } kOption[] = {{0x2D524575, 0x7AB19781}, {0x3552452F, 0x72B197C7}, {0x2D524575, 0x7AB19781}};
+    for (const auto& kCase : kOption)
+    {
+        Expect("option", pkWin->GetOptionText()->GetText(), GetText2ByHash(kCase.uiText));
+        Expect("option tooltip", pkWin->GetOptionButton()->GetTooltipText(), GetText2ByHash(kCase.uiTooltip));
+        pkWin->OnEvent5(29, 0);
+    }
+    windowtest::ReleaseSampleTexts();
+}
+
+// The slide bar spans the list's scroll range after a refresh, and its command makes its position
+// the list's first visible row; a right click on a row opens the popup menu at the pointer.
+TEST_F(FriendWinTest, TheSlideBarScrollsTheListAndTheMenuOpensAtThePointer)
+{
+    for (int i = 0; i < 30; ++i)
+        m_pkWin->AddFriend(Friend("F" + std::to_string(100 + i), 1, StatusWord::kDovera), true);
+    SlideBarWin* pkBar = m_pkWin->GetSlideBar();
+    ASSERT_NE(pkBar, nullptr);
+    ASSERT_GT(m_pkList->GetScrollRange(), 3u);
+    EXPECT_EQ(pkBar->m_uiCount, m_pkList->GetScrollRange());
+    pkBar->SetPos(3);
+    m_pkWin->OnEvent5(15, 0);
+    EXPECT_EQ(m_pkList->m_uiTopRow, 3u);
+    EXPECT_EQ(m_pkList->GetCellText(m_pkList->m_uiTopRow, 0), std::string("F103"));
+
+    StackPanelWin* pkMenu = m_pkWin->GetMenu();
+    ASSERT_NE(pkMenu, nullptr);
+    EXPECT_FALSE(pkMenu->IsVisible());
+    Ui().SetPointer(123, 77);
+    const int iHides = m_kGame.m_iTooltipHides;
+    m_pkWin->OnEvent5(22, 0);
+    EXPECT_TRUE(pkMenu->IsVisible());
+    EXPECT_TRUE(pkMenu->IsEnabled());
+    EXPECT_EQ(pkMenu->GetX(), 123);
+    EXPECT_EQ(pkMenu->GetY(), 77);
+    EXPECT_EQ(m_kGame.m_iTooltipHides, iHides + 1);
 }

@@ -4,6 +4,7 @@
 // party and tournament icons, the commands and the guild-quit request 29/219.
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/data/catalogue/SampleDataSet.h"
+#include "client/data/text/TextLookup.h"
 #include "client/data/format/DataTableBytes.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/PgWinBut.h"
@@ -17,7 +18,9 @@
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/map/FullMapLink.h"
 #include "client/windows/sample/map/SampleScanEffect.h"
+#include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "client/world/effect/OneShotNifAnim.h"
 #include "client/world/zone/SampleMaps.h"
@@ -27,8 +30,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -76,7 +82,8 @@ public:
     std::string GetCurrentMapTitle() override { return m_kTitle; }
     bool GetCurrentMapView(bool& rbFull, bool& rbWorld) override
     {
-        rbFull = rbWorld = true;
+        rbFull = m_bFullMapAllowed;
+        rbWorld = true;
         return true;
     }
     void OpenKingdomQuestWin() override { m_kCalls.push_back("kingdom quest"); }
@@ -104,9 +111,71 @@ public:
     uint32_t m_uiGuild = 0;
     bool m_bTournament = true;
     std::string m_kTitle = "Roumen";
+    bool m_bFullMapAllowed = true;
     std::vector<std::string> m_kCalls;
     std::vector<WindowRequest> m_kSent;
 };
+
+// A full map that records what the mini map passes on, with plain windows for itself and its
+// world map (made by the installed factory at the mini map's build).
+class RecordingFullMap final : public FullMapLink
+{
+public:
+    PgWin* GetWindow() override { return m_pkWindow; }
+    void SetMapScale(float fScale) override { Note("scale " + std::to_string(fScale)); }
+    void SetMapBounds(int32_t iMinX, int32_t iMinY, int32_t iMaxX, int32_t iMaxY) override
+    {
+        Note("bounds " + std::to_string(iMinX) + " " + std::to_string(iMinY) + " " + std::to_string(iMaxX) + " " +
+             std::to_string(iMaxY));
+    }
+    void ShowMap(bool bOtherMap) override { Note(bOtherMap ? "show other" : "show current"); }
+    void RebuildQuestMarks() override { Note("quest marks"); }
+    void AddNpcMarkers(std::span<const uint8_t> kSpawnList) override
+    {
+        Note("npc markers " + std::to_string(kSpawnList.size()));
+    }
+    void ClearNpcMarkers() override { Note("clear npc"); }
+    void AddPartyMarker(const void*) override { Note("party"); }
+    void RemovePartyMarker(const void*) override { Note("remove party"); }
+    void ClearPartyMarkers() override { Note("clear party"); }
+    void AddWorldMarker(uint32_t uiX, uint32_t uiY) override
+    {
+        Note("marker " + std::to_string(uiX) + " " + std::to_string(uiY));
+    }
+    void ClearWorldMarkers() override { Note("clear markers"); }
+    void AddKingdomQuestBoss(std::span<const uint8_t> kSpawnRecord) override
+    {
+        Note("boss " + std::to_string(kSpawnRecord.size()));
+    }
+    void HideKingdomQuestMarkers(bool bHide) override { Note(bHide ? "hide boss" : "show boss"); }
+    void OpenWorldMap() override
+    {
+        Note("open world");
+        UiWindowManager::Get().OpenWindow(m_pkWorld);
+    }
+    void CloseWorldMap() override
+    {
+        Note("close world");
+        UiWindowManager::Get().CloseWindow(m_pkWorld);
+    }
+    PgWin* GetWorldMapWin() override { return m_pkWorld; }
+
+    // What was passed on since the last call.
+    std::vector<std::string> Take() { return std::exchange(m_kLog, {}); }
+    void Note(std::string kLine) { m_kLog.push_back(std::move(kLine)); }
+
+    PgWin* m_pkWindow = nullptr;
+    PgWin* m_pkWorld = nullptr;
+    std::vector<std::string> m_kLog;
+};
+
+RecordingFullMap* g_pkRecordingFullMap = nullptr;
+FullMapLink* MakeRecordingFullMap(MiniMapWin*)
+{
+    g_pkRecordingFullMap->m_pkWindow = CreateWindowOf<PgWin>([](PgWin&) { return true; });
+    g_pkRecordingFullMap->m_pkWorld = CreateWindowOf<PgWin>([](PgWin&) { return true; });
+    return g_pkRecordingFullMap;
+}
 
 // World coordinates of a map point (map units x 50).
 constexpr float kUnit = 50.0f;
@@ -146,7 +215,19 @@ protected:
     void TearDown() override
     {
         SetNpcQuestMarkHooks(NpcQuestMarkHooks{});
+        SetFullMapFactory(nullptr);
+        g_pkRecordingFullMap = nullptr;
         WindowTest::TearDown();
+    }
+    // The message-box scene the guild-quit question is built from.
+    bool WriteMessageBoxScene()
+    {
+        UiSceneWriter kBox;
+        kBox.AddRect("Panel01", 0, 0, 400, 120);
+        static const char* const kStates[] = {"Nor0", "Click0", "Over0"};
+        for (const char* pcStem : {"Btn1", "Btn2", "Btn3", "Btn4", "Btn5"})
+            kBox.AddStates(pcStem, kStates, 3, 10, 90, 40, 110);
+        return kBox.Save(windowtest::MenuFolder() + "Game/MessageWin.nif");
     }
     // The mini map on bounds 0..511, scale 1, its player placed.
     MiniMapWin* Make()
@@ -176,6 +257,8 @@ protected:
     }
 
     RecordingMapOwner m_kGame;
+    // The full map of the mini maps made while its factory is installed (it outlives them).
+    RecordingFullMap m_kFull;
 };
 }  // namespace
 
@@ -556,12 +639,7 @@ TEST_F(MiniMapWinTest, TournamentMarkersTakeTheColourOfTheOwnSide)
 
 TEST_F(MiniMapWinTest, CommandsOpenTheOwnersWindowsAndTheGuildQuitBoxSendsOnlyOnItsFirstButton)
 {
-    UiSceneWriter kBox;
-    kBox.AddRect("Panel01", 0, 0, 200, 120);
-    static const char* const kStates[] = {"Nor0", "Click0", "Over0"};
-    for (const char* pcStem : {"Btn1", "Btn2", "Btn3", "Btn4", "Btn5"})
-        kBox.AddStates(pcStem, kStates, 3, 10, 90, 40, 110);
-    ASSERT_TRUE(kBox.Save(windowtest::MenuFolder() + "Game/MessageWin.nif"));
+    ASSERT_TRUE(WriteMessageBoxScene());
     MiniMapWin* pkWin = Make();
     ASSERT_NE(pkWin, nullptr);
     pkWin->OnEvent5(MiniMapWin::CMD_SCHEDULE, 0);
@@ -594,6 +672,134 @@ TEST_F(MiniMapWinTest, CommandsOpenTheOwnersWindowsAndTheGuildQuitBoxSendsOnlyOn
     pkWin->OnEvent5(MiniMapWin::CMD_GUILD_QUIT, 0);
     pkWin->GetGuildQuitBox()->TakeResult(MessageWin::RESULT_FIRST);
     EXPECT_EQ(m_kGame.m_kSent.size(), 1u);
+}
+
+// Built with the sample text tables: each button's tooltip is its key's text of the first table;
+// the guild-quit panel's text (second table) lies over the panel one pixel lower, centred both
+// ways; its close button asks the second table's question in a modeless box of kind 2.
+TEST_F(MiniMapWinTest, TheButtonsAndTheGuildQuitPanelShowTheirKeysTexts)
+{
+    ASSERT_TRUE(windowtest::LoadSampleTexts(m_kDir));
+    ASSERT_TRUE(WriteMessageBoxScene());
+    MiniMapWin* pkWin = Make();
+    ASSERT_NE(pkWin, nullptr);
+    const struct
+    {
+        const char* pcButton;
+        PgWin* pkButton;
+        uint32_t uiKey;
+    } kButtons[] = {{"zoom in", pkWin->GetZoomInButton(), 0xF9FE2744},
+                    {"zoom out", pkWin->GetZoomOutButton(), 0xF9522E4A},
+                    {"full map", pkWin->GetFullMapButton(), 0xF9FB2623},
+                    {"schedule", pkWin->GetScheduleButton(), 0xF5FB2F3F},
+                    {"party matching", pkWin->GetPartyMatchingButton(), 0x5D9FE8F1}};
+    for (const auto& kButton : kButtons)
+    {
+        ASSERT_NE(kButton.pkButton, nullptr) << kButton.pcButton;
+        ASSERT_NE(kButton.pkButton->GetTooltipText(), nullptr) << kButton.pcButton;
+        EXPECT_STRNE(GetTextByHash(kButton.uiKey), "") << kButton.pcButton;
+        EXPECT_STREQ(kButton.pkButton->GetTooltipText(), GetTextByHash(kButton.uiKey)) << kButton.pcButton;
+    }
+
+    PgWinImage* pkPanel = pkWin->GetGuildQuitPanel();
+    PgWinText* pkText = pkWin->GetGuildQuitText();
+    ASSERT_NE(pkPanel, nullptr);
+    ASSERT_NE(pkText, nullptr);
+    const std::string kPanelText = GetText2ByHash(MiniMapWin::kGuildQuitTextKey);
+    EXPECT_EQ(pkText->GetText(), kPanelText);
+    EXPECT_NE(kPanelText.find("tournament"), std::string::npos) << "the panel leaves the tournament: " << kPanelText;
+    EXPECT_EQ(pkText->GetAlignFlags(), 5);
+    EXPECT_EQ(pkText->GetX(), pkPanel->GetX());
+    EXPECT_EQ(pkText->GetY(), pkPanel->GetY() + 1);
+    EXPECT_EQ(pkText->GetWidth(), pkPanel->GetWidth());
+    EXPECT_EQ(pkText->GetHeight(), pkPanel->GetHeight());
+
+    pkWin->ShowGuildQuitPanel(true);
+    pkWin->OnEvent5(MiniMapWin::CMD_GUILD_QUIT, 0);
+    MessageWin* pkBox = pkWin->GetGuildQuitBox();
+    ASSERT_NE(pkBox, nullptr);
+    EXPECT_EQ(pkBox->GetKind(), 2u);
+    EXPECT_NE(Ui().GetCurrentModal(), pkBox) << "modeless";
+    ASSERT_NE(pkBox->GetLine(0), nullptr);
+    const std::string kQuestion = GetText2ByHash(MiniMapWin::kGuildQuitAskKey);
+    EXPECT_NE(kQuestion.find("tournament"), std::string::npos) << kQuestion;
+    EXPECT_EQ(pkBox->GetLine(0)->GetText(), kQuestion);
+    pkBox->TakeResult(MessageWin::RESULT_SECOND);
+    windowtest::ReleaseSampleTexts();
+}
+
+// Every map value and icon change reaches the full map the mini map owns (a refused scale or
+// bounds does not); the full-map command opens it only where the map's view row allows, but
+// shows the current map and rebuilds its quest marks in every case; the keys' toggles open and
+// close the full map and the world map.
+TEST_F(MiniMapWinTest, EveryChangeIsPassedToTheFullMapItOwns)
+{
+    RecordingFullMap& kFull = m_kFull;
+    g_pkRecordingFullMap = &kFull;
+    SetFullMapFactory(&MakeRecordingFullMap);
+    MiniMapWin* pkWin = CreateMiniMapWin(nullptr, &m_kGame);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_EQ(pkWin->GetFullMap(), &kFull);
+    kFull.m_pkWindow->SetVisible(false);
+    kFull.m_pkWorld->SetVisible(false);
+    Ui().OpenWindow(pkWin);
+    kFull.Take();
+
+    MapPartyMember kMember;
+    const std::vector<uint8_t> kBoss(64, 0);
+    const struct
+    {
+        const char* pcCall;
+        std::function<void()> fnCall;
+        std::vector<std::string> kPassed;
+    } kCases[] = {
+        {"scale", [&] { pkWin->SetMapScale(2.0f); }, {"scale 2.000000"}},
+        {"refused scale", [&] { pkWin->SetMapScale(0.0f); }, {}},
+        {"bounds", [&] { pkWin->SetMapBounds(1, 2, 300, 400); }, {"bounds 1 2 300 400"}},
+        {"refused bounds", [&] { pkWin->SetMapBounds(5, 5, 4, 4); }, {}},
+        {"zoom", [&] { pkWin->SetZoomAllowed(false); }, {}},
+        {"texture", [&] { pkWin->SetMapTexture(nullptr); }, {"show current"}},
+        {"spawn list", [&] { pkWin->AddNpcIcons(SpawnList({1})); }, {"npc markers 65"}},
+        {"npc clear", [&] { pkWin->ClearNpcIcons(); }, {"clear npc"}},
+        {"party", [&] { pkWin->AddPartyIcon(&kMember); }, {"party"}},
+        {"party removed", [&] { pkWin->RemovePartyIcon(&kMember); }, {"remove party"}},
+        {"party clear", [&] { pkWin->ClearPartyIcons(); }, {"clear party"}},
+        {"marker", [&] { pkWin->AddMarker(7, 8); }, {"marker 7 8"}},
+        {"marker clear", [&] { pkWin->ClearMarkers(); }, {"clear markers"}},
+        {"boss", [&] { pkWin->AddKingdomQuestBoss(kBoss); }, {"boss 64"}},
+        {"boss gone", [&] { pkWin->HideKingdomQuestMarkers(true); }, {"hide boss"}},
+    };
+    for (const auto& kCase : kCases)
+    {
+        kCase.fnCall();
+        EXPECT_EQ(kFull.Take(), kCase.kPassed) << kCase.pcCall;
+    }
+
+    // The full-map button: a map whose row forbids the full map leaves it closed.
+    m_kGame.m_bFullMapAllowed = false;
+    pkWin->OnEvent5(MiniMapWin::CMD_FULL_MAP, 0);
+    EXPECT_FALSE(kFull.m_pkWindow->IsVisible());
+    EXPECT_EQ(kFull.Take(), (std::vector<std::string>{"show current", "quest marks"}));
+    m_kGame.m_bFullMapAllowed = true;
+    pkWin->OnEvent5(MiniMapWin::CMD_FULL_MAP, 0);
+    EXPECT_TRUE(kFull.m_pkWindow->IsVisible());
+    EXPECT_EQ(kFull.Take(), (std::vector<std::string>{"show current", "quest marks"}));
+    // The toggles: an open full map closes; a closed one opens as the button does.
+    pkWin->ToggleFullMap();
+    EXPECT_FALSE(kFull.m_pkWindow->IsVisible());
+    EXPECT_TRUE(kFull.Take().empty());
+    pkWin->ToggleFullMap();
+    EXPECT_TRUE(kFull.m_pkWindow->IsVisible());
+    EXPECT_EQ(kFull.Take(), (std::vector<std::string>{"show current", "quest marks"}));
+    EXPECT_EQ(pkWin->GetWorldMapWin(), kFull.m_pkWorld);
+    pkWin->ToggleWorldMap();
+    EXPECT_TRUE(kFull.m_pkWorld->IsVisible());
+    pkWin->ToggleWorldMap();
+    EXPECT_FALSE(kFull.m_pkWorld->IsVisible());
+    EXPECT_EQ(kFull.Take(), (std::vector<std::string>{"open world", "close world"}));
+    PgWin* pkFullWindow = kFull.m_pkWindow;
+    Ui().DestroyWindow(pkWin);
+    EXPECT_FALSE(Ui().IsAlive(pkFullWindow));
 }
 
 TEST_F(MiniMapWinTest, ThePlayerArrowTurnsWithTheCharacterAndKeepsItsTurnWithoutADirection)
