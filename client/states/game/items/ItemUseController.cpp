@@ -460,7 +460,7 @@ bool ItemUseController::ApplySkill(const char* pcSkillName)
     {
         // The glow state of the model, not whether its shaders are on the geometry now: a state that
         // arrives before the body is built glows only once the body is shaded, yet it is on.
-        if (pkMain->GetModel().IsSkinShaderOn())
+        if (pkMain->IsSpectralGlowOn())
         {
             if (kSkillName == "UseRide" && pkMain->FirstAbStateIsOfKind(kRideStateIndex))
             {

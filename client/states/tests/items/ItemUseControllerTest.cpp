@@ -418,7 +418,7 @@ TEST_F(ItemUseControllerTest, TheGlowRefusesRidingUnderState75AndOtherwiseATrans
         ASSERT_EQ(pkMain->FirstAbStateIsOfKind(75), k.bState75);
         pkMain->SetMobRows(k.bTransformed ? 40 : 0xFFFF);
         ASSERT_EQ(pkMain->IsMetamorphosed(), k.bTransformed);
-        ASSERT_EQ(pkMain->GetModel().IsSkinShaderOn(), k.bGlow);
+        ASSERT_EQ(pkMain->IsSpectralGlowOn(), k.bGlow);
         Place(k.usItem, 7);
         m_kSent.clear();
         m_kTexts.clear();
