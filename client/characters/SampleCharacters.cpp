@@ -442,6 +442,7 @@ bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGen
     spKfm->AddSequence(kAttackSequence, "Attack.kf", 0);
     // The emotion sequences: the mounts' poses, and the sample actions' motions.
     spKfm->AddSequence(801100, "Motion.kf", 0);
+    spKfm->AddSequence(801101, "Motion.kf", 0);
     for (int32_t iId : kSampleActionMotions)
         spKfm->AddSequence(iId, "Emote.kf", 0);
     // The weapon and class variants of the idles, the moves and the attacks, the hit reaction
@@ -574,9 +575,10 @@ bool WriteActions(const std::string& kResChar)
     kPlayer.push_back(kMend);
     kPlayer.push_back(MakeAction(kSampleRallyAction, kSkillReleaseSequence, -1, "Eff_Burst", 100));
     kPlayer.push_back(MakeAction(kSampleCleaveAction, kSkillSwingSequence, -1, "Eff_Burst", 200));
-    // The rider's poses on a mount.
+    // The rider's poses on a mount: sitting (standing still) and riding (moving), each its own
+    // sequence so that the two can be told apart.
     kPlayer.push_back(MakeAction("Emotion_ActPetSit", 801100, -1));
-    kPlayer.push_back(MakeAction("Emotion_ActRide", 801100, -1));
+    kPlayer.push_back(MakeAction("Emotion_ActRide", 801101, -1));
     // The sample actions' motions.
     kPlayer.push_back(MakeAction("Emotion_Wave", kSampleActionMotions[0], -1));
     kPlayer.push_back(MakeAction("Emotion_Bow", kSampleActionMotions[1], -1));

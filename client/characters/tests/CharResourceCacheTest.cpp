@@ -130,10 +130,10 @@ TEST_F(CharCacheTest, BodiesAreReadOnceAndHandedOutAsClonesWithTheBuiltInSequenc
     // Only the built-in motion is part of the director; the others wait as extra sequences.
     EXPECT_NE(spFirst->FindSequence(CharResourceCache::kBuiltInSequenceId), nullptr);
     EXPECT_EQ(spFirst->FindSequence(kWalkSequence), nullptr);
-    // Stand, walk, attack, the built-in motion and the sample's variant, jump and aim ids, and the
-    // sample actions' and skills' motions.
+    // Stand, walk, attack, the built-in motion, the rider's second pose and the sample's variant,
+    // jump and aim ids, and the sample actions' and skills' motions.
     EXPECT_EQ(Cache().GetExtraSequenceCount(pkCached),
-              4u + std::size(kStandVariants) + std::size(kMoveVariants) + std::size(kAttackVariants) +
+              5u + std::size(kStandVariants) + std::size(kMoveVariants) + std::size(kAttackVariants) +
                   std::size(kJumpSequences) + std::size(kAimSequences) + std::size(kSampleActionMotions) +
                   std::size(kSkillSequences));
     NiRefPtr<NiControllerSequence> spWalk = Cache().GetExtraSequence(2, 1, kWalkSequence);

@@ -210,6 +210,35 @@ TEST_F(CharRideTest, ARiderComingIntoViewSitsInItsPoseOnTheIdlingMount)
     }
 }
 
+// The ride and pet-sit emotions play the body table's "Emotion_ActRide" and "Emotion_ActPetSit"
+// sequences (the sample body gives each its own); a body whose table has neither plays nothing.
+TEST_F(CharRideTest, TheRideAndPetSitEmotionsPlayTheirOwnSequencesAndNothingWithoutThem)
+{
+    const ActionRecord* pkRide = m_spChar->GetBodyActionTable()->FindBySequenceName("Emotion_ActRide");
+    const ActionRecord* pkSit = m_spChar->GetBodyActionTable()->FindBySequenceName("Emotion_ActPetSit");
+    ASSERT_NE(pkRide, nullptr);
+    ASSERT_NE(pkSit, nullptr);
+    ASSERT_NE(pkRide->iSequenceId, pkSit->iSequenceId) << "the sample poses must differ";
+    ASSERT_NE(m_spChar->GetBaseSequence(), pkRide->iSequenceId);
+    EXPECT_TRUE(m_spChar->PlayRideEmotion());
+    EXPECT_EQ(m_spChar->GetBaseSequence(), pkRide->iSequenceId);
+    EXPECT_TRUE(m_spChar->PlayPetSitEmotion());
+    EXPECT_EQ(m_spChar->GetBaseSequence(), pkSit->iSequenceId);
+    EXPECT_TRUE(m_spChar->PlayRideEmotion());
+    EXPECT_EQ(m_spChar->GetBaseSequence(), pkRide->iSequenceId);
+
+    // In a monster's body the table has no rider poses: neither emotion plays anything.
+    ASSERT_TRUE(m_spChar->Metamorphose(kMonster));
+    const ActionTable* pkMonsterTable = m_spChar->GetBodyActionTable();
+    ASSERT_NE(pkMonsterTable, nullptr);
+    ASSERT_EQ(pkMonsterTable->FindBySequenceName("Emotion_ActRide"), nullptr);
+    ASSERT_EQ(pkMonsterTable->FindBySequenceName("Emotion_ActPetSit"), nullptr);
+    const int32_t iBefore = m_spChar->GetBaseSequence();
+    EXPECT_FALSE(m_spChar->PlayRideEmotion());
+    EXPECT_FALSE(m_spChar->PlayPetSitEmotion());
+    EXPECT_EQ(m_spChar->GetBaseSequence(), iBefore);
+}
+
 TEST_F(CharRideTest, ARiderTakesNoHitReaction)
 {
     m_spChar->Mount(kPonyRiding);

@@ -499,6 +499,36 @@ TEST_F(OverheadTextTest, GuildLinesNeedAGuildAKnownNameAndTakeTheTournamentColou
     EXPECT_EQ(Text().FindGuildLine(100), nullptr);
 }
 
+// The own character's guild line stands 8 pixels higher than another player's: 47 pixels above
+// the projection of its owner point instead of 39 (17 above the plate's corner row in both cases).
+TEST_F(OverheadTextTest, TheOwnCharactersGuildLineStandsEightPixelsHigherThanAnotherPlayers)
+{
+    OverheadText::GetHooks().kGuildName = [](int32_t iId) -> const char* { return iId == 7 ? "Oak" : nullptr; };
+    MainChar* pkMain = g_PKMAINCHAR;
+    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | (1 << 7)), 0, 0, 0};
+    pkMain->GetModel().SetBaseAppearance(aucShape);
+    ASSERT_TRUE(pkMain->AssembleModel(true, 0));
+    pkMain->SetHandle(1);
+    pkMain->Update(0.05f);
+    pkMain->SetCulled(false);
+    ASSERT_TRUE(pkMain->IsShown());
+    pkMain->SetGuildId(7);
+    GetSystemOptions().ucMyChrName = 1;
+    Char* pkOther = SpawnPlayer(100, "Alder", 40, 0);
+    ASSERT_NE(pkOther, nullptr);
+    pkOther->SetGuildId(7);
+    Update(0.1f);
+    const GuildLine* pkOwn = Text().FindGuildLine(1);
+    const GuildLine* pkTheirs = Text().FindGuildLine(100);
+    ASSERT_NE(pkOwn, nullptr);
+    ASSERT_NE(pkTheirs, nullptr);
+    EXPECT_EQ(pkOwn->m_kText, "[Oak]");
+    EXPECT_FLOAT_EQ(pkOwn->m_afScreenPos[0], 512.0f - 104.0f);
+    EXPECT_FLOAT_EQ(pkOwn->m_afScreenPos[1], 384.0f - (pkMain->GetModel().GetHeadHeight() + 3.0f) - 47.0f);
+    EXPECT_FLOAT_EQ(pkTheirs->m_afScreenPos[0], 512.0f + 40.0f - 104.0f);
+    EXPECT_FLOAT_EQ(pkTheirs->m_afScreenPos[1], 384.0f - (pkOther->GetModel().GetHeadHeight() + 3.0f) - 39.0f);
+}
+
 // The name option of other characters rules their guild lines as it rules their plates: off,
 // no line is made and a line there goes; on again, the line comes back. An academy member's line
 // carries the academy tag before the guild's name.

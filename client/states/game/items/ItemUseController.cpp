@@ -458,7 +458,9 @@ bool ItemUseController::ApplySkill(const char* pcSkillName)
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain != nullptr)
     {
-        if (pkMain->GetModel().GetSkinShaderSet().IsOn())
+        // The glow state of the model, not whether its shaders are on the geometry now: a state that
+        // arrives before the body is built glows only once the body is shaded, yet it is on.
+        if (pkMain->IsSpectralGlowOn())
         {
             if (kSkillName == "UseRide" && pkMain->FirstAbStateIsOfKind(kRideStateIndex))
             {

@@ -75,10 +75,12 @@ constexpr uint16_t kHelmRed = 2015;     // "Helm(red)": worn, it makes "Helm(blu
 constexpr uint16_t kRing = 2016;        // use type 0, view "ProposeRing"
 constexpr uint16_t kSpurs = 2017;       // use type 23, ride value 125 at row byte 206
 constexpr uint16_t kTreat = 2018;       // use type 22: refreshes the mount window
+constexpr uint16_t kRideCall = 2019;    // skill "UseRide" (no casting time)
 
 constexpr uint16_t kSkillQuick = 300;
 constexpr uint16_t kSkillSlow = 301;
 constexpr uint16_t kSkillWings = 302;
+constexpr uint16_t kSkillRide = 303;
 
 constexpr uint32_t kTextTradeOpen = 0x8BAAC2D9;
 constexpr uint32_t kTextAskUse = 0xDCEED50E;
@@ -88,6 +90,8 @@ constexpr uint32_t kText2VaultLevel = 0x3B54509B;
 constexpr uint32_t kText2TargetPending = 0x075F1A1C;
 constexpr uint32_t kTextAskReplace = 0x093F290E;
 constexpr uint32_t kTextAskPropose = 0x90CCBBDF;
+constexpr uint32_t kTextTransformed = 0x226625A6;
+constexpr uint32_t kText2RideRefused = 0x20548D7F;
 
 struct ItemRow
 {
@@ -124,6 +128,7 @@ const std::vector<ItemRow>& ItemRows()
         {kRing, "Ring", 1, 0, 0, "-", 0, 0, "ProposeRing"},
         {kSpurs, "Spurs", 1, 0, 23, "-", 0, 0, nullptr, 125},
         {kTreat, "Treat", 1, 0, 22, "-", 0, 0, nullptr, 125},
+        {kRideCall, "Whistle", 1, 0, 1, "UseRide"},
     };
     return s_kRows;
 }
@@ -217,6 +222,7 @@ protected:
         Skill(kSkillQuick, "Quick", 0);
         Skill(kSkillSlow, "Slow", 1500);
         Skill(kSkillWings, "UseSilverWings", 0);
+        Skill(kSkillRide, "UseRide", 0);
         const auto Texts = [](const std::vector<std::pair<uint32_t, std::string>>& kRows) {
             DataTableWriter kWriter(TextTableFile::kLayoutId);
             for (const auto& [uiKey, kText] : kRows)
@@ -229,8 +235,11 @@ protected:
                                        {kTextNotReady, "not ready"},
                                        {kTextRoarLevel, "too young to roar"},
                                        {kTextAskReplace, "replace %s?"},
-                                       {kTextAskPropose, "propose to %s?"}});
-        DataTableWriter kText2 = Texts({{kText2VaultLevel, "level %d needed"}, {kText2TargetPending, "choose the item first"}});
+                                       {kTextAskPropose, "propose to %s?"},
+                                       {kTextTransformed, "not while transformed"}});
+        DataTableWriter kText2 = Texts({{kText2VaultLevel, "level %d needed"},
+                                        {kText2TargetPending, "choose the item first"},
+                                        {kText2RideRefused, "cannot ride now"}});
         ASSERT_TRUE(kInfo.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
         ASSERT_TRUE(kView.WriteFile(m_kFolder.Path("ItemViewInfo.qzt").c_str()));
         ASSERT_TRUE(kSkills.WriteFile(m_kFolder.Path("ActiveSkill.qzt").c_str()));
@@ -356,6 +365,81 @@ TEST_F(ItemUseControllerTest, UsesWithoutQuestionsSendTheSlotOrRefuseWithTheirTe
             EXPECT_EQ(ItemUseController::Peek(), pkController);
         FinishEventTree();
     }
+}
+
+// While the spectral glow is on, only a ride item is refused, and only when the first abnormal state
+// is state 75; while it is off, every item that casts a skill is refused to a transformed character.
+TEST_F(ItemUseControllerTest, TheGlowRefusesRidingUnderState75AndOtherwiseATransformedCharacterUsesNoSkillItem)
+{
+    // Abnormal state row 31 is state 75, row 32 state 373 (it turns the spectral glow on); monster 40
+    // is a metamorphosis (mob type 17 at offset 99).
+    DataTableWriter kStates(AbStateTable::kLayoutId);
+    ASSERT_TRUE(kStates.AddRow(TableRowBuilder().PutU16(31).PutText("Unsaddled", 32).PutU32(75).PutZeros(210)));
+    ASSERT_TRUE(kStates.AddRow(TableRowBuilder().PutU16(32).PutText("Spectral", 32).PutU32(373).PutZeros(210)));
+    ASSERT_TRUE(kStates.WriteFile(m_kFolder.Path(AbStateTable::kFileName).c_str()));
+    ASSERT_TRUE(AbStateTable::Load(m_kFolder.Path(AbStateTable::kFileName).c_str()));
+    DataTableWriter kMobs(MobInfoTable::kLayoutId);
+    ASSERT_TRUE(kMobs.AddRow(TableRowBuilder().PutU16(40).PutZeros(97).PutU32(17).PutZeros(8)));
+    ASSERT_TRUE(kMobs.WriteFile(m_kFolder.Path("MobInfo.qzt").c_str()));
+    ASSERT_TRUE(MobInfoTable::Load(m_kFolder.Path("MobInfo.qzt").c_str()));
+    struct Case
+    {
+        const char* pcName;
+        bool bGlow;
+        bool bState75;    // state 75 is the first abnormal state (before the glow's state)
+        bool bTransformed;
+        uint16_t usItem;
+        const char* pcRefusal;  // null: the use is sent
+        bool bState75Second = false;  // state 75 added after the glow's state
+    } const akCases[] = {
+        {"glow, state 75, ride", true, true, false, iu::kRideCall, "cannot ride now"},
+        {"glow, state 75, transformed, ride", true, true, true, iu::kRideCall, "cannot ride now"},
+        {"glow, state 75, another skill", true, true, false, iu::kInstant, nullptr},
+        {"glow, no state 75, ride", true, false, false, iu::kRideCall, nullptr},
+        {"glow first, state 75 second, ride", true, false, false, iu::kRideCall, nullptr, true},
+        {"glow, transformed, a skill", true, false, true, iu::kInstant, nullptr},
+        {"no glow, state 75, ride", false, true, false, iu::kRideCall, nullptr},
+        {"no glow, transformed, a skill", false, false, true, iu::kInstant, "not while transformed"},
+        {"no glow, transformed, ride", false, false, true, iu::kRideCall, "not while transformed"},
+        {"no glow, transformed, no skill", false, false, true, iu::kPlain, nullptr},
+    };
+    MainChar* pkMain = g_PKMAINCHAR;
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        Inventory::Reset();
+        pkMain->ClearAbStates(true);
+        if (k.bState75)
+            ASSERT_TRUE(pkMain->AddAbStateRecord(31, -1.0f, true));
+        if (k.bGlow)
+            ASSERT_TRUE(pkMain->AddAbStateRecord(32, -1.0f, true));
+        if (k.bState75Second)
+            ASSERT_TRUE(pkMain->AddAbStateRecord(31, -1.0f, true));
+        ASSERT_EQ(pkMain->FirstAbStateIsOfKind(75), k.bState75);
+        pkMain->SetMobRows(k.bTransformed ? 40 : 0xFFFF);
+        ASSERT_EQ(pkMain->IsMetamorphosed(), k.bTransformed);
+        ASSERT_EQ(pkMain->IsSpectralGlowOn(), k.bGlow);
+        Place(k.usItem, 7);
+        m_kSent.clear();
+        m_kTexts.clear();
+        Use(7);
+        if (k.pcRefusal != nullptr)
+        {
+            EXPECT_TRUE(m_kSent.empty());
+            EXPECT_EQ(m_kTexts, std::vector<std::string>{k.pcRefusal});
+            EXPECT_EQ(ItemUseController::Peek(), nullptr) << "a refusal finishes the use";
+        }
+        else
+        {
+            EXPECT_EQ(m_kSent, (std::vector<Sent>{{12, 21, {7}}}));
+            EXPECT_TRUE(m_kTexts.empty());
+        }
+        FinishEventTree();
+    }
+    pkMain->ClearAbStates(true);
+    pkMain->SetMobRows(0xFFFF);
+    AbStateTable::Release();
+    MobInfoTable::Release();
 }
 
 TEST_F(ItemUseControllerTest, AVaultAtItsLevelClosesTheVaultWithAZeroByteThenUsesTheItem)

@@ -12,6 +12,7 @@
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/text/TextData.h"
 #include "client/data/text/TextData2.h"
+#include "client/ui/controls/ItemSlotButton.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/window/PgWinBut.h"
@@ -26,7 +27,9 @@
 #include "client/windows/skills/SkillWin.h"
 #include "client/windows/skills/SkillWindowOwner.h"
 #include "client/windows/tests/WindowTestSupport.h"
+#include "engine/core/property/NiMaterialProperty.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -71,12 +74,13 @@ public:
 
 // An active skill row as the sample data set lays it out: id, index name, display name at 34,
 // the four empowerment limits at 403.
-TableRowBuilder ActiveRow(uint16_t usId, const std::string& kIndex, const std::string& kDisplay, int8_t cLimit = 5)
+TableRowBuilder ActiveRow(uint16_t usId, const std::string& kIndex, const std::string& kDisplay,
+                          const std::array<int8_t, 4>& acLimits = {5, 5, 5, 5})
 {
     TableRowBuilder kRow;
     kRow.PutU16(usId).PutText(kIndex, 32).PutText(kDisplay, 161).PutZeros(12);
     kRow.PutZeros(403 - 207);
-    for (int i = 0; i < 4; ++i)
+    for (int8_t cLimit : acLimits)
         kRow.PutU32(static_cast<uint8_t>(cLimit));
     kRow.PutZeros(475 - 419 + 12);
     return kRow;
@@ -588,6 +592,44 @@ TEST_F(SkillWindowsTest, ARaiseAndALowerGoOutAsTwoNibblesAndCancelEmptiesTheWind
     EXPECT_EQ(Text(pkPower->GetNameText()), "Cleave(01)");
     EXPECT_TRUE(pkPower->GetStat(0)->IsEnabled());
     EXPECT_EQ(pkPower->GetStat(1)->m_iLevel, 2) << "the edits start again from the stored levels";
+}
+
+// A stat whose maximum is 0 cannot be raised at all: its icon is dimmed when the skill is loaded;
+// loading a skill without such a stat, Cancel and Close take the dimming off again.
+TEST_F(SkillWindowsTest, IconsOfStatsWithAMaximumOf0AreDimmedUntilCancelCloseOrAnotherSkill)
+{
+    LoadActiveTable("Limits.qzt", {ActiveRow(100, "Cleave", "Cleave(01)", {5, 0, 2, 0}),
+                                   ActiveRow(101, "Guard", "Guard(01)", {5, 5, 5, 5})});
+    // Stat 3 of Cleave bought up to its limit of 2: its maximum is 2, not 0.
+    ASSERT_TRUE(AddLearnedSkill(100, {0, 0, 2, 0}, 0));
+    ASSERT_TRUE(AddLearnedSkill(101, {0, 0, 0, 0}, 0));
+    SkillPowerWin* pkPower = CreateSkillPowerWin(&m_kGame, &m_kGame);
+    ASSERT_NE(pkPower, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkPower));
+    const auto Dimmed = [&](uint32_t uiStat) {
+        const NiMaterialProperty* pkTint = pkPower->GetStat(uiStat)->m_pkIcon->GetTintMaterial();
+        return pkTint != nullptr && pkTint->GetEmittance().r < 0.5f;
+    };
+    const auto Load = [&](uint16_t usSkill) {
+        pkPower->SetSkill(usSkill);
+        Ui().ProcessEvents();
+        ASSERT_TRUE(pkPower->IsSlotShown());
+    };
+    const auto ExpectDimmed = [&](const std::array<bool, 4>& abDimmed, const char* pcWhen) {
+        for (uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(Dimmed(i), abDimmed[i]) << pcWhen << ", stat " << i;
+    };
+    Load(100);
+    ExpectDimmed({false, true, false, true}, "Cleave loaded");
+    EXPECT_FALSE(pkPower->GetStat(1)->Raise()) << "a dimmed stat does not go up";
+    Load(101);
+    ExpectDimmed({false, false, false, false}, "Guard loaded over Cleave");
+    Load(100);
+    pkPower->OnEvent5(SkillPowerWin::kCancelCommand, 0);
+    ExpectDimmed({false, false, false, false}, "after Cancel");
+    Load(100);
+    pkPower->OnEvent5(SkillPowerWin::kCloseCommand, 0);
+    ExpectDimmed({false, false, false, false}, "after Close");
 }
 
 TEST_F(SkillWindowsTest, TheSlotRefusesHighIdsAndForeignDragsAndKeepsItsSkill)

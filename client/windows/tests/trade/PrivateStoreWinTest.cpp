@@ -6,6 +6,7 @@
 #include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/ItemTestTables.h"
+#include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/DataFolder.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
@@ -594,6 +595,62 @@ TEST_F(PrivateStoreWinTest, ClosingTheOwnStoreInTheVendingStateLeavesTheStore)
         EXPECT_EQ(bLeft, k.bLeave) << "mode " << int(k.ucMode) << ", act mode " << int(k.ucActMode);
     }
     CharMgr::Get().Reset();
+}
+
+// A transformed character cannot open or close its own store: OK does nothing in either own
+// mode, whether the store is still being set up or already running; browsing is not affected.
+TEST_F(PrivateStoreWinTest, OkDoesNothingForTheOwnStoreWhileTheCharacterIsTransformed)
+{
+    // Monster 40 is a metamorphosis (mob type 17 at row offset 99), monster 41 an ordinary one.
+    DataTableWriter kMobs(MobInfoTable::kLayoutId);
+    kMobs.AddRow(TableRowBuilder().PutU16(40).PutZeros(97).PutU32(17).PutZeros(8));
+    kMobs.AddRow(TableRowBuilder().PutU16(41).PutZeros(97).PutU32(0).PutZeros(8));
+    const std::string kMobPath = os::WithTrailingSeparator(m_kDir) + "MobInfo.qzt";
+    ASSERT_TRUE(kMobs.WriteFile(kMobPath.c_str()));
+    ASSERT_TRUE(MobInfoTable::Load(kMobPath.c_str()));
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    PlayerCharData::Get().SetMoney(1000000);
+    struct Case
+    {
+        uint8_t ucMode;
+        uint16_t usBody;
+        bool bStoreOpen;
+        bool bActs;
+    } const akCases[] = {{PrivateStoreWin::kOwnSell, 40, false, false}, {PrivateStoreWin::kOwnBuy, 40, false, false},
+                         {PrivateStoreWin::kOwnSell, 40, true, false},  {PrivateStoreWin::kOwnSell, 41, false, true},
+                         {PrivateStoreWin::kOwnSell, 41, true, true},   {PrivateStoreWin::kBrowseSell, 40, false, true}};
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << int(k.ucMode) << ", body " << k.usBody << ", open " << k.bStoreOpen);
+        g_PKMAINCHAR->SetMobRows(k.usBody);
+        ASSERT_EQ(g_PKMAINCHAR->IsMetamorphosed(), k.usBody == 40);
+        m_kGame.m_kOpened.clear();
+        m_kGame.m_kRequests.clear();
+        m_kGame.m_iRefreshes = 0;
+        m_pkWin->SetStoreOpen(false);
+        m_pkWin->ClearSlots();
+        m_pkWin->SetMode(k.ucMode);
+        if (k.ucMode != PrivateStoreWin::kBrowseSell)
+        {
+            Inventory::Get().ClearBag();
+            ItemObject* pkItem = PutInBag(k.ucMode == PrivateStoreWin::kOwnBuy ? kStoreUsable : kStoreStack, 3);
+            ASSERT_TRUE(m_pkWin->OfferItem(StoreBagIcon(3, pkItem), 0));
+            m_pkWin->OnEvent5(k.ucMode == PrivateStoreWin::kOwnBuy ? PrivateStoreWin::kBuyCount : PrivateStoreWin::kPriceOk, 1);
+            if (k.ucMode == PrivateStoreWin::kOwnBuy)
+                m_pkWin->OnEvent5(PrivateStoreWin::kBuyPriceOk, 0);
+            ASSERT_NE(m_pkWin->GetSlot(0)->GetItem(), nullptr);
+            Name("Fine goods");
+            m_pkWin->SetStoreOpen(k.bStoreOpen);
+        }
+        m_pkWin->OnEvent5(PrivateStoreWin::kOk, 0);
+        const bool bClosed = std::find(m_kGame.m_kRequests.begin(), m_kGame.m_kRequests.end(), WindowRequest{26, 16, {}}) !=
+                             m_kGame.m_kRequests.end();
+        const bool bActed = !m_kGame.m_kOpened.empty() || bClosed || m_kGame.m_iRefreshes > 0;
+        EXPECT_EQ(bActed, k.bActs);
+    }
+    g_PKMAINCHAR->SetMobRows(0xFFFF);
+    CharMgr::Get().Reset();
+    MobInfoTable::Release();
 }
 
 TEST_F(PrivateStoreWinTest, ClosingTheOwnStoreWindowEmptiesItsSlots)
