@@ -73,8 +73,9 @@ protected:
             {ItemRow(700, "Dawn Helm").Text(343, "Dawn").U32(102, 3), ItemRow(701, "Dawn Boots").Text(343, "Dawn").U32(102, 3),
              ItemRow(702, "Pebble"), ItemRow(703, "Soul Jar").U32(102, 24), ItemRow(704, "Fang").U32(102, 5).Text(275, "Blade"),
              ItemRow(705, "Swift Charm").Text(311, "Quickstep"), ItemRow(706, "Dice Table").U32(102, 9),
-             ItemRow(707, "Rented Sofa").U32(102, 9), ItemRow(708, "Shelf").U32(102, 9)},
-            {{700, "-"}, {701, "-"}, {702, "-"}, {703, "-"}, {704, "-"}, {705, "-"}, {706, "-"}, {707, "-"}, {708, "-"}}));
+             ItemRow(707, "Rented Sofa").U32(102, 9), ItemRow(708, "Shelf").U32(102, 9), ItemRow(709, "Flask").U32(102, 26)},
+            {{700, "-"}, {701, "-"}, {702, "-"}, {703, "-"}, {704, "-"}, {705, "-"}, {706, "-"}, {707, "-"}, {708, "-"},
+             {709, "-"}}));
         Inventory::Reset();
     }
     void TearDown() override
@@ -243,6 +244,39 @@ TEST_F(ItemInfoComposeTest, WeaponTitleProgressCountsFromThePreviousLevelAndEach
         EXPECT_EQ(FormatWeaponTitleText(302, uiKills, 704), pcExpected) << uiKills << " kills";
     WeaponTitleData.Release();
     MobInfoTable::Release();
+}
+
+// A charged item (class 26) described with its object shows its charge and the capacity of its
+// ChargedEffect row in yellow; described without object (a shop's item) it shows no charge line.
+TEST_F(ItemInfoComposeTest, AChargedItemShowsItsChargeAndCapacityOnlyWithItsObject)
+{
+    DataTableWriter kEffects(ChargedEffectTable::kLayoutId);
+    kEffects.AddRow(TableRowBuilder().PutU16(1).PutText("Flask", 34).PutU32(28).PutU16(20).PutZeros(120));
+    ASSERT_TRUE(kEffects.WriteFile(Path("ChargedEffect.qzt").c_str()));
+    ASSERT_TRUE(ChargedEffectTable::Load(Path("ChargedEffect.qzt").c_str()));
+    hudtest::LoadTexts(m_kFolder->Root(), {{kCharge, "Charge %d / %d"}}, true);
+
+    ItemObjectPtr spFlask = CreateItemById(709);
+    ASSERT_TRUE(spFlask);
+    auto* pkFlask = dynamic_cast<ChargedValueItem*>(spFlask.get());
+    ASSERT_NE(pkFlask, nullptr);
+    pkFlask->SetValue(7);
+    auto ChargeLines = [](const ItemInfoLines& kLines) {
+        std::vector<Line> kFound;
+        for (const Line& kLine : Written(kLines))
+            if (kLine.kText.rfind("Charge", 0) == 0)
+                kFound.push_back(kLine);
+        return kFound;
+    };
+    ItemComposeContext kContext;
+    ItemInfoLines kLines;
+    kLines.Clear();
+    ASSERT_TRUE(ComposeItemLines(kLines, 709, 0, spFlask.get(), kContext));
+    EXPECT_EQ(ChargeLines(kLines), (std::vector<Line>{{"Charge 7 / 20", kLineYellow}}));
+    kLines.Clear();
+    ASSERT_TRUE(ComposeItemLines(kLines, 709, 0, nullptr, kContext));
+    EXPECT_TRUE(ChargeLines(kLines).empty());
+    ChargedEffectTable::Release();
 }
 
 TEST_F(ItemInfoComposeTest, DescriptionsStopAtTheFiftiethLineAndClassTwentyFourShowsItsValue)
