@@ -57,6 +57,7 @@ protected:
         m_kFolder.emplace();
         tooltiptest::LoadTooltipTexts(m_kFolder->Root());
         hudtest::LoadTexts(m_kFolder->Root(), {{kWeaponTitlePrefixBonus, "%s %s %s %s: %s (+%d%%)"},
+                                               {kWeaponTitleBonus, "%s %s %s: %s (+%d%%)"},
                                                {kWeaponMaker, "Made by %s"},
                                                {kWeaponTitleMastered, "mastered"},
                                                {kClass24Value, "Charges"},
@@ -72,8 +73,9 @@ protected:
             {ItemRow(700, "Dawn Helm").Text(343, "Dawn").U32(102, 3), ItemRow(701, "Dawn Boots").Text(343, "Dawn").U32(102, 3),
              ItemRow(702, "Pebble"), ItemRow(703, "Soul Jar").U32(102, 24), ItemRow(704, "Fang").U32(102, 5).Text(275, "Blade"),
              ItemRow(705, "Swift Charm").Text(311, "Quickstep"), ItemRow(706, "Dice Table").U32(102, 9),
-             ItemRow(707, "Rented Sofa").U32(102, 9), ItemRow(708, "Shelf").U32(102, 9)},
-            {{700, "-"}, {701, "-"}, {702, "-"}, {703, "-"}, {704, "-"}, {705, "-"}, {706, "-"}, {707, "-"}, {708, "-"}}));
+             ItemRow(707, "Rented Sofa").U32(102, 9), ItemRow(708, "Shelf").U32(102, 9), ItemRow(709, "Flask").U32(102, 26)},
+            {{700, "-"}, {701, "-"}, {702, "-"}, {703, "-"}, {704, "-"}, {705, "-"}, {706, "-"}, {707, "-"}, {708, "-"},
+             {709, "-"}}));
         Inventory::Reset();
     }
     void TearDown() override
@@ -196,6 +198,85 @@ TEST_F(ItemInfoComposeTest, WeaponTitleLinesShowProgressTheLastLevelAndTheMaker)
     EXPECT_EQ(kLines.GetCursor(), 0u);
     WeaponTitleData.Release();
     MobInfoTable::Release();
+}
+
+// Progress counts from the previous level's threshold; each level picks its form by its prefix and
+// whether it carries a bonus; the monster's last level shows the mastered text.
+TEST_F(ItemInfoComposeTest, WeaponTitleProgressCountsFromThePreviousLevelAndEachLevelPicksItsForm)
+{
+    DataTableWriter kMobs(MobInfoTable::kLayoutId);
+    kMobs.AddRow(TableRowBuilder().PutU16(302).PutText("bear", 32).PutTerminatedText("Bear").PutZeros(120));
+    ASSERT_TRUE(kMobs.WriteFile(Path("MobInfo.qzt").c_str()));
+    ASSERT_TRUE(MobInfoTable::Load(Path("MobInfo.qzt").c_str()));
+    DataTableWriter kTitles(1728);
+    kTitles.SetHeaderRowLength(66);
+    struct Level
+    {
+        const char* pcPrefix;
+        const char* pcWord;
+        uint32_t uiThreshold;
+        uint16_t usHasBonus, usBonus;
+    };
+    const Level akLevels[] = {
+        {"", "Hunter", 100, 0, 0}, {"", "Slayer", 200, 1, 1030}, {"Great", "Lord", 400, 0, 0}, {"Grand", "Bane", 800, 1, 1050}};
+    for (uint8_t i = 0; i < std::size(akLevels); ++i)
+        kTitles.AddRow(TableRowBuilder()
+                           .PutU16(302)
+                           .PutU8(i)
+                           .PutText(akLevels[i].pcPrefix, 16)
+                           .PutText(akLevels[i].pcWord, 16)
+                           .PutU32(akLevels[i].uiThreshold)
+                           .PutU16(akLevels[i].usHasBonus)
+                           .PutU16(akLevels[i].usBonus)
+                           .PutZeros(21));
+    ASSERT_TRUE(kTitles.WriteFile(Path("WeaponTitleData.qzt").c_str()));
+    ASSERT_TRUE(WeaponTitleData.Load(Path("WeaponTitleData.qzt").c_str(), 1728, 64));
+
+    const std::tuple<uint32_t, const char*> akCases[] = {
+        {0, "Bear Hunter Blade: 0%"},                  // level 0: kills over its threshold
+        {50, "Bear Hunter Blade: 50%"},
+        {150, "Bear Slayer Blade: 50% (+3%)"},         // (150 - 100) x 100 / (200 - 100); bonus, no prefix
+        {250, "Great Bear Lord Blade: 25%"},           // (250 - 200) x 100 / (400 - 200); prefix, no bonus
+        {799, "Grand Bear Bane Blade: mastered (+5%)"},  // the monster's last level
+        {5000, "Grand Bear Bane Blade: mastered (+5%)"},
+    };
+    for (const auto& [uiKills, pcExpected] : akCases)
+        EXPECT_EQ(FormatWeaponTitleText(302, uiKills, 704), pcExpected) << uiKills << " kills";
+    WeaponTitleData.Release();
+    MobInfoTable::Release();
+}
+
+// A charged item (class 26) described with its object shows its charge and the capacity of its
+// ChargedEffect row in yellow; described without object (a shop's item) it shows no charge line.
+TEST_F(ItemInfoComposeTest, AChargedItemShowsItsChargeAndCapacityOnlyWithItsObject)
+{
+    DataTableWriter kEffects(ChargedEffectTable::kLayoutId);
+    kEffects.AddRow(TableRowBuilder().PutU16(1).PutText("Flask", 34).PutU32(28).PutU16(20).PutZeros(120));
+    ASSERT_TRUE(kEffects.WriteFile(Path("ChargedEffect.qzt").c_str()));
+    ASSERT_TRUE(ChargedEffectTable::Load(Path("ChargedEffect.qzt").c_str()));
+    hudtest::LoadTexts(m_kFolder->Root(), {{kCharge, "Charge %d / %d"}}, true);
+
+    ItemObjectPtr spFlask = CreateItemById(709);
+    ASSERT_TRUE(spFlask);
+    auto* pkFlask = dynamic_cast<ChargedValueItem*>(spFlask.get());
+    ASSERT_NE(pkFlask, nullptr);
+    pkFlask->SetValue(7);
+    auto ChargeLines = [](const ItemInfoLines& kLines) {
+        std::vector<Line> kFound;
+        for (const Line& kLine : Written(kLines))
+            if (kLine.kText.rfind("Charge", 0) == 0)
+                kFound.push_back(kLine);
+        return kFound;
+    };
+    ItemComposeContext kContext;
+    ItemInfoLines kLines;
+    kLines.Clear();
+    ASSERT_TRUE(ComposeItemLines(kLines, 709, 0, spFlask.get(), kContext));
+    EXPECT_EQ(ChargeLines(kLines), (std::vector<Line>{{"Charge 7 / 20", kLineYellow}}));
+    kLines.Clear();
+    ASSERT_TRUE(ComposeItemLines(kLines, 709, 0, nullptr, kContext));
+    EXPECT_TRUE(ChargeLines(kLines).empty());
+    ChargedEffectTable::Release();
 }
 
 TEST_F(ItemInfoComposeTest, DescriptionsStopAtTheFiftiethLineAndClassTwentyFourShowsItsValue)

@@ -43,8 +43,9 @@ Hit PickIn(ScenePick& rkPick, NiAVObject* pkTree, const NiPoint3& kOrigin, const
     return kHit;
 }
 
-// In a house: every hit of the collision root (nearest first), the room shell's node of each hit
-// named; the mini-house state chooses one and keeps its name as the surface name.
+// In a house: every hit of the collision root's collision volumes (nearest first), the room
+// shell's node of each hit named; the mini-house state chooses one and keeps its name as the
+// surface name.
 Hit PickHouseSurface(ScenePick& rkPick, NiNode* pkTree, MiniHouseWorld* pkHouse, const NiPoint3& kOrigin,
                      const NiPoint3& kDirection)
 {
@@ -55,7 +56,7 @@ Hit PickHouseSurface(ScenePick& rkPick, NiNode* pkTree, MiniHouseWorld* pkHouse,
     rkPick.SetTarget(pkTree);
     std::vector<const char*> kNames;
     std::vector<Hit> kHits;
-    if (rkPick.PickRayMode1(kOrigin, kDirection))
+    if (rkPick.PickRay(kOrigin, kDirection))
         for (uint32_t i = 0; i < rkPick.GetResultCount(); ++i)
         {
             const PickResult* pkResult = rkPick.GetResult(i);

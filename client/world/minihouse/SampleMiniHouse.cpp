@@ -14,6 +14,7 @@
 #include "platform/os/OsServices.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace sample_minihouse
@@ -157,8 +158,38 @@ bool Save(NiNode* pkScene, const std::string& kPath)
     return kStream.SaveFile(kPath.c_str());
 }
 
+// The collision volume of a flat axis-aligned quad: a box as wide as the quad, kPartDepth deep,
+// lying behind the face (the side away from the room), so that a ray from inside meets its front
+// exactly on the quad's plane.
+constexpr float kPartDepth = 4.0f;
+NiCollisionData* QuadCollisionBox(NiNode* pkNode, const std::vector<NiPoint3>& kQuad)
+{
+    NiPoint3 kMin = kQuad[0];
+    NiPoint3 kMax = kQuad[0];
+    for (const NiPoint3& kCorner : kQuad)
+    {
+        kMin = NiPoint3(std::min(kMin.x, kCorner.x), std::min(kMin.y, kCorner.y), std::min(kMin.z, kCorner.z));
+        kMax = NiPoint3(std::max(kMax.x, kCorner.x), std::max(kMax.y, kCorner.y), std::max(kMax.z, kCorner.z));
+    }
+    // The face's normal (its corners run counter-clockwise seen from the side it faces).
+    const NiPoint3 kFacing = kQuad[1].Subtract(kQuad[0]).Cross(kQuad[2].Subtract(kQuad[0]));
+    const float fLength = std::sqrt(kFacing.Dot(kFacing));
+    const NiPoint3 kNormal = fLength > 0.0f ? kFacing.Scale(1.0f / fLength) : NiPoint3(0, 0, 1);
+    const float fHalfDepth = kPartDepth * 0.5f;
+    const float afExtent[3] = {(kMax.x - kMin.x) * 0.5f + std::fabs(kNormal.x) * fHalfDepth,
+                               (kMax.y - kMin.y) * 0.5f + std::fabs(kNormal.y) * fHalfDepth,
+                               (kMax.z - kMin.z) * 0.5f + std::fabs(kNormal.z) * fHalfDepth};
+    const NiPoint3 kCentre = kMin.Add(kMax).Scale(0.5f).Subtract(kNormal.Scale(fHalfDepth));
+    auto* pkData = new NiCollisionData(pkNode);
+    pkData->SetCollisionMode(NiCollisionData::USE_ABV);
+    pkData->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
+    pkData->SetModelABV(new NiBoxVolume(afExtent, kCentre, NiPoint3(1, 0, 0), NiPoint3(0, 1, 0), NiPoint3(0, 0, 1)));
+    return pkData;
+}
+
 // A part node "Root<part><variant>000" with its drawn quad and, for the kept variant, the
-// collision quad "CollNode000" of the same place.
+// collision node "CollNode000" of the same place: the quad for the triangle picks and a box
+// volume behind it for the volume picks.
 NiRefPtr<NiNode> Part(const char* pcName, const std::vector<NiPoint3>& kQuad, uint32_t uiColour, bool bCollision)
 {
     NiRefPtr<NiNode> spPart(new NiNode());
@@ -173,6 +204,7 @@ NiRefPtr<NiNode> Part(const char* pcName, const std::vector<NiPoint3>& kQuad, ui
         NiRefPtr<NiNode> spColl(new NiNode());
         spColl->SetName("CollNode000");
         spColl->AttachChild(Quads("CollSurface", kQuad).get());
+        QuadCollisionBox(spColl.get(), kQuad);
         spColl->SetAppCulled(true);
         spPart->AttachChild(spColl.get());
     }

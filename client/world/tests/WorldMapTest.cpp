@@ -609,15 +609,34 @@ TEST_F(WorldMapTest, TheSegmentQueryTakesTheNearerOfTerrainAndCollisionPart)
         EXPECT_NEAR(kPoint.z, std::max(z, fPlain), 0.05f) << kCase.pcWhat;
         ASSERT_TRUE(m_kWorld.PickGround(kFrom, NiPoint3(0, 0, -1), kPoint, nullptr)) << kCase.pcWhat;
         EXPECT_NEAR(kPoint.z, std::max(z, fPlain), 0.05f) << kCase.pcWhat;
-        // In a house the surface the house picked is the answer, even under the terrain, and its
-        // name is kept.
+        // In a house the surface pick meets collision volumes only: the slab's triangles alone
+        // leave the usual choice and no surface name.
+        m_kWorld.miniHouseMode = 1;
+        const bool bTriangles = m_kWorld.PickGround(kFrom, NiPoint3(0, 0, -1), kPoint, nullptr);
+        m_kWorld.miniHouseMode = 0;
+        ASSERT_TRUE(bTriangles) << kCase.pcWhat;
+        EXPECT_NEAR(kPoint.z, std::max(z, fPlain), 0.05f) << kCase.pcWhat;
+        EXPECT_EQ(m_kWorld.GetMiniHouse().GetSurfaceName(), "") << kCase.pcWhat;
+        // With the slab's box volume (its top on the slab) the surface the house picked is the
+        // answer, even under the terrain, and its name is kept.
+        NiRefPtr<NiNode> spVolume(new NiNode());
+        spVolume->SetName("FloorVolume");
+        auto* pkData = new NiCollisionData(spVolume.get());
+        pkData->SetCollisionMode(NiCollisionData::USE_ABV);
+        pkData->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
+        const float afExtent[3] = {20.0f, 20.0f, 2.0f};
+        pkData->SetModelABV(new NiBoxVolume(afExtent, NiPoint3(100.0f, 100.0f, z - 2.0f), NiPoint3(1, 0, 0),
+                                            NiPoint3(0, 1, 0), NiPoint3(0, 0, 1)));
+        m_kWorld.GetCollisionTree()->AttachChild(spVolume.get());
+        m_kWorld.GetCollisionTree()->Update(0.0f, true);
         m_kWorld.miniHouseMode = 1;
         const bool bHouse = m_kWorld.PickGround(kFrom, NiPoint3(0, 0, -1), kPoint, &fDistance);
         m_kWorld.miniHouseMode = 0;
         ASSERT_TRUE(bHouse) << kCase.pcWhat;
         EXPECT_NEAR(kPoint.z, z, 0.05f) << kCase.pcWhat;
         EXPECT_NEAR(fDistance, 50.0f - z, 0.05f) << kCase.pcWhat;
-        EXPECT_EQ(m_kWorld.GetMiniHouse().GetSurfaceName(), "FloorSlab") << kCase.pcWhat;
+        EXPECT_EQ(m_kWorld.GetMiniHouse().GetSurfaceName(), "FloorVolume") << kCase.pcWhat;
+        m_kWorld.GetCollisionTree()->DetachChild(spVolume.get());
         m_kWorld.GetCollisionTree()->DetachChild(spSlab.get());
     }
 }

@@ -748,6 +748,13 @@ protected:
             {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2});
         NiRefPtr<NiTriShape> spShape = new NiTriShape(spFloor.get());
         spShape->SetName("FloorTCollNode000");
+        // The house's surface pick meets the floor's box volume, its top on the floor.
+        auto* pkFloorData = new NiCollisionData(spShape.get());
+        pkFloorData->SetCollisionMode(NiCollisionData::USE_ABV);
+        pkFloorData->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
+        const float afFloorExtent[3] = {500.0f, 500.0f, 2.0f};
+        pkFloorData->SetModelABV(new NiBoxVolume(afFloorExtent, NiPoint3(0, 0, -2.0f), NiPoint3(1, 0, 0),
+                                                 NiPoint3(0, 1, 0), NiPoint3(0, 0, 1)));
         WorldMap::Get().GetCollisionTree()->AttachChild(spShape.get());
         WorldMap::Get().GetCollisionTree()->Update(0.0f, true);
 
