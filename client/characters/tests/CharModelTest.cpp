@@ -375,25 +375,28 @@ TEST_F(CharModelSampleTest, KindsWithoutSlotsChangeNoSlotAndOddKindsStayInBounds
     EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_LEFT_BRACELET), "");
 }
 
-// A weapon or shield overlay (kinds 11 and 13 of item class 26) glows with the upgrade of the real
-// hand item, read at that item's own level: the weapon's (byte 40 high) when the weapon is the hand
-// item, whichever overlay is worn.
-TEST_F(CharModelSampleTest, AnOverlayGlowsWithTheHandItemsUpgradeAtThatItemsLevel)
+// Writes item rows (id, class, kind, weapon type, model type, model name, set, cover flags, the
+// upgrade flag and the upgrade-effect row) as the whole item and look tables, and loads them.
+struct ItemRowSpec
+{
+    uint16_t usId;
+    uint32_t uiClass, uiKind, uiWeaponType, uiModelType;
+    const char* pcModel;
+    uint16_t usSet;
+    uint8_t aucCover[3];
+    uint8_t ucHasUpgrade = 0;
+    uint8_t ucUpEffect = 0;
+};
+
+void WriteItemRows(SampleCharacterScope& rkScope, std::initializer_list<ItemRowSpec> kRows)
 {
     DataTableWriter kInfo(ItemInfoTable::kLayoutId);
     DataTableWriter kView(ItemViewInfoTable::kLayoutId);
-    struct Row
-    {
-        uint16_t usId;
-        uint32_t uiClass, uiKind, uiWeaponType;
-        uint8_t ucHasUpgrade;
-    };
-    const Row akRows[] = {{3100, 5, 12, 1, 1}, {3101, 26, 11, 2, 0}, {3102, 26, 13, 1, 0}};
-    for (const Row& kRow : akRows)
+    for (const ItemRowSpec& kRow : kRows)
     {
         std::vector<uint8_t> kInfoRow(380, 0);
         std::memcpy(&kInfoRow[0], &kRow.usId, 2);
-        std::memcpy(&kInfoRow[2], "Glow", 4);
+        std::memcpy(&kInfoRow[2], "Item", 4);
         std::memcpy(&kInfoRow[102], &kRow.uiClass, 4);
         std::memcpy(&kInfoRow[110], &kRow.uiKind, 4);
         std::memcpy(&kInfoRow[219], &kRow.uiWeaponType, 4);
@@ -401,14 +404,28 @@ TEST_F(CharModelSampleTest, AnOverlayGlowsWithTheHandItemsUpgradeAtThatItemsLeve
         ASSERT_TRUE(kInfo.AddRow(kInfoRow.data(), kInfoRow.size()));
         std::vector<uint8_t> kViewRow(1588, 0);
         std::memcpy(&kViewRow[0], &kRow.usId, 2);
-        kViewRow[166] = 1;
-        std::memcpy(&kViewRow[170], "Sword01", 7);
-        kViewRow[534] = 1;  // the sample UpEffect row: effect 5 at level 3
+        std::memcpy(&kViewRow[166], &kRow.uiModelType, 4);
+        std::memcpy(&kViewRow[170], kRow.pcModel, std::strlen(kRow.pcModel));
+        std::memcpy(&kViewRow[234], &kRow.usSet, 2);
+        std::memcpy(&kViewRow[238], &kRow.usSet, 2);
+        std::memcpy(&kViewRow[1584], kRow.aucCover, 3);
+        kViewRow[534] = kRow.ucUpEffect;
         ASSERT_TRUE(kView.AddRow(kViewRow.data(), kViewRow.size()));
     }
-    ASSERT_TRUE(kInfo.WriteFile((m_kScope.Data() + ItemInfoTable::kFileName).c_str()));
-    ASSERT_TRUE(kView.WriteFile((m_kScope.Data() + ItemViewInfoTable::kFileName).c_str()));
-    ASSERT_TRUE(m_kScope.LoadTables());
+    ASSERT_TRUE(kInfo.WriteFile((rkScope.Data() + ItemInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(kView.WriteFile((rkScope.Data() + ItemViewInfoTable::kFileName).c_str()));
+    ASSERT_TRUE(rkScope.LoadTables());
+}
+
+// A weapon or shield overlay (kinds 11 and 13 of item class 26) glows with the upgrade of the real
+// hand item, read at that item's own level: the weapon's (byte 40 high) when the weapon is the hand
+// item, whichever overlay is worn.
+TEST_F(CharModelSampleTest, AnOverlayGlowsWithTheHandItemsUpgradeAtThatItemsLevel)
+{
+    // The sample UpEffect row names effect 5 at level 3.
+    WriteItemRows(m_kScope, {{3100, 5, 12, 1, 1, "Sword01", 0, {}, 1, 1},
+                             {3101, 26, 11, 2, 1, "Sword01", 0, {}, 0, 1},
+                             {3102, 26, 13, 1, 1, "Sword01", 0, {}, 0, 1}});
 
     std::vector<NiNode*> kGlowNodes;
     GetCharModelHooks().kAttachEffect = [&kGlowNodes](const char*, NiNode* pkNode, float) {
@@ -441,33 +458,10 @@ TEST_F(CharModelSampleTest, AnOverlayGlowsWithTheHandItemsUpgradeAtThatItemsLeve
 // on again, and now glows with the upgrade of the hand item that is left, the shield.
 TEST_F(CharModelSampleTest, TakingTheWeaponOffUnderAnOverlayPutsTheOverlayOnAgainOverTheShield)
 {
-    DataTableWriter kInfo(ItemInfoTable::kLayoutId);
-    DataTableWriter kView(ItemViewInfoTable::kLayoutId);
-    struct Row
-    {
-        uint16_t usId;
-        uint32_t uiClass, uiKind, uiWeaponType;
-    };
-    const Row akRows[] = {{3120, 5, 12, 1}, {3121, 5, 10, 2}, {3122, 26, 13, 1}};
-    for (const Row& kRow : akRows)
-    {
-        std::vector<uint8_t> kInfoRow(380, 0);
-        std::memcpy(&kInfoRow[0], &kRow.usId, 2);
-        std::memcpy(&kInfoRow[2], "Hand", 4);
-        std::memcpy(&kInfoRow[102], &kRow.uiClass, 4);
-        std::memcpy(&kInfoRow[110], &kRow.uiKind, 4);
-        std::memcpy(&kInfoRow[219], &kRow.uiWeaponType, 4);
-        ASSERT_TRUE(kInfo.AddRow(kInfoRow.data(), kInfoRow.size()));
-        std::vector<uint8_t> kViewRow(1588, 0);
-        std::memcpy(&kViewRow[0], &kRow.usId, 2);
-        kViewRow[166] = 1;
-        std::memcpy(&kViewRow[170], "Sword01", 7);
-        kViewRow[534] = 1;  // the sample UpEffect row: effect 5 at level 3
-        ASSERT_TRUE(kView.AddRow(kViewRow.data(), kViewRow.size()));
-    }
-    ASSERT_TRUE(kInfo.WriteFile((m_kScope.Data() + ItemInfoTable::kFileName).c_str()));
-    ASSERT_TRUE(kView.WriteFile((m_kScope.Data() + ItemViewInfoTable::kFileName).c_str()));
-    ASSERT_TRUE(m_kScope.LoadTables());
+    // The sample UpEffect row names effect 5 at level 3.
+    WriteItemRows(m_kScope, {{3120, 5, 12, 1, 1, "Sword01", 0, {}, 0, 1},
+                             {3121, 5, 10, 2, 1, "Sword01", 0, {}, 0, 1},
+                             {3122, 26, 13, 1, 1, "Sword01", 0, {}, 0, 1}});
 
     std::vector<NiNode*> kGlowNodes;
     GetCharModelHooks().kAttachEffect = [&kGlowNodes](const char*, NiNode* pkNode, float) {
@@ -494,43 +488,6 @@ TEST_F(CharModelSampleTest, TakingTheWeaponOffUnderAnOverlayPutsTheOverlayOnAgai
     EXPECT_TRUE(UnderWeapon(kGlowNodes[3]));
 }
 
-// Writes item rows (id, class, kind, weapon type, model type, model name, set, cover flags) as the
-// whole item and look tables, and loads them.
-struct ItemRowSpec
-{
-    uint16_t usId;
-    uint32_t uiClass, uiKind, uiWeaponType, uiModelType;
-    const char* pcModel;
-    uint16_t usSet;
-    uint8_t aucCover[3];
-};
-
-void WriteItemRows(SampleCharacterScope& rkScope, std::initializer_list<ItemRowSpec> kRows)
-{
-    DataTableWriter kInfo(ItemInfoTable::kLayoutId);
-    DataTableWriter kView(ItemViewInfoTable::kLayoutId);
-    for (const ItemRowSpec& kRow : kRows)
-    {
-        std::vector<uint8_t> kInfoRow(380, 0);
-        std::memcpy(&kInfoRow[0], &kRow.usId, 2);
-        std::memcpy(&kInfoRow[2], "Item", 4);
-        std::memcpy(&kInfoRow[102], &kRow.uiClass, 4);
-        std::memcpy(&kInfoRow[110], &kRow.uiKind, 4);
-        std::memcpy(&kInfoRow[219], &kRow.uiWeaponType, 4);
-        ASSERT_TRUE(kInfo.AddRow(kInfoRow.data(), kInfoRow.size()));
-        std::vector<uint8_t> kViewRow(1588, 0);
-        std::memcpy(&kViewRow[0], &kRow.usId, 2);
-        std::memcpy(&kViewRow[166], &kRow.uiModelType, 4);
-        std::memcpy(&kViewRow[170], kRow.pcModel, std::strlen(kRow.pcModel));
-        std::memcpy(&kViewRow[234], &kRow.usSet, 2);
-        std::memcpy(&kViewRow[238], &kRow.usSet, 2);
-        std::memcpy(&kViewRow[1584], kRow.aucCover, 3);
-        ASSERT_TRUE(kView.AddRow(kViewRow.data(), kViewRow.size()));
-    }
-    ASSERT_TRUE(kInfo.WriteFile((rkScope.Data() + ItemInfoTable::kFileName).c_str()));
-    ASSERT_TRUE(kView.WriteFile((rkScope.Data() + ItemViewInfoTable::kFileName).c_str()));
-    ASSERT_TRUE(rkScope.LoadTables());
-}
 
 // A shield put on under a shield overlay only takes its slot; taking the shield off leaves the
 // overlay shown; taking the overlay off shows the shield again.
