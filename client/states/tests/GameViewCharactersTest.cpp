@@ -328,26 +328,38 @@ TEST_F(ViewCharactersTest, ATimedActionShowsAnotherPlayersMotionHeldAtItsTime)
     }
     ActionViewInfoTable::Release();
 }
-// An NPC script's [EMOTION] number is an action view id: the own character plays that view's
-// motion (a number that is no view plays nothing).
-TEST_F(ViewCharactersTest, ADialogEmotionPlaysTheActionViewOfItsNumberOnTheOwnCharacter)
+// Gives the own character the sample body and loads, from the folder, an action view table whose
+// view 21 plays the body's idle motion; the motion's sequence id (0 when something is missing).
+int32_t OwnBodyWithActionView21(float fTime, const TableTestFolder& kFolder)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | 0x80), 0, 0, 0};
     pkMain->GetModel().SetBaseAppearance(aucShape);
     NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
-    ASSERT_TRUE(spBody);
+    if (!spBody)
+        return 0;
     pkMain->SetBody(spBody.get());
-    StepFrame(*pkMain, m_fTime);
+    StepFrame(*pkMain, fTime);
     pkMain->ReturnToIdle();
     const int32_t iMotion = pkMain->GetBaseSequence();
-    ASSERT_GT(iMotion, 0);
-    TableTestFolder kFolder;
+    if (iMotion <= 0)
+        return 0;
     DataTableWriter kActions(ActionViewInfoTable::kLayoutId);
-    ASSERT_TRUE(kActions.AddRow(TableRowBuilder().PutU8(21).PutZeros(65 - 1).PutU16(0xFFFF).PutZeros(105 - 67)
-                                    .PutU32(static_cast<uint32_t>(iMotion)).PutU32(0).PutZeros(571 - 113)));
-    ASSERT_TRUE(kActions.WriteFile(kFolder.Path("ActionViewInfo.qzt").c_str()));
-    ASSERT_TRUE(ActionViewInfoTable::Load(kFolder.Path("ActionViewInfo.qzt").c_str()));
+    if (!kActions.AddRow(TableRowBuilder().PutU8(21).PutZeros(65 - 1).PutU16(0xFFFF).PutZeros(105 - 67)
+                             .PutU32(static_cast<uint32_t>(iMotion)).PutU32(0).PutZeros(571 - 113)) ||
+        !kActions.WriteFile(kFolder.Path("ActionViewInfo.qzt").c_str()) ||
+        !ActionViewInfoTable::Load(kFolder.Path("ActionViewInfo.qzt").c_str()))
+        return 0;
+    return iMotion;
+}
+
+// An NPC script's [EMOTION] number is an action view id: the own character plays that view's
+// motion (a number that is no view plays nothing).
+TEST_F(ViewCharactersTest, ADialogEmotionPlaysTheActionViewOfItsNumberOnTheOwnCharacter)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    TableTestFolder kFolder;
+    ASSERT_GT(OwnBodyWithActionView21(m_fTime, kFolder), 0);
     m_kState.Npc().PlayDialogEmotion(22);
     EXPECT_EQ(pkMain->GetMotionMode(), 0) << "no view 22";
     m_kState.Npc().PlayDialogEmotion(21);
@@ -369,21 +381,8 @@ TEST_F(ViewCharactersTest, TheCurrentMotionIsToldHeldWithItsTimeThenReleased)
     ASSERT_TRUE(m_kState.TakeSessions());
     // The own character with the sample body, playing the motion of action 21.
     MainChar* pkMain = g_PKMAINCHAR;
-    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | 0x80), 0, 0, 0};
-    pkMain->GetModel().SetBaseAppearance(aucShape);
-    NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
-    ASSERT_TRUE(spBody);
-    pkMain->SetBody(spBody.get());
-    StepFrame(*pkMain, m_fTime);
-    pkMain->ReturnToIdle();
-    const int32_t iMotion = pkMain->GetBaseSequence();
-    ASSERT_GT(iMotion, 0);
     TableTestFolder kFolder;
-    DataTableWriter kActions(ActionViewInfoTable::kLayoutId);
-    ASSERT_TRUE(kActions.AddRow(TableRowBuilder().PutU8(21).PutZeros(65 - 1).PutU16(0xFFFF).PutZeros(105 - 67)
-                                    .PutU32(static_cast<uint32_t>(iMotion)).PutU32(0).PutZeros(571 - 113)));
-    ASSERT_TRUE(kActions.WriteFile(kFolder.Path("ActionViewInfo.qzt").c_str()));
-    ASSERT_TRUE(ActionViewInfoTable::Load(kFolder.Path("ActionViewInfo.qzt").c_str()));
+    ASSERT_GT(OwnBodyWithActionView21(m_fTime, kFolder), 0);
     pkMain->PlayActionView(21);
     ASSERT_EQ(pkMain->GetMotionMode(), 1);
     // The motion starts at the next frame and runs a quarter of a second.
