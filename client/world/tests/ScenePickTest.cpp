@@ -28,6 +28,24 @@ NiRefPtr<NiTriShape> FacingTriangle(float fDepth)
 const NiPoint3 kOrigin(0.0f, 0.0f, 0.0f);
 const NiPoint3 kAlongZ(0.0f, 0.0f, 1.0f);
 
+// A root holding the object, updated.
+NiRefPtr<NiNode> UnderARoot(NiAVObject* pkObject)
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->AttachChild(pkObject);
+    spRoot->Update(0.0f, true);
+    return spRoot;
+}
+
+// The pick over the root, asking for normals, colours and texture coordinates.
+void AskForEverything(ScenePick& rkPick, NiNode* pkRoot)
+{
+    rkPick.SetTarget(pkRoot);
+    rkPick.m_bReturnNormal = true;
+    rkPick.m_bReturnColor = true;
+    rkPick.m_bReturnTexture = true;
+}
+
 TEST(ScenePickTest, FindAllSortsAndFindFirstKeepsTheClosest)
 {
     NiRefPtr<NiNode> spRoot(new NiNode());
@@ -65,16 +83,9 @@ TEST(ScenePickTest, FindAllSortsAndFindFirstKeepsTheClosest)
 
 TEST(ScenePickTest, NormalTextureAndColourOfATriangleHit)
 {
-    NiRefPtr<NiNode> spRoot(new NiNode());
-    NiRefPtr<NiTriShape> spShape = FacingTriangle(2.0f);
-    spRoot->AttachChild(spShape.get());
-    spRoot->Update(0.0f, true);
-
+    NiRefPtr<NiNode> spRoot = UnderARoot(FacingTriangle(2.0f).get());
     ScenePick kPick;
-    kPick.SetTarget(spRoot.get());
-    kPick.m_bReturnNormal = true;
-    kPick.m_bReturnColor = true;
-    kPick.m_bReturnTexture = true;
+    AskForEverything(kPick, spRoot.get());
     ASSERT_TRUE(kPick.PickRayMode1(kOrigin, kAlongZ));
     NiPoint3 kNormal;
     ASSERT_TRUE(kPick.GetResultNormal(0, kNormal));
@@ -189,15 +200,9 @@ TEST(ScenePickTest, ATurnedScaledGeometryIsHitInItsModelSpaceAndAnsweredInTheCho
     spShape->SetRotate(kTurn);
     spShape->SetScale(2.0f);
     spShape->SetTranslate(NiPoint3(10.0f, 0.0f, 0.0f));
-    NiRefPtr<NiNode> spRoot(new NiNode());
-    spRoot->AttachChild(spShape.get());
-    spRoot->Update(0.0f, true);
-
+    NiRefPtr<NiNode> spRoot = UnderARoot(spShape.get());
     ScenePick kPick;
-    kPick.SetTarget(spRoot.get());
-    kPick.m_bReturnNormal = true;
-    kPick.m_bReturnColor = true;
-    kPick.m_bReturnTexture = true;
+    AskForEverything(kPick, spRoot.get());
     // Along -x at z = 0.5: the model point (0.25, 0, 0), weights 0.125, 0.5, 0.375 on the corners.
     const NiPoint3 kFrom(20.0f, 0.0f, 0.5f);
     const NiPoint3 kAlongMinusX(-1.0f, 0.0f, 0.0f);
