@@ -11,6 +11,7 @@
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
 
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -317,4 +318,57 @@ TEST_F(StatusbuffWinTest, EveryFrameStoresThePlaceAsScreenFractions)
     ASSERT_EQ(m_kGame.m_kPlaces.count(0), 1u);
     EXPECT_NEAR(m_kGame.m_kPlaces[0].first, 0.25f, 0.01f);
     EXPECT_NEAR(m_kGame.m_kPlaces[0].second, 0.5f, 0.01f);
+}
+
+TEST_F(StatusbuffWinTest, TheResizeBoxFadesInAfterTheHoverDelayAndOutWhenThePointerLeaves)
+{
+    StatusbuffWin* pkWin = Make(0);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SetPosition(40, 60);
+    PgWinSizableFrame* pkBox = pkWin->GetResizeBox();
+    ASSERT_NE(pkBox, nullptr);
+    int32_t iBoxX = 0;
+    int32_t iBoxY = 0;
+    pkBox->GetScreenPosition(iBoxX, iBoxY);
+    const auto Step = [&](float fStep) {
+        m_fNow += fStep;
+        SetTestWindowClock(m_fNow, fStep);
+        pkWin->Update(m_fNow);
+    };
+    const float fHalfPi = 1.5707963f;
+
+    // Over the box the delay of 1 counts down ten times as fast: after 0.05 s it is still hidden.
+    Ui().SetPointer(iBoxX + 3, iBoxY + 3);
+    Step(0.05f);
+    EXPECT_FALSE(pkBox->IsVisible());
+    // At 0.1 s the delay is spent: shown, the fade rises by twice the step.
+    Step(0.05f);
+    EXPECT_TRUE(pkBox->IsVisible());
+    EXPECT_NEAR(pkBox->GetAlpha(), std::sin(fHalfPi * 0.1f), 1e-3f);
+    Step(0.05f);
+    EXPECT_NEAR(pkBox->GetAlpha(), std::sin(fHalfPi * 0.2f), 1e-3f);
+    for (int i = 0; i < 10; ++i)
+        Step(0.05f);
+    EXPECT_FLOAT_EQ(pkBox->GetAlpha(), 1.0f);
+
+    // Elsewhere the fade falls by twice the step and the box hides at 0.
+    Ui().SetPointer(iBoxX - 30, iBoxY - 30);
+    Step(0.1f);
+    EXPECT_TRUE(pkBox->IsVisible());
+    EXPECT_NEAR(pkBox->GetAlpha(), std::sin(fHalfPi * 0.8f), 1e-3f);
+    for (int i = 0; i < 3; ++i)
+        Step(0.1f);
+    EXPECT_TRUE(pkBox->IsVisible());
+    EXPECT_NEAR(pkBox->GetAlpha(), std::sin(fHalfPi * 0.2f), 1e-3f);
+    for (int i = 0; i < 2; ++i)
+        Step(0.1f);
+    EXPECT_FALSE(pkBox->IsVisible());
+    EXPECT_NEAR(pkBox->GetAlpha(), 0.0f, 1e-3f);
+
+    // Hidden at 0, the delay is back at 1: the next hover waits for it again.
+    Ui().SetPointer(iBoxX + 3, iBoxY + 3);
+    Step(0.05f);
+    EXPECT_FALSE(pkBox->IsVisible());
+    Step(0.05f);
+    EXPECT_TRUE(pkBox->IsVisible());
 }
