@@ -372,3 +372,48 @@ TEST_F(StatusbuffWinTest, TheResizeBoxFadesInAfterTheHoverDelayAndOutWhenThePoin
     Step(0.05f);
     EXPECT_TRUE(pkBox->IsVisible());
 }
+
+TEST_F(StatusbuffWinTest, DraggingTheBoxByItsLeftOrTopEdgeMovesTheWindowWithIt)
+{
+    StatusbuffWin* pkWin = Make(0);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SetPosition(200, 200);
+    PgWinSizableFrame* pkBox = pkWin->GetResizeBox();
+    ASSERT_NE(pkBox, nullptr);
+    pkBox->SetSize(100, 40);
+    int32_t iBoxX = 0;
+    int32_t iBoxY = 0;
+    pkBox->GetScreenPosition(iBoxX, iBoxY);
+    // Hovered until the box is shown.
+    Ui().SetPointer(iBoxX + 10, iBoxY + 10);
+    for (int i = 0; i < 3; ++i)
+        Tick(pkWin);
+    ASSERT_TRUE(pkBox->IsVisible());
+
+    const struct
+    {
+        int32_t iGrabX, iGrabY, iDX, iDY;
+        int32_t iMovedX, iMovedY;
+    } kCases[] = {
+        {0, 20, -40, 0, -40, 0},   // left edge: the window follows dx
+        {50, 0, 0, -20, 0, -20},   // top edge: the window follows dy
+        {-1, 20, 40, 0, 0, 0},     // right edge (-1: the box's width): the window stays
+    };
+    for (const auto& kCase : kCases)
+    {
+        pkBox->GetScreenPosition(iBoxX, iBoxY);
+        const int32_t iX = pkWin->GetX();
+        const int32_t iY = pkWin->GetY();
+        const int32_t iGrabX = iBoxX + (kCase.iGrabX < 0 ? pkBox->GetWidth() : kCase.iGrabX);
+        Frame(iGrabX, iBoxY + kCase.iGrabY, true);
+        Frame(iGrabX + kCase.iDX, iBoxY + kCase.iGrabY + kCase.iDY, true);
+        EXPECT_EQ(pkWin->GetX() - iX, kCase.iMovedX) << kCase.iGrabX << "," << kCase.iGrabY;
+        EXPECT_EQ(pkWin->GetY() - iY, kCase.iMovedY) << kCase.iGrabX << "," << kCase.iGrabY;
+        Frame(iGrabX + kCase.iDX, iBoxY + kCase.iGrabY + kCase.iDY, false);
+    }
+    // The box grew by 40, 20 and 40: 180 x 60 after the snaps, laid out 9 x 3 and stored.
+    EXPECT_EQ(pkBox->GetWidth(), 180);
+    EXPECT_EQ(pkBox->GetHeight(), 60);
+    EXPECT_EQ(pkWin->GetVisibleSlotCount(), 27u);
+    EXPECT_EQ(m_kGame.m_kSizes[0], (std::pair<uint16_t, uint16_t>{180, 60}));
+}
