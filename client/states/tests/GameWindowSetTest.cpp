@@ -3291,6 +3291,40 @@ TEST_F(GameStateInstallTest, EnteringTheWorldPlacesTheBuffWindowsAndTheFriendOpt
     GetCharacterOptionRecord() = CharacterOptionRecord();
 }
 
+// Each abnormal-state window writes its own place (every frame) and box (after a resize) into
+// its own option values: kind 0 the first layout, kind 1 the second.
+TEST_F(GameStateInstallTest, EachBuffWindowStoresItsPlaceAndBoxInItsOwnOptionValues)
+{
+    GameWindows& w = m_upGame->GetWindows();
+    auto* pkBuffs = dynamic_cast<StatusbuffWin*>(w.m_pkStatusbuffWin);
+    auto* pkDebuffs = dynamic_cast<StatusbuffWin*>(w.m_pkStatusbuffWin2);
+    ASSERT_NE(pkBuffs, nullptr);
+    ASSERT_NE(pkDebuffs, nullptr);
+    const float fW = static_cast<float>(UiWindowManager::Get().GetScreenWidth());
+    const float fH = static_cast<float>(UiWindowManager::Get().GetScreenHeight());
+    ASSERT_GT(fW, 0.0f);
+    CharacterOptionRecord& rkRecord = GetCharacterOptionRecord();
+    rkRecord.kChat1 = {0.0f, 0.0f, 400, 20};
+    rkRecord.kChat2 = {0.0f, 0.0f, 400, 20};
+    pkBuffs->SetPosition(static_cast<int32_t>(fW / 2), static_cast<int32_t>(fH / 4));
+    pkDebuffs->SetPosition(static_cast<int32_t>(fW / 4), static_cast<int32_t>(fH / 2));
+    pkBuffs->Update(0.0f);
+    pkDebuffs->Update(0.0f);
+    EXPECT_NEAR(rkRecord.kChat1.fLeftFraction, 0.5f, 0.01f);
+    EXPECT_NEAR(rkRecord.kChat1.fTopFraction, 0.25f, 0.01f);
+    EXPECT_NEAR(rkRecord.kChat2.fLeftFraction, 0.25f, 0.01f);
+    EXPECT_NEAR(rkRecord.kChat2.fTopFraction, 0.5f, 0.01f);
+
+    pkDebuffs->SetBoxSize(60, 80);
+    bool bHovered = false;
+    pkDebuffs->ProcessMouse(bHovered);
+    EXPECT_EQ(rkRecord.kChat2.usWidth, 60);
+    EXPECT_EQ(rkRecord.kChat2.usHeight, 80);
+    EXPECT_EQ(rkRecord.kChat1.usWidth, 400);
+    EXPECT_EQ(rkRecord.kChat1.usHeight, 20);
+    GetCharacterOptionRecord() = CharacterOptionRecord();
+}
+
 // On entering, a character the world manager stored no shortcuts for and of level 5 or less is
 // new: the quest news opens and NPC 111 ("Elder Maren" of the sample tables, her face shown)
 // speaks dialog 110, the welcome, with her "Farewell" button that ends the talk. Any other
