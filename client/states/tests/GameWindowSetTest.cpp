@@ -3291,6 +3291,47 @@ TEST_F(GameStateInstallTest, EnteringTheWorldPlacesTheBuffWindowsAndTheFriendOpt
     GetCharacterOptionRecord() = CharacterOptionRecord();
 }
 
+// Framework message 218 at a dice table: the reward money window opens with the money of the
+// furniture item chosen in the room-edit window (the 64-bit amount at byte 30 of its record) in
+// its four units, and keeps the item's place for the claim.
+TEST_F(GameStateInstallTest, TheDiceRewardMessageShowsTheChosenItemsMoneyInItsFourUnits)
+{
+    // The window the set makes for the reward (kind 1), from the dice scenes' samples.
+    ASSERT_TRUE(WriteSampleDiceScenes(os::ResolvePath(GetProgramDir())));
+    PgWin*& rpkSlot = m_upGame->GetWindows().m_pkMHDiceRewardMoneyWin;
+    if (rpkSlot == nullptr)
+        rpkSlot = CreateRegisteredGameWindow("MHDiceMoneyWin", m_upGame.get(), 1);
+    auto* pkWin = dynamic_cast<MHDiceMoneyWin*>(rpkSlot);
+    ASSERT_NE(pkWin, nullptr);
+    Inventory::Reset();
+    ItemRecord kRecord{};
+    kRecord[0] = 0x03;
+    kRecord[1] = 0x10;
+    const uint64_t ulMoney = 1234567890123ull;  // 12345 gems, 67 gold, 890 silver, 123 copper
+    for (size_t i = 0; i < 8; ++i)
+        kRecord[30 + i] = static_cast<uint8_t>(ulMoney >> (8 * i));
+    ItemObjectPtr spItem(new ChargedValueItem(kRecord));
+    ASSERT_TRUE(Inventory::Get().PlaceFurniture(kInvFurnitureC, 5, spItem.get()));
+    const auto usPlace = static_cast<uint16_t>(kInvFurnitureC << 10 | 5);
+    GameMiniHouseState::Get().usSelectedItemSlot = usPlace;
+    EXPECT_TRUE(RunGameOperation(m_upGame.get(), GameOperation::kMiniHouseMessage, 218, 0));
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkWin));
+    const char* apcUnits[4] = {"12345", "67", "890", "123"};
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        ASSERT_NE(pkWin->GetAmountText(i), nullptr) << i;
+        EXPECT_STREQ(pkWin->GetAmountText(i)->GetText(), apcUnits[i]) << i;
+    }
+    EXPECT_EQ(pkWin->GetItemSlot(), usPlace);
+    UiWindowManager::Get().CloseWindow(pkWin);
+    // An empty place opens nothing.
+    GameMiniHouseState::Get().usSelectedItemSlot = static_cast<uint16_t>(kInvFurnitureC << 10 | 6);
+    EXPECT_TRUE(RunGameOperation(m_upGame.get(), GameOperation::kMiniHouseMessage, 218, 0));
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkWin));
+    GameMiniHouseState::Get().Reset();
+    Inventory::Reset();
+}
+
 // Each abnormal-state window writes its own place (every frame) and box (after a resize) into
 // its own option values: kind 0 the first layout, kind 1 the second.
 TEST_F(GameStateInstallTest, EachBuffWindowStoresItsPlaceAndBoxInItsOwnOptionValues)
