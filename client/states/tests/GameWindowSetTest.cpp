@@ -3291,6 +3291,27 @@ TEST_F(GameStateInstallTest, EnteringTheWorldPlacesTheBuffWindowsAndTheFriendOpt
     GetCharacterOptionRecord() = CharacterOptionRecord();
 }
 
+// Event 59 (an NPC script closing the house menus): the popup menu closes, the house
+// information window's texts are emptied and the portal list window's list is left empty, even
+// while the house still keeps its portals.
+TEST_F(GameStateInstallTest, TheHouseMenusCloseEventEmptiesTheInformationAndThePortalList)
+{
+    mhInfoWin* pkInfo = MakeHousePanelWindows();
+    ASSERT_NE(pkInfo, nullptr);
+    auto* pkPortals = dynamic_cast<mhPortalListWin*>(W().m_pkMHPortalListWin);
+    ASSERT_NE(pkPortals, nullptr);
+    pkInfo->SetFields("Seaside", "Owner", "6", "Hello");
+    GameMiniHouseState::Get().Reset();
+    ASSERT_TRUE(GameMiniHouseState::Get().AddPortal(HousePortal{600, 7}));
+    ASSERT_TRUE(pkPortals->AddEntry(7, 600));
+    m_upGame->OnEvent(GameEventType::kMiniHouseInfoClear, 0, nullptr);
+    for (uint32_t i = 0; i < 4; ++i)
+        if (PgWinText* pkField = pkInfo->GetField(i))
+            EXPECT_TRUE(pkField->GetText() == nullptr || pkField->GetText()[0] == '\0') << i;
+    EXPECT_TRUE(pkPortals->GetEntries().empty());
+    GameMiniHouseState::Get().Reset();
+}
+
 // Framework message 218 at a dice table: the reward money window opens with the money of the
 // furniture item chosen in the room-edit window (the 64-bit amount at byte 30 of its record) in
 // its four units, and keeps the item's place for the claim.
