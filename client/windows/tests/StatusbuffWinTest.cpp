@@ -10,6 +10,11 @@
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
+#include "engine/core/property/NiAlphaProperty.h"
+#include "engine/core/property/NiMaterialProperty.h"
+#include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/screen/NiScreenElements.h"
+#include "engine/core/screen/NiScreenElementsData.h"
 
 #include <cmath>
 #include <map>
@@ -416,4 +421,38 @@ TEST_F(StatusbuffWinTest, DraggingTheBoxByItsLeftOrTopEdgeMovesTheWindowWithIt)
     EXPECT_EQ(pkBox->GetHeight(), 60);
     EXPECT_EQ(pkWin->GetVisibleSlotCount(), 27u);
     EXPECT_EQ(m_kGame.m_kSizes[0], (std::pair<uint16_t, uint16_t>{180, 60}));
+}
+
+TEST_F(StatusbuffWinTest, TheOverflowMarkerIsAHalfRedBlendedQuadOnePixelInsideTheFrame)
+{
+    StatusbuffWin* pkWin = Make(1);
+    ASSERT_NE(pkWin, nullptr);
+    NiScreenElements* pkMarker = pkWin->GetOverflowMarker();
+    ASSERT_NE(pkMarker, nullptr);
+    EXPECT_EQ(pkMarker->GetParent(), static_cast<NiNode*>(pkWin));
+    auto* pkData = static_cast<NiScreenElementsData*>(pkMarker->GetModelData());
+    ASSERT_NE(pkData, nullptr);
+    EXPECT_EQ(pkData->GetColors(), nullptr) << "no vertex colours";
+    float fX = 0.0f;
+    float fY = 0.0f;
+    float fW = 0.0f;
+    float fH = 0.0f;
+    ASSERT_TRUE(pkData->GetRectangle(0, fX, fY, fW, fH));
+    EXPECT_FLOAT_EQ(fX, 1.0f);
+    EXPECT_FLOAT_EQ(fY, 1.0f);
+    EXPECT_FLOAT_EQ(fW, static_cast<float>(pkWin->GetWidth() - 2));
+    EXPECT_FLOAT_EQ(fH, static_cast<float>(pkWin->GetHeight() - 2));
+    auto* pkMaterial = static_cast<NiMaterialProperty*>(pkMarker->GetProperty(NiProperty::MATERIAL));
+    ASSERT_NE(pkMaterial, nullptr);
+    EXPECT_FLOAT_EQ(pkMaterial->GetAlpha(), 0.5f);
+    EXPECT_FLOAT_EQ(pkMaterial->GetDiffuseColor().r, 1.0f);
+    EXPECT_FLOAT_EQ(pkMaterial->GetDiffuseColor().g, 0.0f);
+    EXPECT_FLOAT_EQ(pkMaterial->GetDiffuseColor().b, 0.0f);
+    auto* pkAlpha = static_cast<NiAlphaProperty*>(pkMarker->GetProperty(NiProperty::ALPHA));
+    ASSERT_NE(pkAlpha, nullptr);
+    EXPECT_TRUE(pkAlpha->GetAlphaBlending());
+    auto* pkTexturing = static_cast<NiTexturingProperty*>(pkMarker->GetProperty(NiProperty::TEXTURING));
+    ASSERT_NE(pkTexturing, nullptr);
+    EXPECT_EQ(pkTexturing->GetBaseTexture(), FindUiTexture(4));
+    EXPECT_TRUE(pkMarker->GetAppCulled()) << "hidden until states overflow";
 }
