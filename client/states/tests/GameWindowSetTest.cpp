@@ -3317,6 +3317,102 @@ TEST_F(GameStateInstallTest, EnteringTheWorldPlacesTheBuffWindowsAndTheFriendOpt
     GetCharacterOptionRecord() = CharacterOptionRecord();
 }
 
+// Event 59 (an NPC script closing the house menus): the popup menu closes, the house
+// information window's texts are emptied and the portal list window's list is left empty, even
+// while the house still keeps its portals.
+TEST_F(GameStateInstallTest, TheHouseMenusCloseEventEmptiesTheInformationAndThePortalList)
+{
+    mhInfoWin* pkInfo = MakeHousePanelWindows();
+    ASSERT_NE(pkInfo, nullptr);
+    auto* pkPortals = dynamic_cast<mhPortalListWin*>(W().m_pkMHPortalListWin);
+    ASSERT_NE(pkPortals, nullptr);
+    pkInfo->SetFields("Seaside", "Owner", "6", "Hello");
+    GameMiniHouseState::Get().Reset();
+    ASSERT_TRUE(GameMiniHouseState::Get().AddPortal(HousePortal{600, 7}));
+    ASSERT_TRUE(pkPortals->AddEntry(7, 600));
+    m_upGame->OnEvent(GameEventType::kMiniHouseInfoClear, 0, nullptr);
+    for (uint32_t i = 0; i < 4; ++i)
+        if (PgWinText* pkField = pkInfo->GetField(i))
+            EXPECT_TRUE(pkField->GetText() == nullptr || pkField->GetText()[0] == '\0') << i;
+    EXPECT_TRUE(pkPortals->GetEntries().empty());
+    GameMiniHouseState::Get().Reset();
+}
+
+// Framework message 218 at a dice table: the reward money window opens with the money of the
+// furniture item chosen in the room-edit window (the 64-bit amount at byte 30 of its record) in
+// its four units, and keeps the item's place for the claim.
+TEST_F(GameStateInstallTest, TheDiceRewardMessageShowsTheChosenItemsMoneyInItsFourUnits)
+{
+    // The window the set makes for the reward (kind 1), from the dice scenes' samples.
+    ASSERT_TRUE(WriteSampleDiceScenes(os::ResolvePath(GetProgramDir())));
+    PgWin*& rpkSlot = m_upGame->GetWindows().m_pkMHDiceRewardMoneyWin;
+    if (rpkSlot == nullptr)
+        rpkSlot = CreateRegisteredGameWindow("MHDiceMoneyWin", m_upGame.get(), 1);
+    auto* pkWin = dynamic_cast<MHDiceMoneyWin*>(rpkSlot);
+    ASSERT_NE(pkWin, nullptr);
+    Inventory::Reset();
+    ItemRecord kRecord{};
+    kRecord[0] = 0x03;
+    kRecord[1] = 0x10;
+    const uint64_t ulMoney = 1234567890123ull;  // 12345 gems, 67 gold, 890 silver, 123 copper
+    for (size_t i = 0; i < 8; ++i)
+        kRecord[30 + i] = static_cast<uint8_t>(ulMoney >> (8 * i));
+    ItemObjectPtr spItem(new ChargedValueItem(kRecord));
+    ASSERT_TRUE(Inventory::Get().PlaceFurniture(kInvFurnitureC, 5, spItem.get()));
+    const auto usPlace = static_cast<uint16_t>(kInvFurnitureC << 10 | 5);
+    GameMiniHouseState::Get().usSelectedItemSlot = usPlace;
+    EXPECT_TRUE(RunGameOperation(m_upGame.get(), GameOperation::kMiniHouseMessage, 218, 0));
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkWin));
+    const char* apcUnits[4] = {"12345", "67", "890", "123"};
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        ASSERT_NE(pkWin->GetAmountText(i), nullptr) << i;
+        EXPECT_STREQ(pkWin->GetAmountText(i)->GetText(), apcUnits[i]) << i;
+    }
+    EXPECT_EQ(pkWin->GetItemSlot(), usPlace);
+    UiWindowManager::Get().CloseWindow(pkWin);
+    // An empty place opens nothing.
+    GameMiniHouseState::Get().usSelectedItemSlot = static_cast<uint16_t>(kInvFurnitureC << 10 | 6);
+    EXPECT_TRUE(RunGameOperation(m_upGame.get(), GameOperation::kMiniHouseMessage, 218, 0));
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkWin));
+    GameMiniHouseState::Get().Reset();
+    Inventory::Reset();
+}
+
+// Each abnormal-state window writes its own place (every frame) and box (after a resize) into
+// its own option values: kind 0 the first layout, kind 1 the second.
+TEST_F(GameStateInstallTest, EachBuffWindowStoresItsPlaceAndBoxInItsOwnOptionValues)
+{
+    GameWindows& w = m_upGame->GetWindows();
+    auto* pkBuffs = dynamic_cast<StatusbuffWin*>(w.m_pkStatusbuffWin);
+    auto* pkDebuffs = dynamic_cast<StatusbuffWin*>(w.m_pkStatusbuffWin2);
+    ASSERT_NE(pkBuffs, nullptr);
+    ASSERT_NE(pkDebuffs, nullptr);
+    const float fW = static_cast<float>(UiWindowManager::Get().GetScreenWidth());
+    const float fH = static_cast<float>(UiWindowManager::Get().GetScreenHeight());
+    ASSERT_GT(fW, 0.0f);
+    CharacterOptionRecord& rkRecord = GetCharacterOptionRecord();
+    rkRecord.kChat1 = {0.0f, 0.0f, 400, 20};
+    rkRecord.kChat2 = {0.0f, 0.0f, 400, 20};
+    pkBuffs->SetPosition(static_cast<int32_t>(fW / 2), static_cast<int32_t>(fH / 4));
+    pkDebuffs->SetPosition(static_cast<int32_t>(fW / 4), static_cast<int32_t>(fH / 2));
+    pkBuffs->Update(0.0f);
+    pkDebuffs->Update(0.0f);
+    EXPECT_NEAR(rkRecord.kChat1.fLeftFraction, 0.5f, 0.01f);
+    EXPECT_NEAR(rkRecord.kChat1.fTopFraction, 0.25f, 0.01f);
+    EXPECT_NEAR(rkRecord.kChat2.fLeftFraction, 0.25f, 0.01f);
+    EXPECT_NEAR(rkRecord.kChat2.fTopFraction, 0.5f, 0.01f);
+
+    pkDebuffs->SetBoxSize(60, 80);
+    bool bHovered = false;
+    pkDebuffs->ProcessMouse(bHovered);
+    EXPECT_EQ(rkRecord.kChat2.usWidth, 60);
+    EXPECT_EQ(rkRecord.kChat2.usHeight, 80);
+    EXPECT_EQ(rkRecord.kChat1.usWidth, 400);
+    EXPECT_EQ(rkRecord.kChat1.usHeight, 20);
+    GetCharacterOptionRecord() = CharacterOptionRecord();
+}
+
 // On entering, a character the world manager stored no shortcuts for and of level 5 or less is
 // new: the quest news opens and NPC 111 ("Elder Maren" of the sample tables, her face shown)
 // speaks dialog 110, the welcome, with her "Farewell" button that ends the talk. Any other

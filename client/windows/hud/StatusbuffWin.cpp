@@ -109,8 +109,11 @@ bool StatusbuffWin::LoadFromScene(PgEventSink* pkOwner, StatusbuffOwner* pkGame,
 
     if (GetNodeScreenRect(kBuild.GetScene(), "ReSizeBox", iX, iY, iW, iH))
     {
+        // The box listens to the window's own owner: its resize steps reach this window once,
+        // as its parent. Listening to this window as well would deliver every step twice and a
+        // left or top edge would move the window twice the pointer's way.
         m_pkResizeBox = CreateSizableFrame(FindUiTexture(kGameWinTexture), 7, 7, iX - kBuild.GetOriginX(),
-                                           iY - kBuild.GetOriginY(), this, this);
+                                           iY - kBuild.GetOriginY(), this, pkOwner);
         if (m_pkResizeBox != nullptr)
         {
             m_pkResizeBox->SetEnabled(false);

@@ -10,7 +10,13 @@
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
+#include "engine/core/property/NiAlphaProperty.h"
+#include "engine/core/property/NiMaterialProperty.h"
+#include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/screen/NiScreenElements.h"
+#include "engine/core/screen/NiScreenElementsData.h"
 
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -317,4 +323,136 @@ TEST_F(StatusbuffWinTest, EveryFrameStoresThePlaceAsScreenFractions)
     ASSERT_EQ(m_kGame.m_kPlaces.count(0), 1u);
     EXPECT_NEAR(m_kGame.m_kPlaces[0].first, 0.25f, 0.01f);
     EXPECT_NEAR(m_kGame.m_kPlaces[0].second, 0.5f, 0.01f);
+}
+
+TEST_F(StatusbuffWinTest, TheResizeBoxFadesInAfterTheHoverDelayAndOutWhenThePointerLeaves)
+{
+    StatusbuffWin* pkWin = Make(0);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SetPosition(40, 60);
+    PgWinSizableFrame* pkBox = pkWin->GetResizeBox();
+    ASSERT_NE(pkBox, nullptr);
+    int32_t iBoxX = 0;
+    int32_t iBoxY = 0;
+    pkBox->GetScreenPosition(iBoxX, iBoxY);
+    const auto Step = [&](float fStep) {
+        m_fNow += fStep;
+        SetTestWindowClock(m_fNow, fStep);
+        pkWin->Update(m_fNow);
+    };
+    const float fHalfPi = 1.5707963f;
+
+    // Over the box the delay of 1 counts down ten times as fast: after 0.05 s it is still hidden.
+    Ui().SetPointer(iBoxX + 3, iBoxY + 3);
+    Step(0.05f);
+    EXPECT_FALSE(pkBox->IsVisible());
+    // At 0.1 s the delay is spent: shown, the fade rises by twice the step.
+    Step(0.05f);
+    EXPECT_TRUE(pkBox->IsVisible());
+    EXPECT_NEAR(pkBox->GetAlpha(), std::sin(fHalfPi * 0.1f), 1e-3f);
+    Step(0.05f);
+    EXPECT_NEAR(pkBox->GetAlpha(), std::sin(fHalfPi * 0.2f), 1e-3f);
+    for (int i = 0; i < 10; ++i)
+        Step(0.05f);
+    EXPECT_FLOAT_EQ(pkBox->GetAlpha(), 1.0f);
+
+    // Elsewhere the fade falls by twice the step and the box hides at 0.
+    Ui().SetPointer(iBoxX - 30, iBoxY - 30);
+    Step(0.1f);
+    EXPECT_TRUE(pkBox->IsVisible());
+    EXPECT_NEAR(pkBox->GetAlpha(), std::sin(fHalfPi * 0.8f), 1e-3f);
+    for (int i = 0; i < 3; ++i)
+        Step(0.1f);
+    EXPECT_TRUE(pkBox->IsVisible());
+    EXPECT_NEAR(pkBox->GetAlpha(), std::sin(fHalfPi * 0.2f), 1e-3f);
+    for (int i = 0; i < 2; ++i)
+        Step(0.1f);
+    EXPECT_FALSE(pkBox->IsVisible());
+    EXPECT_NEAR(pkBox->GetAlpha(), 0.0f, 1e-3f);
+
+    // Hidden at 0, the delay is back at 1: the next hover waits for it again.
+    Ui().SetPointer(iBoxX + 3, iBoxY + 3);
+    Step(0.05f);
+    EXPECT_FALSE(pkBox->IsVisible());
+    Step(0.05f);
+    EXPECT_TRUE(pkBox->IsVisible());
+}
+
+TEST_F(StatusbuffWinTest, DraggingTheBoxByItsLeftOrTopEdgeMovesTheWindowWithIt)
+{
+    StatusbuffWin* pkWin = Make(0);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SetPosition(200, 200);
+    PgWinSizableFrame* pkBox = pkWin->GetResizeBox();
+    ASSERT_NE(pkBox, nullptr);
+    pkBox->SetSize(100, 40);
+    int32_t iBoxX = 0;
+    int32_t iBoxY = 0;
+    pkBox->GetScreenPosition(iBoxX, iBoxY);
+    // Hovered until the box is shown.
+    Ui().SetPointer(iBoxX + 10, iBoxY + 10);
+    for (int i = 0; i < 3; ++i)
+        Tick(pkWin);
+    ASSERT_TRUE(pkBox->IsVisible());
+
+    const struct
+    {
+        int32_t iGrabX, iGrabY, iDX, iDY;
+        int32_t iMovedX, iMovedY;
+    } kCases[] = {
+        {0, 20, -40, 0, -40, 0},   // left edge: the window follows dx
+        {50, 0, 0, -20, 0, -20},   // top edge: the window follows dy
+        {-1, 20, 40, 0, 0, 0},     // right edge (-1: the box's width): the window stays
+    };
+    for (const auto& kCase : kCases)
+    {
+        pkBox->GetScreenPosition(iBoxX, iBoxY);
+        const int32_t iX = pkWin->GetX();
+        const int32_t iY = pkWin->GetY();
+        const int32_t iGrabX = iBoxX + (kCase.iGrabX < 0 ? pkBox->GetWidth() : kCase.iGrabX);
+        Frame(iGrabX, iBoxY + kCase.iGrabY, true);
+        Frame(iGrabX + kCase.iDX, iBoxY + kCase.iGrabY + kCase.iDY, true);
+        EXPECT_EQ(pkWin->GetX() - iX, kCase.iMovedX) << kCase.iGrabX << "," << kCase.iGrabY;
+        EXPECT_EQ(pkWin->GetY() - iY, kCase.iMovedY) << kCase.iGrabX << "," << kCase.iGrabY;
+        Frame(iGrabX + kCase.iDX, iBoxY + kCase.iGrabY + kCase.iDY, false);
+    }
+    // The box grew by 40, 20 and 40: 180 x 60 after the snaps, laid out 9 x 3 and stored.
+    EXPECT_EQ(pkBox->GetWidth(), 180);
+    EXPECT_EQ(pkBox->GetHeight(), 60);
+    EXPECT_EQ(pkWin->GetVisibleSlotCount(), 27u);
+    EXPECT_EQ(m_kGame.m_kSizes[0], (std::pair<uint16_t, uint16_t>{180, 60}));
+}
+
+TEST_F(StatusbuffWinTest, TheOverflowMarkerIsAHalfRedBlendedQuadOnePixelInsideTheFrame)
+{
+    StatusbuffWin* pkWin = Make(1);
+    ASSERT_NE(pkWin, nullptr);
+    NiScreenElements* pkMarker = pkWin->GetOverflowMarker();
+    ASSERT_NE(pkMarker, nullptr);
+    EXPECT_EQ(pkMarker->GetParent(), static_cast<NiNode*>(pkWin));
+    auto* pkData = static_cast<NiScreenElementsData*>(pkMarker->GetModelData());
+    ASSERT_NE(pkData, nullptr);
+    EXPECT_EQ(pkData->GetColors(), nullptr) << "no vertex colours";
+    float fX = 0.0f;
+    float fY = 0.0f;
+    float fW = 0.0f;
+    float fH = 0.0f;
+    ASSERT_TRUE(pkData->GetRectangle(0, fX, fY, fW, fH));
+    EXPECT_FLOAT_EQ(fX, 1.0f);
+    EXPECT_FLOAT_EQ(fY, 1.0f);
+    EXPECT_FLOAT_EQ(fW, static_cast<float>(pkWin->GetWidth() - 2));
+    EXPECT_FLOAT_EQ(fH, static_cast<float>(pkWin->GetHeight() - 2));
+    auto* pkMaterial = static_cast<NiMaterialProperty*>(pkMarker->GetProperty(NiProperty::MATERIAL));
+    ASSERT_NE(pkMaterial, nullptr);
+    EXPECT_FLOAT_EQ(pkMaterial->GetAlpha(), 0.5f);
+    EXPECT_FLOAT_EQ(pkMaterial->GetDiffuseColor().r, 1.0f);
+    EXPECT_FLOAT_EQ(pkMaterial->GetDiffuseColor().g, 0.0f);
+    EXPECT_FLOAT_EQ(pkMaterial->GetDiffuseColor().b, 0.0f);
+    auto* pkAlpha = static_cast<NiAlphaProperty*>(pkMarker->GetProperty(NiProperty::ALPHA));
+    ASSERT_NE(pkAlpha, nullptr);
+    EXPECT_TRUE(pkAlpha->GetAlphaBlending());
+    auto* pkTexturing = static_cast<NiTexturingProperty*>(pkMarker->GetProperty(NiProperty::TEXTURING));
+    ASSERT_NE(pkTexturing, nullptr);
+    EXPECT_EQ(pkTexturing->GetBaseTexture(), FindUiTexture(4));
+    EXPECT_TRUE(pkMarker->GetAppCulled()) << "hidden until states overflow";
 }

@@ -480,7 +480,10 @@ void InstallGameMiniHousePanel()
         {
             if (auto* pkInfo = dynamic_cast<mhInfoWin*>(pkState->GetWindows().m_pkMHInfoWin))
                 pkInfo->SetFields("", "", "", "");
-            SyncHousePortalWindow(pkState->GetWindows().m_pkMHPortalListWin);
+            // The portal list window is left empty (the house keeps its portals; the list is
+            // filled from them again when the portal tab is shown).
+            if (auto* pkPortals = dynamic_cast<mhPortalListWin*>(pkState->GetWindows().m_pkMHPortalListWin))
+                pkPortals->ClearEntries();
             return;
         }
         if (kNextEventOp)

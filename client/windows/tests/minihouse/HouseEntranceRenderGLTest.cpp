@@ -163,6 +163,22 @@ TEST_F(HouseEntranceRenderTest, EntranceFormShowsWhatTheStateReadsOfItsFields)
     ASSERT_EQ(m_kOwner.kForms.size(), 1u);
     EXPECT_EQ(m_kOwner.kForms[0].kPassword, "");
 
+    // Filled from a house's values: the texts, the maximum as decimal text, and the password's
+    // switch (with its field shown and usable) on exactly when the password is not empty.
+    pkWin->SetValues("Seaside", "pw12", 6, 1, "Welcome");
+    EXPECT_STREQ(pkWin->GetNameEdit()->GetText(), "Seaside");
+    EXPECT_STREQ(pkWin->GetMaxVisitorsEdit()->GetText(), "6");
+    EXPECT_STREQ(pkWin->GetGreetingEdit()->GetText(), "Welcome");
+    EXPECT_STREQ(pkWin->GetPasswordEdit()->GetText(), "pw12");
+    EXPECT_TRUE(pkWin->IsPasswordSwitchOn());
+    EXPECT_TRUE(pkWin->IsSecondSwitchOn());
+    EXPECT_TRUE(pkWin->GetPasswordEdit()->IsVisible());
+    EXPECT_TRUE(pkWin->GetPasswordEdit()->IsEnabled());
+    pkWin->SetPassword("");
+    EXPECT_FALSE(pkWin->IsPasswordSwitchOn());
+    EXPECT_FALSE(pkWin->GetPasswordEdit()->IsVisible());
+    EXPECT_FALSE(pkWin->GetPasswordEdit()->IsEnabled());
+
     // Cancel resets the form to its start and closes it.
     pkWin->OnEvent5(1, 0);
     EXPECT_STREQ(pkWin->GetNameEdit()->GetText(), "");
