@@ -146,6 +146,8 @@ bool QuestWin::BuildWindow(PgEventSink* pkOwner, QuestWindowOwner* pkGame)
 {
     m_pkGame = pkGame;
     GameWindowBuild kBuild;
+    // The frame is drawn with the texture the "Panel01" node carries.
+    kBuild.UseFrameTextureOfNode("Panel01");
     if (!kBuild.Begin(*this, "Game\\QuestWin.nif", "QuestWin", pkOwner) || !kBuild.CommonNodes(kTitleKey))
         return false;
     NiNode* pkScene = kBuild.GetScene();
