@@ -37,6 +37,8 @@
 #include "client/ui/window/ScreenDropTarget.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/windows/friends/HolyPromisWin.h"
+#include "client/windows/sample/items/SampleMallScenes.h"
+#include "client/windows/weapontitle/WeaponTitleWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/tests/HudTestSupport.h"
@@ -835,6 +837,22 @@ TEST_F(GameEventTest, TheWeaponTitleDialogResetsTheItemUpgradeWindowOnlyForItsOw
     Script("opendlg weapontitles");
     EXPECT_EQ(kOps, std::vector<GameEventWindowOp>{GameEventWindowOp::kItemUpgradeReset});
     EXPECT_EQ(SentToZone(), Frames{});
+}
+
+// The register window, made from its sample scene and owned by the state as the window set makes
+// it, opens on the NPC script's "opendlg weapontitle"; a near keyword opens nothing.
+TEST_F(GameEventTest, TheWeaponTitleWindowOpensOnTheScriptCommand)
+{
+    ASSERT_TRUE(WriteSampleMallScenes(os::ResolvePath(GetProgramDir())));
+    WeaponTitleWin* pkRegister = CreateWeaponTitleWin(m_upGame.get());
+    ASSERT_NE(pkRegister, nullptr);
+    m_upGame->GetWindows().m_pkWeaponTitleWin = pkRegister;
+    Script("opendlg weapontitles");
+    EXPECT_FALSE(pkRegister->IsVisible());
+    Script("opendlg weapontitle");
+    EXPECT_TRUE(pkRegister->IsVisible());
+    m_upGame->GetWindows().m_pkWeaponTitleWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkRegister);
 }
 
 TEST_F(GameEventTest, ReportWindowRequestsGoOutOnlyWhileTheReportWindowExists)
