@@ -658,6 +658,29 @@ TEST_F(QuestWindowsTest, TheFrameTakesPanel01sTextureAndABrokenSceneGivesNoJourn
     EXPECT_EQ(CreateQuestWin(nullptr, &m_kOwner), nullptr) << "no scene";
 }
 
+// The journal's panel takes the pointer (a press there does not reach the frame, so the window is
+// not dragged by its panel); the icon slot in its corner does not.
+TEST_F(QuestWindowsTest, ThePanelTakesThePointerAndTheIconSlotDoesNot)
+{
+    QuestWin* pkWin = MakeJournal();
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    int32_t iX = 0;
+    int32_t iY = 0;
+    pkWin->GetScreenPosition(iX, iY);
+    // A bare place of the sample panel (no list, button or text over it), then the icon slot.
+    Frame(iX + 400, iY + 300, false);
+    PgWin* pkHovered = Ui().GetHoveredWindow();
+    ASSERT_NE(pkHovered, nullptr);
+    EXPECT_NE(pkHovered, pkWin) << "the panel's image takes the pointer";
+    EXPECT_EQ(pkHovered->GetParentWin(), pkWin);
+    // The icon slot (16 x 16 at (2, 2)) lets the pointer through to what lies under it.
+    Frame(iX + 10, iY + 10, false);
+    pkHovered = Ui().GetHoveredWindow();
+    ASSERT_NE(pkHovered, nullptr);
+    EXPECT_FALSE(pkHovered->GetWidth() == 16 && pkHovered->GetHeight() == 16) << "the icon slot took the pointer";
+}
+
 // The give-up button asks first: nothing while no quest is listed; otherwise a two-button box
 // with the question, whose second button keeps the quest and whose first gives up the selected
 // quest (17/7 with its id).
