@@ -16,6 +16,8 @@
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/hudextras/GameCharacterWindows.h"
+#include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/controls/GaugeBar.h"
@@ -26,6 +28,8 @@
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleMenuScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
+#include "client/windows/sample/items/SampleMallScenes.h"
+#include "client/windows/weapontitle/WeaponTitleWin.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 
@@ -157,6 +161,28 @@ TEST_F(GameCommandReceiversTest, TheCastBarStopsAutoRunAndStartsTheCastingBar)
     m_pkGame->Action().SetAutoRun(true);
     Handle(&GameBattle::On_NC_ACT_CASTBAR_CMD, {0xE8});
     EXPECT_TRUE(m_pkGame->Action().IsAutoRun());
+}
+
+// Zone message 36/11 opens the weapon title delete window the state made, through the window
+// event receivers the program installs.
+TEST_F(GameCommandReceiversTest, ZoneMessage36Command11OpensTheWeaponTitleDeleteWindow)
+{
+    GetGameMessageWindowSeams() = GameMessageWindowSeams();
+    InstallGameMallWindows();
+    struct Restore
+    {
+        ~Restore() { GetGameMessageWindowSeams() = GameMessageWindowSeams(); }
+    } kRestore;
+    ASSERT_TRUE(WriteSampleMallScenes(os::ResolvePath(GetProgramDir())));
+    WeaponTitleDeleteWin* pkDelete = CreateWeaponTitleDeleteWin(m_pkGame);
+    ASSERT_NE(pkDelete, nullptr);
+    m_pkGame->GetWindows().m_pkWeaponTitleDeleteWin = pkDelete;
+    EXPECT_FALSE(pkDelete->IsVisible());
+    ByteReader kEmpty(nullptr, 0);
+    m_pkGame->OnPacket(36, 11, kEmpty);
+    EXPECT_TRUE(pkDelete->IsVisible());
+    m_pkGame->GetWindows().m_pkWeaponTitleDeleteWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkDelete);
 }
 
 TEST_F(GameCommandReceiversTest, TheBattleMessagesFinishOrCancelTheCastingBar)

@@ -6,6 +6,8 @@
 // report request's text is bounded, the promise rewards read only what the message holds, short
 // prison and promise messages are dropped.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/items/ItemObject.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/net/PgNetSession.h"
@@ -37,6 +39,8 @@
 #include "client/ui/window/ScreenDropTarget.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/windows/friends/HolyPromisWin.h"
+#include "client/windows/sample/items/SampleMallScenes.h"
+#include "client/windows/weapontitle/WeaponTitleWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/tests/HudTestSupport.h"
@@ -835,6 +839,97 @@ TEST_F(GameEventTest, TheWeaponTitleDialogResetsTheItemUpgradeWindowOnlyForItsOw
     Script("opendlg weapontitles");
     EXPECT_EQ(kOps, std::vector<GameEventWindowOp>{GameEventWindowOp::kItemUpgradeReset});
     EXPECT_EQ(SentToZone(), Frames{});
+}
+
+// The register window, made from its sample scene and owned by the state as the window set makes
+// it, opens on the NPC script's "opendlg weapontitle"; a near keyword opens nothing.
+TEST_F(GameEventTest, TheWeaponTitleWindowOpensOnTheScriptCommand)
+{
+    ASSERT_TRUE(WriteSampleMallScenes(os::ResolvePath(GetProgramDir())));
+    WeaponTitleWin* pkRegister = CreateWeaponTitleWin(m_upGame.get());
+    ASSERT_NE(pkRegister, nullptr);
+    m_upGame->GetWindows().m_pkWeaponTitleWin = pkRegister;
+    Script("opendlg weapontitles");
+    EXPECT_FALSE(pkRegister->IsVisible());
+    Script("opendlg weapontitle");
+    EXPECT_TRUE(pkRegister->IsVisible());
+    m_upGame->GetWindows().m_pkWeaponTitleWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkRegister);
+}
+
+// The answer 23/2 acts on the windows: a refusal (2491, or any other code) takes the title item
+// out of the register window's row; a grant shows the weapon again in the window its byte 4 names
+// (1 register, 0 delete), which empties the register window's row only when it is named.
+TEST_F(GameEventTest, TheWeaponTitleAnswerEmptiesOrRefreshesTheWindowItNames)
+{
+    constexpr uint16_t kSword = 700;
+    constexpr uint16_t kTitleItem = 701;
+    DataTableWriter kItems(ItemInfoTable::kLayoutId);
+    for (const auto& [usId, uiClass] : {std::pair<uint16_t, uint32_t>{kSword, 5}, {kTitleItem, 16}})
+        ASSERT_TRUE(kItems.AddRow(TableRowBuilder().PutU16(usId).PutText("x", 32).PutText("x", 64).PutU32(0).PutU32(uiClass)
+                                      .PutU32(1).PutZeros(400 - 110)));
+    ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
+    ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("ItemInfo.qzt").c_str()));
+    struct Cleanup
+    {
+        ~Cleanup()
+        {
+            Inventory::Reset();
+            ItemInfoTable::Release();
+        }
+    } kCleanup;
+    auto Make = [](uint16_t usId) {
+        ItemRecord kRecord{};
+        kRecord[0] = static_cast<uint8_t>(usId & 0xFF);
+        kRecord[1] = static_cast<uint8_t>(usId >> 8);
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            kRecord[5 + 6 * i] = 0xFF;
+            kRecord[6 + 6 * i] = 0xFF;
+        }
+        return CreateItemFromRecord(kRecord);
+    };
+    ItemObjectPtr spSword = Make(kSword);
+    ItemObjectPtr spTitle = Make(kTitleItem);
+    ASSERT_TRUE(spSword && spTitle);
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, spSword.get(), 5));
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, spTitle.get(), 7));
+    ASSERT_TRUE(WriteSampleMallScenes(os::ResolvePath(GetProgramDir())));
+    WeaponTitleWin* pkRegister = CreateWeaponTitleWin(m_upGame.get());
+    WeaponTitleDeleteWin* pkDelete = CreateWeaponTitleDeleteWin(m_upGame.get());
+    ASSERT_NE(pkRegister, nullptr);
+    ASSERT_NE(pkDelete, nullptr);
+    m_upGame->GetWindows().m_pkWeaponTitleWin = pkRegister;
+    m_upGame->GetWindows().m_pkWeaponTitleDeleteWin = pkDelete;
+    auto DropOn = [](WeaponTitleWin* pkWin, PgWin* pkSlot, ItemObject* pkItem, uint32_t uiBagSlot) {
+        int32_t iX = 4;
+        int32_t iY = 4;
+        pkSlot->LocalToScreen(iX, iY);
+        return pkWin->DropItem(pkItem, WeaponTitleWin::kDragFromBag, uiBagSlot, iX, iY);
+    };
+    ASSERT_TRUE(DropOn(pkRegister, pkRegister->GetTargetSlot(), spSword.get(), 5));
+    // {title item at bag 7, weapon at bag 5, window, code}
+    const auto Answer = [this](uint8_t ucWindow, uint16_t usCode) {
+        Deliver(23, 2, {7, 0x24, 5, 0x24, ucWindow, uint8_t(usCode & 0xFF), uint8_t(usCode >> 8)});
+    };
+    const struct
+    {
+        uint8_t ucWindow;
+        uint16_t usCode;
+        bool bRowKept;
+    } kCases[] = {{1, 2491, false}, {1, 2500, false}, {0, 2489, true}, {1, 2489, false}, {1, 2529, false}};
+    for (const auto& kCase : kCases)
+    {
+        ASSERT_TRUE(DropOn(pkRegister, pkRegister->GetRowSlot(0), spTitle.get(), 7));
+        ASSERT_TRUE(pkRegister->IsRowSlotFilled(0));
+        Answer(kCase.ucWindow, kCase.usCode);
+        EXPECT_EQ(pkRegister->IsRowSlotFilled(0), kCase.bRowKept) << kCase.usCode << " window " << int(kCase.ucWindow);
+        EXPECT_TRUE(pkRegister->HasWeapon());
+    }
+    m_upGame->GetWindows().m_pkWeaponTitleWin = nullptr;
+    m_upGame->GetWindows().m_pkWeaponTitleDeleteWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkRegister);
+    UiWindowManager::Get().DestroyWindow(pkDelete);
 }
 
 TEST_F(GameEventTest, ReportWindowRequestsGoOutOnlyWhileTheReportWindowExists)

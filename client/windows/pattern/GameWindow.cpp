@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 bool GameWindowBuild::Begin(PgWinFrame& kWin, const char* pcFile, const char* pcRootName, PgEventSink* pkOwner,
                             const char* pcFrameNode)
@@ -172,10 +173,14 @@ bool GameWindowBuild::CommonNodes(uint32_t uiTitleKey, bool bNumberMark)
     if (m_pkWin == nullptr || !m_spScene)
         return false;
     Image("Theme", kGameWinSkinTexture);
-    Image("IconSlot", kGameWinTexture);
+    m_pkIconSlot = Image("IconSlot", kGameWinTexture);
     for (const char* pcPanel : {"Panel01", "Panel02"})
         if (PgWinImage* pkPanel = Image(pcPanel, kGameWinTexture))
+        {
             pkPanel->SetEnabled(false);
+            if (m_pkPanel == nullptr && std::string_view(pcPanel) == "Panel01")
+                m_pkPanel = pkPanel;
+        }
     if (bNumberMark)
         Image("Num01", kGameWinTexture);
     for (const char* pcImage : {"Title01", "Title02"})

@@ -146,6 +146,10 @@ public:
     PgWinFrame* GetWindow() const { return m_pkWin; }
     CloseButton* GetCloseButton() const { return m_pkClose; }
     PgWinText* GetTitle() const { return m_pkTitle; }
+    // The "Panel01" and "IconSlot" images CommonNodes made (null when missing), for a window
+    // whose panel takes input or whose icon slot does not.
+    PgWinImage* GetPanelImage() const { return m_pkPanel; }
+    PgWinImage* GetIconSlotImage() const { return m_pkIconSlot; }
     PgWinBut* GetTabButton(uint32_t uiTab) const { return uiTab < kMaxTabs ? m_apkTabOff[uiTab] : nullptr; }
     PgWinImage* GetTabImage(uint32_t uiTab) const { return uiTab < kMaxTabs ? m_apkTabOn[uiTab] : nullptr; }
 
@@ -167,6 +171,8 @@ private:
     PgWinFrame* m_pkWin = nullptr;
     NiRefPtr<NiNode> m_spScene;
     NiTexture* m_pkTexture = nullptr;
+    PgWinImage* m_pkPanel = nullptr;
+    PgWinImage* m_pkIconSlot = nullptr;
     int32_t m_iOriginX = 0;
     int32_t m_iOriginY = 0;
     CloseButton* m_pkClose = nullptr;

@@ -146,9 +146,17 @@ bool QuestWin::BuildWindow(PgEventSink* pkOwner, QuestWindowOwner* pkGame)
 {
     m_pkGame = pkGame;
     GameWindowBuild kBuild;
+    // The frame is drawn with the texture the "Panel01" node carries.
+    kBuild.UseFrameTextureOfNode("Panel01");
     if (!kBuild.Begin(*this, "Game\\QuestWin.nif", "QuestWin", pkOwner) || !kBuild.CommonNodes(kTitleKey))
         return false;
     NiNode* pkScene = kBuild.GetScene();
+    // The journal's panel takes the pointer (the window is not dragged by it); its icon slot is
+    // decoration only.
+    if (PgWinImage* pkPanel = kBuild.GetPanelImage())
+        pkPanel->SetEnabled(true);
+    if (PgWinImage* pkIconSlot = kBuild.GetIconSlotImage())
+        pkIconSlot->SetEnabled(false);
     if (PgWinText* pkTitle = kBuild.GetTitle())
         pkTitle->SetAlign(1);
     char acNode[32];

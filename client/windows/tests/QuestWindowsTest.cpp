@@ -20,6 +20,11 @@
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/text/GlyphAtlasFont.h"
+#include "client/ui/window/WinStateImage.h"
+#include "client/windows/sample/SampleQuestScenes.h"
+#include "client/windows/sample/UiSceneWriter.h"
 #include "client/windows/pattern/WindowClock.h"
 #include "client/windows/quest/QuestNotices.h"
 #include "client/windows/quest/QuestWin.h"
@@ -36,6 +41,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace questwindowstest
@@ -56,6 +62,10 @@ constexpr uint16_t kItem = 1003;
 constexpr uint16_t kHerb = 1004;
 constexpr uint16_t kSummaryQuest = 40;  // every kind of summary row
 constexpr uint16_t kEarlyEnd = 41;      // an unused monster objective before a used one
+constexpr uint16_t kWrapQuest = 42;     // a description longer than the summary is wide
+constexpr const char* kLongText =
+    "Follow the old road past the mill and over the river ford until the grey stones of the ruined "
+    "watchtower rise above the pines, then wait there for the signal fire.";
 constexpr uint16_t kWolf = 50;
 constexpr uint16_t kBear = 51;
 constexpr uint16_t kCrow = 52;
@@ -92,7 +102,7 @@ GameQuestBook* LoadQuestData()
             {904, "One word more.\n[NEXT]"},
             {905, "What brings you here?\n[MENU]"},
             // The summary's description (also the quest's name) and details.
-            {107, "Well"}, {108, "The well lies east."}};
+            {107, "Well"}, {108, "The well lies east."}, {109, kLongText}};
         for (const auto& kText : akTexts)
             kDialog.AddRow(TableRowBuilder().PutU16(kText.first).PutTerminatedText(kText.second));
         if (!kDialog.WriteFile((kFolder / "QuestDialog.qzt").string().c_str()))
@@ -133,6 +143,7 @@ GameQuestBook* LoadQuestData()
         QuestRecordBytes kEarly = Hunt(kEarlyEnd, 107, 0, 67);
         kEarly.Target(0, kWolf, 1, 1).Target(2, kBear, 1, 2);
         kQuests.push_back(kEarly);
+        kQuests.push_back(Hunt(kWrapQuest, 109, 0, 68));
         for (uint16_t i = 0; i < kLevelQuestCount; ++i)
         {
             QuestRecordBytes kLevel = Hunt(kFirstLevelQuest + i, 105, 0, 70 + i);
@@ -180,7 +191,7 @@ protected:
         ASSERT_TRUE(m_pkBook->Reserve(m_pkBook->GetQuestData()->GetQuestCount()));
         m_pkBook->ResetEntries();
         hudtest::LoadTexts(m_kDir, {{QuestWin::kCountKey, "%d/%d"}, {QuestWin::kStateTextKeys[0], "Under way"},
-                                    {QuestWin::kStateTextKeys[2], "Complete"}, {QuestWin::kGiveUpQuestionKey, "Give up?"},
+                                    {QuestWin::kStateTextKeys[1], "Failed"}, {QuestWin::kStateTextKeys[2], "Complete"}, {QuestWin::kGiveUpQuestionKey, "Give up?"},
                                     {QuestWin::kDescriptionKey, "Description"}, {QuestWin::kObjectivesKey, "Objectives"},
                                     {QuestWin::kMonstersKey, "Monsters:"}, {QuestWin::kDetailsKey, "Details"},
                                     {QuestTextBuilder::kTextKind2, "%stalk to %s"}, {QuestTextBuilder::kTextKind3, "%sfind %s"},
@@ -264,6 +275,9 @@ TEST_F(QuestWindowsTest, WithNoTakenQuestTheJournalIsEmptyAndHidesTheRewardAndLo
     pkWin->AttachRewardWin(pkReward);
     EXPECT_EQ(pkReward->GetParentWin(), pkWin);
     EXPECT_FALSE(pkReward->IsMovable());
+    // At the summary's left edge, its bottom 8 pixels below the summary's.
+    EXPECT_EQ(pkReward->GetX(), pkWin->GetSummary()->GetX());
+    EXPECT_EQ(pkReward->GetY() + pkReward->GetHeight(), pkWin->GetSummary()->GetY() + pkWin->GetSummary()->GetHeight() + 8);
     pkWin->Refresh();
     EXPECT_EQ(pkWin->GetQuestList()->GetRowCount(), 0u);
     EXPECT_STREQ(pkWin->GetCountText()->GetText(), "0/20");
@@ -597,6 +611,205 @@ TEST_F(QuestWindowsTest, TheEmbeddedRewardWindowShowsOnlyAtTheSummarysEnd)
         EXPECT_EQ(pkBar->m_uiCount, uiRange) << "the bar takes the summary's range";
         EXPECT_EQ(pkReward->IsVisible(), kCase.bShown) << kCase.iPosition;
     }
+}
+
+// The journal's frame is drawn with the texture its "Panel01" node carries (interface texture 4
+// when the node carries none); a missing scene, "Frame" or "WinTitle" gives no journal.
+TEST_F(QuestWindowsTest, TheFrameTakesPanel01sTextureAndABrokenSceneGivesNoJournal)
+{
+    auto FrameTexture = [](const QuestWin* pkWin) -> NiTexture* {
+        return pkWin->GetView() != nullptr && pkWin->GetView()->GetImage() != nullptr
+                   ? pkWin->GetView()->GetImage()->GetTexture()
+                   : nullptr;
+    };
+    const std::string kScene = windowtest::MenuFolder() + "Game/QuestWin.nif";
+    UiSceneWriter kOwn;
+    AddQuestJournalSceneNodes(kOwn);
+    ASSERT_TRUE(kOwn.Remove("Panel01"));
+    ASSERT_TRUE(kOwn.AddPicture("Panel01", 4, 22, 536, 326, 2, 2, {0xFF804020u, 0xFF804020u, 0xFF804020u, 0xFF804020u}));
+    ASSERT_TRUE(kOwn.Save(kScene));
+    QuestWin* pkWin = MakeJournal();
+    ASSERT_NE(pkWin, nullptr);
+    NiTexture* pkOwn = FrameTexture(pkWin);
+    ASSERT_NE(pkOwn, nullptr);
+    EXPECT_NE(pkOwn, windowtest::TextureOf(4));
+    EXPECT_EQ(pkOwn->GetWidth(), 2u) << "the panel's own picture";
+    Ui().Release();
+
+    UiSceneWriter kPlain;
+    AddQuestJournalSceneNodes(kPlain);
+    ASSERT_TRUE(kPlain.Save(kScene));
+    pkWin = MakeJournal();
+    ASSERT_NE(pkWin, nullptr);
+    EXPECT_EQ(FrameTexture(pkWin), windowtest::TextureOf(4));
+    Ui().Release();
+
+    for (const char* pcNode : {"Frame", "WinTitle"})
+    {
+        UiSceneWriter kBroken;
+        AddQuestJournalSceneNodes(kBroken);
+        ASSERT_TRUE(kBroken.Remove(pcNode));
+        ASSERT_TRUE(kBroken.Save(kScene));
+        EXPECT_EQ(CreateQuestWin(nullptr, &m_kOwner), nullptr) << pcNode;
+    }
+    std::error_code kError;
+    std::filesystem::remove(kScene, kError);
+    ASSERT_FALSE(std::filesystem::exists(kScene)) << kScene << " " << kError.message();
+    EXPECT_EQ(CreateQuestWin(nullptr, &m_kOwner), nullptr) << "no scene";
+}
+
+// The journal's panel takes the pointer (a press there does not reach the frame, so the window is
+// not dragged by its panel); the icon slot in its corner does not.
+TEST_F(QuestWindowsTest, ThePanelTakesThePointerAndTheIconSlotDoesNot)
+{
+    QuestWin* pkWin = MakeJournal();
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    int32_t iX = 0;
+    int32_t iY = 0;
+    pkWin->GetScreenPosition(iX, iY);
+    // A bare place of the sample panel (no list, button or text over it), then the icon slot.
+    Frame(iX + 400, iY + 300, false);
+    PgWin* pkHovered = Ui().GetHoveredWindow();
+    ASSERT_NE(pkHovered, nullptr);
+    EXPECT_NE(pkHovered, pkWin) << "the panel's image takes the pointer";
+    EXPECT_EQ(pkHovered->GetParentWin(), pkWin);
+    // The icon slot (16 x 16 at (2, 2)) lets the pointer through to what lies under it.
+    Frame(iX + 10, iY + 10, false);
+    pkHovered = Ui().GetHoveredWindow();
+    ASSERT_NE(pkHovered, nullptr);
+    EXPECT_FALSE(pkHovered->GetWidth() == 16 && pkHovered->GetHeight() == 16) << "the icon slot took the pointer";
+}
+
+// The give-up button asks first: nothing while no quest is listed; otherwise a two-button box
+// with the question, whose second button keeps the quest and whose first gives up the selected
+// quest (17/7 with its id).
+TEST_F(QuestWindowsTest, TheGiveUpButtonAsksInATwoButtonBoxWhoseFirstButtonGivesUp)
+{
+    ASSERT_TRUE(windowtest::WriteQuestionBoxScene());
+    QuestWin* pkWin = MakeJournal();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->Refresh();
+    pkWin->OnEvent5(5, 0);
+    EXPECT_TRUE(windowtest::OpenMessageBoxes().empty()) << "no quest is listed";
+
+    TakeJournalQuests();
+    pkWin->Refresh();
+    pkWin->OnEvent5(7, 3);  // Cinder
+    ASSERT_EQ(pkWin->GetSelectedQuest(), kCinder);
+    SetTestWindowClock(102.0f, 0.0f);
+    for (const uint32_t uiButton : {1u, 0u})
+    {
+        pkWin->OnEvent5(5, 0);
+        const std::vector<MessageWin*> kBoxes = windowtest::OpenMessageBoxes();
+        ASSERT_FALSE(kBoxes.empty());
+        MessageWin* pkBox = kBoxes.back();
+        ASSERT_NE(pkBox->GetLine(0), nullptr);
+        EXPECT_STREQ(pkBox->GetLine(0)->GetText(), "Give up?");
+        pkBox->OnEvent5(uiButton, 0);
+        Ui().Update(0.0f);
+    }
+    ASSERT_EQ(m_kOwner.m_kSent.size(), 1u) << "only the first button gives up";
+    EXPECT_EQ(m_kOwner.m_kSent[0], (WindowRequest{17, 7, {kCinder, 0}}));
+}
+
+// Each display state has its text in the state column and its colour (green when complete, white
+// otherwise; the selected row yellow); the state column is centred, the others left-aligned.
+TEST_F(QuestWindowsTest, EachDisplayStateShowsItsTextAndColourAndTheStateColumnIsCentred)
+{
+    TakeJournalQuests();
+    m_pkBook->FindEntry(kReed)->SetState(7);
+    QuestWin* pkWin = MakeJournal();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SelectQuest(kCinder);
+    pkWin->Refresh();
+    ASSERT_EQ(Names(*pkWin), (std::vector<std::string>{"Moss", "Ash", "Reed", "Cinder"}));
+    const struct
+    {
+        const char* pcState;
+        std::vector<uint32_t> kColour;
+    } kRows[] = {{"Under way", {255, 255, 255}}, {"Complete", {64, 251, 107}}, {"Failed", {255, 255, 255}},
+                 {"Under way", {255, 255, 0}}};
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        EXPECT_STREQ(pkWin->GetQuestList()->GetCellText(i, 1), kRows[i].pcState) << i;
+        EXPECT_EQ(Colour(*pkWin, i), kRows[i].kColour) << i;
+        const std::vector<SlideListWin::Cell>& kCells = pkWin->GetQuestList()->GetRow(i)->m_kCells;
+        ASSERT_EQ(kCells.size(), 3u);
+        EXPECT_EQ(kCells[0].m_uiAlign, 4u);
+        EXPECT_EQ(kCells[1].m_uiAlign, 5u);
+        EXPECT_EQ(kCells[2].m_uiAlign, 4u);
+    }
+}
+
+// Opening the journal refreshes it: a quest taken while it was closed is listed and selected.
+TEST_F(QuestWindowsTest, OpeningTheJournalRefreshesIt)
+{
+    QuestWin* pkWin = MakeJournal();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->Refresh();
+    Take(kReed);
+    EXPECT_EQ(pkWin->GetQuestList()->GetRowCount(), 0u);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    EXPECT_EQ(Names(*pkWin), std::vector<std::string>{"Reed"});
+    EXPECT_EQ(pkWin->GetSelectedQuest(), kReed);
+    EXPECT_STREQ(pkWin->GetCountText()->GetText(), "1/20");
+    EXPECT_FALSE(pkWin->GetLocateButton()->IsVisible()) << "no target entries";
+}
+
+// A description wider than the summary is cut into rows at word breaks, each within 0.952381 of
+// the summary cell's width and each as long as that allows: the next row's first word would not
+// fit on it.
+TEST_F(QuestWindowsTest, ALongDescriptionIsWrappedIntoRowsThatFitTheSummary)
+{
+    Take(kWrapQuest);
+    QuestWin* pkWin = MakeJournal();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SelectQuest(kWrapQuest);
+    pkWin->Refresh();
+    ASSERT_EQ(pkWin->GetSelectedQuest(), kWrapQuest);
+    const std::vector<std::string> kRows = SummaryRows(*pkWin);
+    ASSERT_GE(kRows.size(), 3u);
+    ASSERT_EQ(kRows[1], "<Description>");
+    std::vector<std::string> kLines;
+    for (size_t i = 2; i < kRows.size() && !kRows[i].empty(); ++i)
+        kLines.push_back(kRows[i]);
+    ASSERT_GE(kLines.size(), 2u) << "the text is wider than the summary";
+    UiLabel* pkCell = pkWin->GetSummary()->GetCell(0, 0);
+    ASSERT_NE(pkCell, nullptr);
+    const int32_t iLimit = static_cast<int32_t>(static_cast<float>(pkCell->GetWidth()) * 0.952381f);
+    GlyphAtlasFont* pkFont = windowtest::Font().get();
+    auto Width = [pkFont](const std::string& kText) {
+        TextSize kSize;
+        pkFont->MeasureString(kText.c_str(), kSize);
+        return kSize.cx;
+    };
+    auto Words = [](const std::string& kText) {
+        std::vector<std::string> kOut;
+        std::string kWord;
+        for (const char c : kText + " ")
+        {
+            if (c != ' ')
+                kWord.push_back(c);
+            else if (!kWord.empty())
+                kOut.push_back(std::exchange(kWord, std::string()));
+        }
+        return kOut;
+    };
+    std::string kJoined;
+    for (size_t i = 0; i < kLines.size(); ++i)
+    {
+        EXPECT_LE(Width(kLines[i]), iLimit) << kLines[i];
+        kJoined += kLines[i] + " ";
+        if (i + 1 < kLines.size())
+        {
+            std::string kTrimmed = kLines[i];
+            while (!kTrimmed.empty() && kTrimmed.back() == ' ')
+                kTrimmed.pop_back();
+            EXPECT_GT(Width(kTrimmed + " " + Words(kLines[i + 1]).front()), iLimit) << kLines[i];
+        }
+    }
+    EXPECT_EQ(Words(kJoined), Words(kLongText)) << "no word lost or cut";
 }
 
 TEST_F(QuestWindowsTest, TheGiveUpAnswerIsSentOnlyOnceASecond)

@@ -147,11 +147,21 @@ bool WeaponTitleWin::LoadFromScene(PgEventSink* pkOwner)
 
 void WeaponTitleWin::SetSlotTooltips()
 {
-    if (m_pkTarget != nullptr)
-        m_pkTarget->SetTooltipText(GetTextByHash(kWtwTargetTipKey));
+    // The texts show in the shared tooltip window, both over a slot's item and over its empty
+    // frame (an empty slot is hidden, so the frame image under it is what the pointer meets).
+    PgWin* pkTip = GetSharedUiTooltip();
+    auto SetTip = [pkTip](IconSlotBut* pkSlot, uint32_t uiKey) {
+        if (pkSlot == nullptr)
+            return;
+        for (PgWin* pkWin : {static_cast<PgWin*>(pkSlot), pkSlot->GetParentWin()})
+        {
+            pkWin->SetTooltipText(GetTextByHash(uiKey));
+            pkWin->SetTooltipWindow(pkTip);
+        }
+    };
+    SetTip(m_pkTarget, kWtwTargetTipKey);
     for (Row& rkRow : m_aRows)
-        if (rkRow.pkSlot != nullptr)
-            rkRow.pkSlot->SetTooltipText(GetTextByHash(kWtwRowTipKey));
+        SetTip(rkRow.pkSlot, kWtwRowTipKey);
 }
 
 void WeaponTitleWin::EmptyRow(Row& rkRow)
@@ -273,15 +283,17 @@ bool WeaponTitleWin::DropItem(ItemObject* pkItem, int32_t iKind, uint32_t uiSlot
     }
     if (iKind != kDragFromBag)
         return false;
+    // Anywhere off the target slot only a title item is taken; any other bag item is refused with
+    // its text wherever it lands.
+    if (pkItem->GetItemClass() != kTitleItemClass)
+    {
+        PrintToOwner(kWtwNotTitleKey);
+        return false;
+    }
     for (Row& rkRow : m_aRows)
     {
         if (rkRow.pkSlot == nullptr || !rkRow.pkSlot->IsPointInside(iX, iY))
             continue;
-        if (pkItem->GetItemClass() != kTitleItemClass)
-        {
-            PrintToOwner(kWtwNotTitleKey);
-            return false;
-        }
         // A title item is taken only by a row whose button is enabled (in either window); on any
         // other row it is not taken, and it is no wrong item, so nothing is said.
         if (uiSlot >= kBagSlots || rkRow.pkButton == nullptr || !rkRow.pkButton->IsEnabled())

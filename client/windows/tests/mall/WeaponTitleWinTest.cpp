@@ -4,6 +4,8 @@
 #include "client/app/framework/PgFrameWork.h"
 #include "client/data/format/LeveledDataTable.h"
 #include "client/ui/controls/ItemSlotButton.h"
+#include "client/ui/scene/UiNifBuilder.h"
+#include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
@@ -54,7 +56,9 @@ protected:
         m_kFolder.emplace();
         hudtest::LoadTexts(m_kFolder->Root(), {{0x8DF3F602u, "not a weapon"},
                                                {0xD4FCEAF7u, "not a title"},
-                                               {0xA896FCE2u, "put both"}});
+                                               {0xA896FCE2u, "put both"},
+                                               {0xEBFFD741u, "drop a weapon"},
+                                               {0x2E472839u, "drop a title"}});
         WriteTables();
     }
     void TearDown() override
@@ -160,6 +164,42 @@ TEST_F(WeaponTitleWinTest, AWeaponWithoutTitlesEnablesOnlyTheFirstRegisterButton
     EXPECT_EQ(TextOf(pkWin->GetMakerText()), "") << "no title, no maker";
 }
 
+// The target slot and the row slots show their tooltip texts in the shared tooltip window when
+// the pointer rests on them.
+TEST_F(WeaponTitleWinTest, TheSlotsShowTheirTooltipTextsInTheSharedTooltip)
+{
+    PgWin* pkTip = CreatePgWin(0, 0, 120, 20, nullptr, "SharedTip", 0);
+    ASSERT_NE(pkTip, nullptr);
+    pkTip->SetVisible(false);
+    GetUiNifBuilderFactories().kSharedTooltip = [pkTip] { return pkTip; };
+    struct Restore
+    {
+        ~Restore() { GetUiNifBuilderFactories().kSharedTooltip = nullptr; }
+    } kRestore;
+    WeaponTitleWin* pkWin = CreateWeaponTitleWin(&m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    auto TipOf = [](const PgWin* pkSlot) {
+        return std::string(pkSlot->GetTooltipText() != nullptr ? pkSlot->GetTooltipText() : "");
+    };
+    EXPECT_EQ(pkWin->GetTargetSlot()->GetTooltipWindow(), pkTip);
+    EXPECT_EQ(TipOf(pkWin->GetTargetSlot()), "drop a weapon");
+    for (uint32_t r = 0; r < WeaponTitleWin::kRows; ++r)
+    {
+        EXPECT_EQ(pkWin->GetRowSlot(r)->GetTooltipWindow(), pkTip) << r;
+        EXPECT_EQ(TipOf(pkWin->GetRowSlot(r)), "drop a title") << r;
+    }
+    // The empty target slot: the pointer meets its frame, which shows the same text.
+    UiRect kRect;
+    pkWin->GetTargetSlot()->GetScreenRect(kRect);
+    Frame((kRect.m_iLeft + kRect.m_iRight) / 2, (kRect.m_iTop + kRect.m_iBottom) / 2, false);
+    PgWin* pkHovered = Ui().GetHoveredWindow();
+    ASSERT_NE(pkHovered, nullptr);
+    EXPECT_TRUE(pkHovered == pkWin->GetTargetSlot() || pkHovered == pkWin->GetTargetSlot()->GetParentWin());
+    EXPECT_EQ(TipOf(pkHovered), "drop a weapon");
+    EXPECT_TRUE(pkTip->IsVisible()) << "resting on the empty target slot shows its text";
+}
+
 TEST_F(WeaponTitleWinTest, WrongItemsAreRefusedWithTheirTexts)
 {
     WeaponTitleWin* pkWin = CreateWeaponTitleWin(&m_kOwner);
@@ -171,6 +211,17 @@ TEST_F(WeaponTitleWinTest, WrongItemsAreRefusedWithTheirTexts)
     EXPECT_FALSE(Drop(pkWin, pkWin->GetRowSlot(0), pkApple, WeaponTitleWin::kDragFromBag, 1));
     EXPECT_FALSE(pkWin->IsRowSlotFilled(0));
     EXPECT_EQ(m_kOwner.m_kPrinted, (std::vector<std::string>{"not a weapon", "not a title"}));
+    // Off every slot a bag item that is no title item is refused the same way; an equipped one is
+    // not the rows' and says nothing.
+    const int32_t iOffX = pkWin->GetX() + 2;
+    const int32_t iOffY = pkWin->GetY() + pkWin->GetHeight() - 2;
+    ASSERT_TRUE(pkWin->IsPointInside(iOffX, iOffY));
+    ASSERT_FALSE(pkWin->GetTargetSlot()->IsPointInside(iOffX, iOffY));
+    for (uint32_t r = 0; r < WeaponTitleWin::kRows; ++r)
+        ASSERT_FALSE(pkWin->GetRowSlot(r)->IsPointInside(iOffX, iOffY)) << r;
+    EXPECT_FALSE(pkWin->DropItem(pkApple, WeaponTitleWin::kDragFromBag, 1, iOffX, iOffY));
+    EXPECT_FALSE(pkWin->DropItem(pkApple, WeaponTitleWin::kDragFromEquipment, 1, iOffX, iOffY));
+    EXPECT_EQ(m_kOwner.m_kPrinted, (std::vector<std::string>{"not a weapon", "not a title", "not a title"}));
     // A row takes no equipped item; a busy drag record changes nothing.
     ItemObject* pkTitle = Place(kInvBag, 2, MakeItem(kTitleWolfItem));
     EXPECT_FALSE(Drop(pkWin, pkWin->GetRowSlot(0), pkTitle, WeaponTitleWin::kDragFromEquipment, 2));
