@@ -474,14 +474,9 @@ TEST_F(StatusWindowsTest, MinimiseKeepsTheTargetOfTargetClosedAndItsFaceClickRet
 // name that fits keeps no tooltip.
 TEST_F(StatusWindowsTest, ALongTargetOfTargetNameIsShortenedWithItsWholeNameInTheTooltip)
 {
-    PgWin* pkTip = CreatePgWin(0, 0, 120, 20, nullptr, "SharedTip", 0);
+    windowtest::SharedTooltipScope kTip;
+    PgWin* pkTip = kTip.Get();
     ASSERT_NE(pkTip, nullptr);
-    pkTip->SetVisible(false);
-    GetUiNifBuilderFactories().kSharedTooltip = [pkTip] { return pkTip; };
-    struct Restore
-    {
-        ~Restore() { GetUiNifBuilderFactories().kSharedTooltip = nullptr; }
-    } kRestore;
     TargetOfTheTargetWin* pkOther = CreateTargetOfTheTargetWin(nullptr, &m_kGame);
     ASSERT_NE(pkOther, nullptr);
     ASSERT_TRUE(Ui().OpenWindow(pkOther));

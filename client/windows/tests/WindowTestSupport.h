@@ -9,6 +9,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/scene/UiSceneHelpers.h"
+#include "client/ui/scene/UiNifBuilder.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/ui/tests/UiTextTestSupport.h"
@@ -106,6 +107,27 @@ inline NiRefPtr<GlyphAtlasFont>& Font()
 }
 inline GlyphAtlasFont* FontOf(uint32_t) { return Font().get(); }
 inline GlyphAtlasFont* EditFontOf(int32_t) { return Font().get(); }
+
+// A plain window installed as the shared tooltip for one test (hidden until a control shows it
+// when asked), the factory cleared again when the scope ends.
+class SharedTooltipScope
+{
+public:
+    explicit SharedTooltipScope(bool bHidden = true) : m_pkTip(CreatePgWin(0, 0, 120, 20, nullptr, "SharedTip", 0))
+    {
+        if (m_pkTip != nullptr && bHidden)
+            m_pkTip->SetVisible(false);
+        PgWin* pkTip = m_pkTip;
+        GetUiNifBuilderFactories().kSharedTooltip = [pkTip] { return pkTip; };
+    }
+    ~SharedTooltipScope() { GetUiNifBuilderFactories().kSharedTooltip = nullptr; }
+    SharedTooltipScope(const SharedTooltipScope&) = delete;
+    SharedTooltipScope& operator=(const SharedTooltipScope&) = delete;
+    PgWin* Get() const { return m_pkTip; }
+
+private:
+    PgWin* m_pkTip;
+};
 
 // A chat owner that records the calls of the chat windows.
 class RecordingChatOwner : public ChatWindowOwner

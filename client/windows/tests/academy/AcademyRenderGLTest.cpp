@@ -416,13 +416,9 @@ TEST_F(AcademyRenderTest, HonourHeadersToggleTheirOrderAndLaterPagesAppendAndReS
 // the window hides the tooltip it owns.
 TEST_F(AcademyRenderTest, HonourNameTooWideIsShortenedWithItsWholeNameInTheSharedTooltip)
 {
-    PgWin* pkTip = CreatePgWin(0, 0, 120, 20, nullptr, "SharedTip", 0);
+    windowtest::SharedTooltipScope kTip(false);
+    PgWin* pkTip = kTip.Get();
     ASSERT_NE(pkTip, nullptr);
-    GetUiNifBuilderFactories().kSharedTooltip = [pkTip] { return pkTip; };
-    struct Restore
-    {
-        ~Restore() { GetUiNifBuilderFactories().kSharedTooltip = nullptr; }
-    } kRestore;
     GuildAcademyHonorWin* pkWin = CreateGuildAcademyHonorWin(nullptr);
     Show(pkWin);
     auto* pkName = dynamic_cast<TaggedTextWin*>(pkWin->GetNameText());
@@ -504,13 +500,9 @@ TEST_F(AcademyRenderTest, SelectionListIsBlueAndJoinAsksThenHandsOver)
 // name) and marks the join pending. Closing hides the shared tooltip a control of its own shows.
 TEST_F(AcademyRenderTest, SelectionJoinConfirmedSendsTheNameAndCloseHidesItsTooltip)
 {
-    PgWin* pkTip = CreatePgWin(0, 0, 120, 20, nullptr, "SharedTip", 0);
+    windowtest::SharedTooltipScope kTip(false);
+    PgWin* pkTip = kTip.Get();
     ASSERT_NE(pkTip, nullptr);
-    GetUiNifBuilderFactories().kSharedTooltip = [pkTip] { return pkTip; };
-    struct Restore
-    {
-        ~Restore() { GetUiNifBuilderFactories().kSharedTooltip = nullptr; }
-    } kRestore;
     // A two-button question box.
     ASSERT_TRUE(windowtest::WriteQuestionBoxScene());
     GuildAcademySelect* pkWin = CreateGuildAcademySelect(nullptr);
@@ -871,13 +863,9 @@ PgWin* TooltipButtonOf(const PgWin* pkWin, const PgWin* pkTip)
 // on close; a tooltip of another window's control stays. The money window's close hides its own.
 TEST_F(AcademyRenderTest, ThePagesPressesRowCommandsAndCloseHideItsOwnTooltip)
 {
-    PgWin* pkTip = CreatePgWin(0, 0, 120, 20, nullptr, "SharedTip", 0);
+    windowtest::SharedTooltipScope kTip(false);
+    PgWin* pkTip = kTip.Get();
     ASSERT_NE(pkTip, nullptr);
-    GetUiNifBuilderFactories().kSharedTooltip = [pkTip] { return pkTip; };
-    struct Restore
-    {
-        ~Restore() { GetUiNifBuilderFactories().kSharedTooltip = nullptr; }
-    } kRestore;
     GuildAcademyWin* pkWin = CreateGuildAcademyWin(nullptr);
     Show(pkWin);
     PgWin* pkTab = acrender::TooltipButtonOf(pkWin, pkTip);

@@ -163,14 +163,9 @@ TEST_F(ChargedItemWinTest, TheCloseButtonLiesAboveTheTitleBand)
 // when the pointer rests on it; a name that fits has no tooltip.
 TEST_F(ChargedItemWinTest, AWideNameIsShortenedWithItsWholeTextInTheTooltip)
 {
-    PgWin* pkTip = CreatePgWin(0, 0, 120, 20, nullptr, "SharedTip", 0);
+    windowtest::SharedTooltipScope kTip;
+    PgWin* pkTip = kTip.Get();
     ASSERT_NE(pkTip, nullptr);
-    pkTip->SetVisible(false);
-    GetUiNifBuilderFactories().kSharedTooltip = [pkTip] { return pkTip; };
-    struct Restore
-    {
-        ~Restore() { GetUiNifBuilderFactories().kSharedTooltip = nullptr; }
-    } kRestore;
     ChargedItemWin* pkWin = CreateChargedItemWin(&m_kOwner);
     ASSERT_NE(pkWin, nullptr);
     PlaceDated(kInvBag, 0, kMallWide, kDate);

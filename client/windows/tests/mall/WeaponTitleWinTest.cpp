@@ -168,14 +168,9 @@ TEST_F(WeaponTitleWinTest, AWeaponWithoutTitlesEnablesOnlyTheFirstRegisterButton
 // the pointer rests on them.
 TEST_F(WeaponTitleWinTest, TheSlotsShowTheirTooltipTextsInTheSharedTooltip)
 {
-    PgWin* pkTip = CreatePgWin(0, 0, 120, 20, nullptr, "SharedTip", 0);
+    windowtest::SharedTooltipScope kTip;
+    PgWin* pkTip = kTip.Get();
     ASSERT_NE(pkTip, nullptr);
-    pkTip->SetVisible(false);
-    GetUiNifBuilderFactories().kSharedTooltip = [pkTip] { return pkTip; };
-    struct Restore
-    {
-        ~Restore() { GetUiNifBuilderFactories().kSharedTooltip = nullptr; }
-    } kRestore;
     WeaponTitleWin* pkWin = CreateWeaponTitleWin(&m_kOwner);
     ASSERT_NE(pkWin, nullptr);
     ASSERT_TRUE(Ui().OpenWindow(pkWin));

@@ -220,14 +220,9 @@ TEST_F(GuildTournamentScheduleTest, ClickAsksToWatchTheSlotAndAShortMessageFills
 // under it takes the press). A name that fits has no tooltip.
 TEST_F(GuildTournamentScheduleTest, AWideNameIsShortenedWithItsTooltipAndItsSlotStillTakesTheClick)
 {
-    PgWin* pkTip = CreatePgWin(0, 0, 120, 20, nullptr, "SharedTip", 0);
+    windowtest::SharedTooltipScope kTip;
+    PgWin* pkTip = kTip.Get();
     ASSERT_NE(pkTip, nullptr);
-    pkTip->SetVisible(false);
-    GetUiNifBuilderFactories().kSharedTooltip = [pkTip] { return pkTip; };
-    struct Restore
-    {
-        ~Restore() { GetUiNifBuilderFactories().kSharedTooltip = nullptr; }
-    } kRestore;
     GuildTournamentScheduleWin* pkWin = CreateGuildTournamentScheduleWin(nullptr);
     ASSERT_NE(pkWin, nullptr);
     Ui().OpenWindow(pkWin);
