@@ -71,7 +71,10 @@ bool ChatPanelWin::BuildPanelAndLists(const ChatSceneBuild& kScene, int32_t iMin
     const auto iLine = static_cast<int32_t>(GetUiFontHeight(uiFont));
     if (iLine <= 0)
         return false;
-    m_pkBackground = CreateSizableFrame(FindUiTexture(11), 7, 7, riBoxX, riBoxY, this, this);
+    // The panel hears its background's resize steps once, as its parent; were it the background's
+    // listener too, every step would reach it twice and a dragged top edge would move the window
+    // twice the pointer's way.
+    m_pkBackground = CreateSizableFrame(FindUiTexture(11), 7, 7, riBoxX, riBoxY, this, nullptr);
     if (m_pkBackground == nullptr)
         return false;
     m_pkBackground->SetSize(static_cast<uint32_t>(riBoxW), static_cast<uint32_t>(riBoxH));

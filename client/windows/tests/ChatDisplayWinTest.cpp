@@ -896,4 +896,37 @@ TEST_F(ChatWinTest, LayoutPassKeepsEveryColumnWhereTheSceneDrawsIt)
     PlaceInWindow(pkTabbed, pkTabbed->GetInputPanel(), iX, iY);
     EXPECT_EQ(iY, 154 + 40);
 }
+// Dragging the message panel's top edge through the window manager: each step of the pointer
+// moves the window by that step once and grows the panel by it.
+TEST_F(ChatWinTest, DraggingThePanelsTopEdgeMovesTheWindowByThePointersStep)
+{
+    ChatDisplayWin2* pkWin = MakeWin2();
+    ASSERT_NE(pkWin, nullptr);
+    m_kOwner.m_bAutoHide = false;
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    pkWin->SetPosition(100, 200);
+    PgWinSizableFrame* pkPanel = pkWin->GetBackground();
+    ASSERT_NE(pkPanel, nullptr);
+    float fNow = 100.0f;
+    auto Tick = [&](int32_t iX, int32_t iY, bool bLeft) {
+        fNow += 0.25f;
+        SetTestWindowClock(fNow, 0.25f);
+        Frame(iX, iY, bLeft);
+        pkWin->Update(fNow);
+    };
+    int32_t iPanelX = 0;
+    int32_t iPanelY = 0;
+    pkPanel->GetScreenPosition(iPanelX, iPanelY);
+    const int32_t iGrabX = iPanelX + pkPanel->GetWidth() / 2;
+    const int32_t iY = pkWin->GetY();
+    const int32_t iHeight = pkPanel->GetHeight();
+    Tick(iGrabX, iPanelY, false);
+    Tick(iGrabX, iPanelY, true);
+    Tick(iGrabX, iPanelY - 10, true);
+    Tick(iGrabX, iPanelY - 20, true);
+    Tick(iGrabX, iPanelY - 20, false);
+    EXPECT_EQ(pkPanel->GetHeight() - iHeight, 20);
+    EXPECT_EQ(pkWin->GetY() - iY, -20);
+}
 }  // namespace chatwintest
+
