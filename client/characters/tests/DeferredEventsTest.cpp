@@ -12,6 +12,7 @@
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/data/tests/TextTableTestFiles.h"
 #include "client/data/text/TextData.h"
 #include "client/data/text/TextTableFile.h"
 
@@ -185,17 +186,10 @@ TEST_F(DeferredEventsTest, ANameNoticeOfAMonsterOrNobodyIsNotKeptAndAnotherLevel
 TEST_F(DeferredEventsTest, EventTextsCarryTheirValuesUnderTheirOwnKeysAndADropSoundsAtItsDropper)
 {
     TableTestFolder kFolder;
-    DataTableWriter kTexts(TextTableFile::kLayoutId);
-    for (const auto& [uiKey, pcText] : std::vector<std::pair<uint32_t, const char*>>{{0xE70707EAu, "Str %d"},
-                                                                                      {0x93F7FDF7u, "Con %d"},
-                                                                                      {0xD8F807F0u, "Dex %d"},
-                                                                                      {0xE1FD07ECu, "Int %d"},
-                                                                                      {0xDC0B07EBu, "Men %d"},
-                                                                                      {0xE0EB073Cu, "Exp %d"},
-                                                                                      {0xD0483643u, "Slain by %s"}})
-        kTexts.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
-    ASSERT_TRUE(kTexts.WriteFile(kFolder.Path("TextData.qzt").c_str()));
-    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    const std::pair<uint32_t, const char*> akTexts[] = {{0xE70707EAu, "Str %d"}, {0x93F7FDF7u, "Con %d"},
+        {0xD8F807F0u, "Dex %d"}, {0xE1FD07ECu, "Int %d"}, {0xDC0B07EBu, "Men %d"}, {0xE0EB073Cu, "Exp %d"},
+        {0xD0483643u, "Slain by %s"}};
+    ASSERT_TRUE(LoadTestTexts(kFolder.Path(""), akTexts));
     struct Release
     {
         ~Release() { TextData::Release(); }

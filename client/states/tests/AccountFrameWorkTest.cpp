@@ -11,6 +11,7 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/data/tests/TextTableTestFiles.h"
 #include "client/data/text/TextData.h"
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/LoginProtocol.h"
@@ -553,17 +554,13 @@ TEST_F(AccountFrameWorkTest, WorldChoiceAnswers)
 TEST_F(AccountFrameWorkTest, EachFailureBoxShowsItsOwnText)
 {
     TableTestFolder kFolder;
-    DataTableWriter kTable(TextTableFile::kLayoutId);
     const std::pair<uint32_t, const char*> akTexts[] = {
         {AccountFrameWork::kTextWorldRefusals[0], "Refusal 0"}, {AccountFrameWork::kTextWorldRefusals[1], "Refusal 1"},
         {AccountFrameWork::kTextWorldRefusals[2], "Refusal 2"}, {AccountFrameWork::kTextWorldRefusals[3], "Refusal 3"},
         {AccountFrameWork::kTextWorldRefusals[4], "Refusal 4"}, {AccountFrameWork::kTextWorldRefusals[5], "Refusal 5"},
         {AccountFrameWork::kTextWorldConnectFailed, "No world"},  {AccountFrameWork::kTextWorldError, "Refused"},
         {AccountFrameWork::kTextWorldError2, "Full"},             {AccountFrameWork::kTextWorldError3, "Closed"}};
-    for (const auto& [uiKey, pcText] : akTexts)
-        kTable.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
-    ASSERT_TRUE(kTable.WriteFile(kFolder.Path("TextData.qzt").c_str()));
-    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(LoadTestTexts(kFolder.Path(""), akTexts));
     struct TextRelease
     {
         ~TextRelease() { TextData::Release(); }

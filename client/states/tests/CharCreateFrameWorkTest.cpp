@@ -141,7 +141,7 @@ protected:
     void WriteTables()
     {
         DataTableWriter kText(TextTableFile::kLayoutId);
-        const std::pair<uint32_t, const char*> akTexts[] = {
+    const std::pair<uint32_t, const char*> akTexts[] = {
             {CharCreateFrameWork::kTextNameEmpty, "Type a name"}, {CharCreateFrameWork::kTextNameShort, "Too short"},
             {CharCreateFrameWork::kTextNameBad, "Bad name"},      {0xA9BFDEC5u, "Name taken"},
             {CharCreateOkCancelWin::kTextPhase0, "Choose a class"}, {0x2D84799Fu, "The cleric"},
@@ -220,6 +220,16 @@ protected:
         Step(pkState, 1.1f);
         EXPECT_FALSE(pkState->IsCardBusy());
         return pkState;
+    }
+    // The mage card clicked twice (the card, then its female side), its sequences done.
+    void ChooseFemaleMage(CharCreateFrameWork* pkState)
+    {
+        Click(pkState, true, "Dummy_Mage_F_Move");
+        Log().kCardsDone.insert(400);
+        Step(pkState, 1.2f);
+        Click(pkState, true, "Dummy_Mage_F_Move");
+        Log().kCardsDone.insert(410);
+        Step(pkState, 1.3f);
     }
     // Through phase 1 into phase 2 with the cleric card, its sequences done.
     void ToCustomise(CharCreateFrameWork* pkState)
@@ -384,12 +394,7 @@ TEST_F(CharCreateTest, CardsPhasesAndSequenceIds)
 TEST_F(CharCreateTest, FemaleConfirmAndResetBackToTheCards)
 {
     CharCreateFrameWork* pkState = EnterReady();
-    Click(pkState, true, "Dummy_Mage_F_Move");
-    Log().kCardsDone.insert(400);
-    Step(pkState, 1.2f);
-    Click(pkState, true, "Dummy_Mage_F_Move");
-    Log().kCardsDone.insert(410);
-    Step(pkState, 1.3f);
+    ChooseFemaleMage(pkState);
     pkState->Confirm();
     EXPECT_EQ(pkState->GetCardSequence(), 411);
     EXPECT_EQ(Log().kEffects.back(), (std::pair<int32_t, bool>{3, false}));
@@ -425,12 +430,7 @@ TEST_F(CharCreateTest, InfoWindowReopenedAfterAResetShowsTheShapeOfThatMoment)
 {
     // A female mage first: the manager's frame refreshes the open info window's texts.
     CharCreateFrameWork* pkState = EnterReady();
-    Click(pkState, true, "Dummy_Mage_F_Move");
-    Log().kCardsDone.insert(400);
-    Step(pkState, 1.2f);
-    Click(pkState, true, "Dummy_Mage_F_Move");
-    Log().kCardsDone.insert(410);
-    Step(pkState, 1.3f);
+    ChooseFemaleMage(pkState);
     pkState->Confirm();
     Log().kCardsDone.insert(411);
     Step(pkState, 1.4f);

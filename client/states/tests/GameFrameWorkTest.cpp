@@ -33,6 +33,7 @@
 #include "client/data/text/TextData2.h"
 #include "client/data/text/TextTableFile.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/data/tests/TextTableTestFiles.h"
 #include "client/data/text/WordFilter.h"
 #include "client/data/text/ErrorCodeText.h"
 #include "client/data/records/PlayerCharData.h"
@@ -1281,13 +1282,9 @@ TEST_P(GameFrameWorkLostBoxTest, TheBoxNamesTheDroppedSessionAndUsesTheNoticeOnc
 {
     const LostBoxCase& rkCase = GetParam();
     TableTestFolder kFolder;
-    DataTableWriter kTexts(TextTableFile::kLayoutId);
     const std::pair<uint32_t, const char*> akTexts[] = {
         {0xCBCED23Au, "zone lost"}, {0xCFCE1341u, "world lost"}, {0x16526A50u, "notice"}};
-    for (const auto& [uiKey, pcText] : akTexts)
-        kTexts.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
-    ASSERT_TRUE(kTexts.WriteFile(kFolder.Path("TextData.qzt").c_str()));
-    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(LoadTestTexts(kFolder.Path(""), akTexts));
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
     Enter(kZone, kWorld);
@@ -1842,12 +1839,9 @@ TEST_F(GameFrameWorkTest, GroundAndHousePieceClicksWalkUnlessTheMapOrALockForbid
 TEST_F(GameFrameWorkTest, AGroundClickDuringAutoRunWalksThereAndKeepsAutoRun)
 {
     TableTestFolder kFolder;
-    DataTableWriter kTexts2(TextTableFile::kLayoutId);
-    for (const auto& [uiKey, pcText] : {std::pair<uint32_t, const char*>{GameAction::kText2AutoRunOn, "Auto-run on"},
-                                        {GameAction::kText2AutoRunOff, "Auto-run off"}})
-        kTexts2.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
-    ASSERT_TRUE(kTexts2.WriteFile(kFolder.Path("TextData2.qzt").c_str()));
-    ASSERT_TRUE(TextData2::Load(kFolder.Path("TextData2.qzt").c_str()));
+    const std::pair<uint32_t, const char*> akTexts[] = {{GameAction::kText2AutoRunOn, "Auto-run on"},
+        {GameAction::kText2AutoRunOff, "Auto-run off"}};
+    ASSERT_TRUE(LoadTestTexts(kFolder.Path(""), akTexts, true));
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
     Enter(kZone, kWorld);

@@ -29,6 +29,7 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/data/tests/TextTableTestFiles.h"
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/battle/GameBattle.h"
@@ -682,11 +683,8 @@ TEST_F(ViewCharactersTest, FeedWhileRidingFollowsTheMountsRidingRow)
                                  .PutText("-", 32).PutZeros(375 - 343).PutU32(0).PutZeros(400 - 379)));
     ASSERT_TRUE(kInfo.WriteFile(kFolder.Path("ItemInfo.qzt").c_str()));
     ASSERT_TRUE(ItemInfoTable::Load(kFolder.Path("ItemInfo.qzt").c_str()));
-    DataTableWriter kText(TextTableFile::kLayoutId);
-    for (const auto& [uiKey, pcText] : {std::pair<uint32_t, const char*>{0x71A9AB9A, "no feed"}, {0xBBEEADED, "wrong feed"}})
-        kText.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
-    ASSERT_TRUE(kText.WriteFile(kFolder.Path("TextData.qzt").c_str()));
-    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    const std::pair<uint32_t, const char*> akTexts[] = {{0x71A9AB9A, "no feed"}, {0xBBEEADED, "wrong feed"}};
+    ASSERT_TRUE(LoadTestTexts(kFolder.Path(""), akTexts));
 
     std::vector<std::pair<int, int>> kSent;
     std::vector<std::string> kTexts;

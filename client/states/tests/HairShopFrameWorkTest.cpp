@@ -22,6 +22,7 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/data/tests/TextTableTestFiles.h"
 #include "client/states/create/SampleCharCreateScene.h"
 #include "client/states/hair/HairShopFrameWork.h"
 #include "client/states/hair/HairShopWindows.h"
@@ -494,17 +495,10 @@ TEST_F(HairShopGLTest, CouponsPurchaseResultsAndLeaving)
 // name in the confirmation, and the purchase results (two of them with the result number).
 TEST_F(HairShopGLTest, TheShopsBoxesShowTheTextsOfTheirKeys)
 {
-    DataTableWriter kTexts(TextTableFile::kLayoutId);
-    for (const auto& [uiKey, pcText] : std::vector<std::pair<uint32_t, const char*>>{{0x827d7d69u, "Nothing changed"},
-                                                                                      {0x9df1c6c1u, "No coupon"},
-                                                                                      {0x8f9e7f6eu, "Pay with %s?"},
-                                                                                      {0xa68a81bfu, "Changed"},
-                                                                                      {0xd4d93c40u, "Failed"},
-                                                                                      {0x94e7e8d1u, "Refused"},
-                                                                                      {0x382d6040u, "Not now"}})
-        kTexts.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
-    ASSERT_TRUE(kTexts.WriteFile(m_kFolder.Path("TextData.qzt").c_str()));
-    ASSERT_TRUE(TextData::Load(m_kFolder.Path("TextData.qzt").c_str()));
+    const std::pair<uint32_t, const char*> akTexts[] = {{0x827d7d69u, "Nothing changed"}, {0x9df1c6c1u, "No coupon"},
+        {0x8f9e7f6eu, "Pay with %s?"}, {0xa68a81bfu, "Changed"}, {0xd4d93c40u, "Failed"}, {0x94e7e8d1u, "Refused"},
+        {0x382d6040u, "Not now"}};
+    ASSERT_TRUE(LoadTestTexts(m_kFolder.Path(""), akTexts));
     struct Release
     {
         ~Release() { TextData::Release(); }

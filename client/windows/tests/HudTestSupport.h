@@ -8,6 +8,7 @@
 #include "client/data/text/TextData.h"
 #include "client/data/text/TextData2.h"
 #include "client/data/text/TextTableFile.h"
+#include "client/data/tests/TextTableTestFiles.h"
 #include "platform/os/OsServices.h"
 
 #include <gtest/gtest.h>
@@ -69,19 +70,7 @@ using TextRows = std::vector<std::pair<uint32_t, std::string>>;
 // Writes a text table with the rows into the folder and loads it as the first (or second) table.
 inline void LoadTexts(const std::filesystem::path& kFolder, const TextRows& kRows, bool bSecond = false)
 {
-    DataTableWriter kWriter(TextTableFile::kLayoutId);
-    for (const auto& kRow : kRows)
-    {
-        TableRowBuilder kBuilder;
-        kBuilder.PutU32(kRow.first).PutText("None", 32).PutText("None", 32).PutTerminatedText(kRow.second);
-        kWriter.AddRow(kBuilder);
-    }
-    const std::string kPath = (kFolder / (bSecond ? "TextData2.qzt" : "TextData.qzt")).string();
-    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
-    if (bSecond)
-        ASSERT_TRUE(TextData2::Load(kPath.c_str()));
-    else
-        ASSERT_TRUE(TextData::Load(kPath.c_str()));
+    ASSERT_TRUE(LoadTestTexts(kFolder, kRows, bSecond));
 }
 
 inline void ReleaseTexts()

@@ -6,6 +6,7 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/data/tests/TextTableTestFiles.h"
 #include "client/data/text/TextData2.h"
 #include "client/data/text/TextTableFile.h"
 #include "platform/os/ByteReader.h"
@@ -588,18 +589,13 @@ TEST_F(DiceGameMgrTest, TooltipAndMoneyText)
 TEST_F(DiceGameMgrTest, EachRangeOfBetCodesShowsItsOwnRuleLines)
 {
     TableTestFolder kFolder;
-    DataTableWriter kTexts(TextTableFile::kLayoutId);
     const std::pair<uint32_t, const char*> akTexts[] = {
         {1955976654u, "A1"}, {3090622483u, "A2"}, {2406384082u, "B1"}, {3568444197u, "B2"}, {2105045221u, "C1"},
         {3267105336u, "C2"}, {894205563u, "D1"},  {2045694400u, "D2"},  {2493892035u, "E1"}, {3628537864u, "E2"},
         {3754999529u, "F1"}, {840237707u, "F2"},  {777027188u, "G1"},  {1928516025u, "G2"}, {2380964551u, "H1"},
         {792585995u, "H2"},  {810031653u, "rate %s"}, {4076346413u, "r1"}, {4076348205u, "r2"}, {573381677u, "r3"},
         {4062977325u, "r4"}, {4076347437u, "r5"}};
-    for (const auto& [uiKey, pcText] : akTexts)
-        ASSERT_TRUE(kTexts.AddRow(
-            TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText)));
-    ASSERT_TRUE(kTexts.WriteFile(kFolder.Path("TextData2.qzt").c_str()));
-    ASSERT_TRUE(TextData2::Load(kFolder.Path("TextData2.qzt").c_str()));
+    ASSERT_TRUE(LoadTestTexts(kFolder.Path(""), akTexts, true));
     struct ReleaseTexts
     {
         ~ReleaseTexts() { TextData2::Release(); }
