@@ -14,6 +14,7 @@
 #include "client/data/text/TextData.h"
 #include "client/data/text/WordFilter.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/data/tests/TextTableTestFiles.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/states/create/CharCreateFrameWork.h"
 #include "client/states/create/CharCreateScene3D.h"
@@ -76,10 +77,7 @@ protected:
         NiKfmFile::SetResourceRoot(FolderHoldingBoth(GetResMenuPath(), m_kCharacters.Root()).c_str());
         // The sample data set's tables (the name filter among them), one text for the refusal.
         ASSERT_TRUE(WriteSampleDataSet(m_kFolder.Path("")));
-        DataTableWriter kText(TextTableFile::kLayoutId);
-        kText.AddRow(TableRowBuilder().PutU32(CharCreateFrameWork::kTextNameBad).PutText("None", 32).PutText("None", 32).PutTerminatedText("Bad name"));
-        ASSERT_TRUE(kText.WriteFile(m_kFolder.Path("TextData.qzt").c_str()));
-        ASSERT_TRUE(TextData::Load(m_kFolder.Path("TextData.qzt").c_str()));
+        ASSERT_TRUE(LoadTestTexts(m_kFolder.Path(""), {{CharCreateFrameWork::kTextNameBad, "Bad name"}}));
         ResetWordFilters();
         SetSystemDataFolder(m_kFolder.Path("").c_str());
         InstallCharCreateFrameWork();

@@ -13,6 +13,7 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/data/tests/TextTableTestFiles.h"
 #include "client/data/text/TextData.h"
 #include "client/states/select/CharNameInputWin.h"
 #include "client/states/select/CharSelectMenuWin.h"
@@ -112,10 +113,7 @@ protected:
         CharMgr::Get().Reset();
         SetEditFontSource([](int32_t) { return FrontEndFont().get(); });
         // The avatar text shows the name (the map row of "Rou" present); the state's windows.
-        DataTableWriter kText(TextTableFile::kLayoutId);
-        kText.AddRow(TableRowBuilder().PutU32(CharSelectMenuWin::kTextAvatarInfo).PutText("None", 32).PutText("None", 32).PutTerminatedText("%s"));
-        ASSERT_TRUE(kText.WriteFile(m_kFolder.Path("TextData.qzt").c_str()));
-        ASSERT_TRUE(TextData::Load(m_kFolder.Path("TextData.qzt").c_str()));
+        ASSERT_TRUE(LoadTestTexts(m_kFolder.Path(""), {{CharSelectMenuWin::kTextAvatarInfo, "%s"}}));
         DataTableWriter kMaps(MapInfoTable::kLayoutId);
         kMaps.AddRow(TableRowBuilder().PutU16(1).PutText("Rou", 12).PutText("Roumen Field", 32).PutU32(0).PutU32(0));
         ASSERT_TRUE(kMaps.WriteFile(m_kFolder.Path("MapInfo.qzt").c_str()));

@@ -13,6 +13,7 @@
 #include "client/data/text/TextData2.h"
 #include "client/data/text/WordFilter.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/data/tests/TextTableTestFiles.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/FrontEndHelpers.h"
@@ -99,12 +100,11 @@ protected:
             kText.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
         ASSERT_TRUE(kText.WriteFile(m_kFolder.Path("TextData.qzt").c_str()));
         ASSERT_TRUE(TextData::Load(m_kFolder.Path("TextData.qzt").c_str()));
-        DataTableWriter kText2(TextTableFile::kLayoutId);
-        kText2.AddRow(TableRowBuilder().PutU32(CharNameInputWin::kText2SameName).PutText("None", 32).PutText("None", 32).PutTerminatedText("Same name"));
-        kText2.AddRow(TableRowBuilder().PutU32(CharNameInputWin::kText2DeletePrompt).PutText("None", 32).PutText("None", 32).PutTerminatedText("Type the name"));
-        kText2.AddRow(TableRowBuilder().PutU32(CharSelectFrameWork::kText2RenameRefusedOther).PutText("None", 32).PutText("None", 32).PutTerminatedText("Renaming failed (code %d)"));
-        ASSERT_TRUE(kText2.WriteFile(m_kFolder.Path("TextData2.qzt").c_str()));
-        ASSERT_TRUE(TextData2::Load(m_kFolder.Path("TextData2.qzt").c_str()));
+        ASSERT_TRUE(LoadTestTexts(m_kFolder.Path(""),
+                                  {{CharNameInputWin::kText2SameName, "Same name"},
+                                   {CharNameInputWin::kText2DeletePrompt, "Type the name"},
+                                   {CharSelectFrameWork::kText2RenameRefusedOther, "Renaming failed (code %d)"}},
+                                  true));
 
         DataTableWriter kMaps(MapInfoTable::kLayoutId);
         const std::pair<const char*, const char*> akMaps[] = {{"Rou", "Roumen Field"}, {"EldPri", "Prison"},

@@ -9,6 +9,7 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/data/tests/TextTableTestFiles.h"
 #include "client/data/text/TextData.h"
 #include "client/data/text/TextTableFile.h"
 #include "client/states/game/battle/GameBattle.h"
@@ -482,10 +483,7 @@ TEST_F(GameChatHandlersTest, ShoutsPartyLinesAndWhisperEchoesShowWithTheirKindsA
 TEST_F(GameChatHandlersTest, AnAttackerIsAnnouncedOnceWhileItIsARecentAttacker)
 {
     TableTestFolder kFolder;
-    DataTableWriter kTexts(TextTableFile::kLayoutId);
-    kTexts.AddRow(TableRowBuilder().PutU32(0xE3E43B35).PutText("None", 32).PutText("None", 32).PutTerminatedText("%s attacks you!"));
-    ASSERT_TRUE(kTexts.WriteFile(kFolder.Path("TextData.qzt").c_str()));
-    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(LoadTestTexts(kFolder.Path(""), {{0xE3E43B35, "%s attacks you!"}}));
     m_pkSystem->SetFilterMask(0xFFFFFFFFu);
     GameBattle& rkBattle = m_kState.Battle();
     m_kState.SetFrameTime(10.0f);
@@ -506,10 +504,7 @@ TEST_F(GameChatHandlersTest, AnAttackerIsAnnouncedOnceWhileItIsARecentAttacker)
 TEST_F(GameChatHandlersTest, ANoticeIsAnnouncedAndPrintedAsAnAdminLineCutTo128Bytes)
 {
     TableTestFolder kFolder;
-    DataTableWriter kTexts(TextTableFile::kLayoutId);
-    kTexts.AddRow(TableRowBuilder().PutU32(0x3830508A).PutText("None", 32).PutText("None", 32).PutTerminatedText("[Notice] %s"));
-    ASSERT_TRUE(kTexts.WriteFile(kFolder.Path("TextData.qzt").c_str()));
-    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(LoadTestTexts(kFolder.Path(""), {{0x3830508A, "[Notice] %s"}}));
     AnnounceWin* pkAnnounce = CreateAnnounceWin(nullptr);
     ASSERT_NE(pkAnnounce, nullptr);
     m_kState.Chat().SetChatWindows(m_pkChat, m_pkSystem, pkAnnounce);

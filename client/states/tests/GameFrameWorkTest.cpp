@@ -1001,11 +1001,8 @@ public:
 TEST_F(GameFrameWorkTest, TheBrokenItemTextNamesTheItemWithItsDurability)
 {
     TableTestFolder kFolder;
-    DataTableWriter kTexts2(TextTableFile::kLayoutId);
-    kTexts2.AddRow(TableRowBuilder().PutU32(GameAction::kText2ItemNotUsable).PutText("None", 32).PutText("None", 32).PutTerminatedText(
-        "Durability %d: %s is broken."));
-    ASSERT_TRUE(kTexts2.WriteFile(kFolder.Path("TextData2.qzt").c_str()));
-    ASSERT_TRUE(TextData2::Load(kFolder.Path("TextData2.qzt").c_str()));
+    ASSERT_TRUE(
+        LoadTestTexts(kFolder.Path(""), {{GameAction::kText2ItemNotUsable, "Durability %d: %s is broken."}}, true));
     GameFrameWork kGame;
     ItemTableScope kItems;
     ASSERT_TRUE(kItems.Ready());
@@ -1545,10 +1542,7 @@ void PlaceOnOpenGround(GameFrameWork& rkGame)
 // The second text table with the cannot-move text "Cannot move", written into the folder.
 void LoadCannotMoveText(TableTestFolder& rkFolder)
 {
-    DataTableWriter kTexts2(TextTableFile::kLayoutId);
-    kTexts2.AddRow(TableRowBuilder().PutU32(GameAction::kText2CannotMove).PutText("None", 32).PutText("None", 32).PutTerminatedText("Cannot move"));
-    ASSERT_TRUE(kTexts2.WriteFile(rkFolder.Path("TextData2.qzt").c_str()));
-    ASSERT_TRUE(TextData2::Load(rkFolder.Path("TextData2.qzt").c_str()));
+    ASSERT_TRUE(LoadTestTexts(rkFolder.Path(""), {{GameAction::kText2CannotMove, "Cannot move"}}, true));
 }
 
 // The walks and runs (8/23, 8/25) a peer heard, each as {from x, from y, to x, to y}.

@@ -19,6 +19,7 @@
 #include "client/data/text/TextData2.h"
 #include "client/data/text/TextTableFile.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/data/tests/TextTableTestFiles.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/events/GameGather.h"
@@ -608,14 +609,8 @@ TEST_F(GameGatherTest, TheWeddingAnswersShowTheirBoxesAndPostTheirTexts)
 // question is a kind-5 box with its text, and the failed result a box with the second table's text.
 TEST_F(GameGatherTest, TheWeddingWindowMessagesReachTheirOperationsAndTheResultBoxesShowTheirTexts)
 {
-    DataTableWriter kText(TextTableFile::kLayoutId);
-    kText.AddRow(TableRowBuilder().PutU32(0xCAEDDB1D).PutText("None", 32).PutText("None", 32).PutTerminatedText("Answer?"));
-    ASSERT_TRUE(kText.WriteFile(m_kFolder.Path("TextData.qzt").c_str()));
-    ASSERT_TRUE(TextData::Load(m_kFolder.Path("TextData.qzt").c_str()));
-    DataTableWriter kText2(TextTableFile::kLayoutId);
-    kText2.AddRow(TableRowBuilder().PutU32(0x89C0CDB9).PutText("None", 32).PutText("None", 32).PutTerminatedText("Failed"));
-    ASSERT_TRUE(kText2.WriteFile(m_kFolder.Path("TextData2.qzt").c_str()));
-    ASSERT_TRUE(TextData2::Load(m_kFolder.Path("TextData2.qzt").c_str()));
+    ASSERT_TRUE(LoadTestTexts(m_kFolder.Path(""), {{0xCAEDDB1D, "Answer?"}}));
+    ASSERT_TRUE(LoadTestTexts(m_kFolder.Path(""), {{0x89C0CDB9, "Failed"}}, true));
     WeddingListener* pkListener = GetWeddingListener(&m_kTexts);
     struct Op
     {

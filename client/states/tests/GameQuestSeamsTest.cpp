@@ -16,6 +16,7 @@
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/QuestTestRecords.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/data/tests/TextTableTestFiles.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
@@ -389,10 +390,7 @@ TEST_F(GameQuestSeamsTest, TheEquipEventTakesNoWeaponOffWhileTheCharacterMayNotA
     ASSERT_FALSE(g_PKMAINCHAR->CanAct());
     Inventory::Reset();
     ASSERT_TRUE(Inventory::Get().PlaceItem(kInvEquipment, gq::MakeItem(1005).get(), 12));
-    DataTableWriter kText2(TextTableFile::kLayoutId);
-    kText2.AddRow(TableRowBuilder().PutU32(0xBEF92618).PutText("None", 32).PutText("None", 32).PutTerminatedText("Not now"));
-    ASSERT_TRUE(kText2.WriteFile(m_kFolder.Path("TextData2.qzt").c_str()));
-    ASSERT_TRUE(TextData2::Load(m_kFolder.Path("TextData2.qzt").c_str()));
+    ASSERT_TRUE(LoadTestTexts(m_kFolder.Path(""), {{0xBEF92618, "Not now"}}, true));
     const std::string kRefusal = "Not now";
     // The chat log (in the program's "Log" folder) holds what the state printed.
     const std::string kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";

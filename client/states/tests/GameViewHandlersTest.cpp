@@ -33,6 +33,7 @@
 #include "client/data/text/TextData2.h"
 #include "client/data/text/TextTableFile.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/data/tests/TextTableTestFiles.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/data/format/LeveledDataTable.h"
 #include "client/states/game/action/GameAction.h"
@@ -185,13 +186,7 @@ protected:
 // the folder as the table files are.
 bool LoadTextRows(const TableTestFolder& kFolder, bool bSecond, const std::vector<std::pair<uint32_t, std::string>>& kRows)
 {
-    DataTableWriter kWriter(TextTableFile::kLayoutId);
-    for (const auto& kRow : kRows)
-        kWriter.AddRow(TableRowBuilder().PutU32(kRow.first).PutText("None", 32).PutText("None", 32).PutTerminatedText(kRow.second));
-    const std::string kPath = kFolder.Path(bSecond ? "TextData2.qzt" : "TextData.qzt");
-    if (!kWriter.WriteFile(kPath.c_str()))
-        return false;
-    return bSecond ? TextData2::Load(kPath.c_str()) : TextData::Load(kPath.c_str());
+    return LoadTestTexts(kFolder.Path(""), kRows, bSecond);
 }
 
 // The chat log's folder, made for a test and removed after it with both text tables; Logged() the

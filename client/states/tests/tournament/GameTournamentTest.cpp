@@ -40,6 +40,7 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/data/tests/TextTableTestFiles.h"
 #include "client/data/text/TextData.h"
 #include "client/data/text/TextData2.h"
 #include "client/states/game/battle/GameBattle.h"
@@ -370,10 +371,7 @@ TEST_F(GameTournamentTest, TheMatchAnnouncementColoursTheGuildWarNoticeLine)
 TEST_F(GameTournamentTest, ReachingLevelTwentyShowsTheGuildWarNotice)
 {
     TableTestFolder kFolder;
-    DataTableWriter kTexts(TextTableFile::kLayoutId);
-    ASSERT_TRUE(kTexts.AddRow(TableRowBuilder().PutU32(0x6BABCEC5u).PutText("None", 32).PutText("None", 32).PutTerminatedText("Guild wars are open to you")));
-    ASSERT_TRUE(kTexts.WriteFile(kFolder.Path("TextData.qzt").c_str()));
-    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(LoadTestTexts(kFolder.Path(""), {{0x6BABCEC5u, "Guild wars are open to you"}}));
     GuildWarInformWin* pkNotice = CreateGuildWarInformWin(m_upGame.get());
     ASSERT_NE(pkNotice, nullptr);
     ASSERT_NE(pkNotice->GetLine(), nullptr);
@@ -402,10 +400,7 @@ TEST_F(GameTournamentTest, ReachingLevelTwentyShowsTheGuildWarNotice)
 TEST_F(GameTournamentTest, TheGuildWarCommandShowsItsTextInTheNoticeWindow)
 {
     TableTestFolder kFolder;
-    DataTableWriter kTexts(TextTableFile::kLayoutId);
-    ASSERT_TRUE(kTexts.AddRow(TableRowBuilder().PutU32(0x0E2502FCu).PutText("None", 32).PutText("None", 32).PutTerminatedText("The war has begun")));
-    ASSERT_TRUE(kTexts.WriteFile(kFolder.Path("TextData2.qzt").c_str()));
-    ASSERT_TRUE(TextData2::Load(kFolder.Path("TextData2.qzt").c_str()));
+    ASSERT_TRUE(LoadTestTexts(kFolder.Path(""), {{0x0E2502FCu, "The war has begun"}}, true));
     GuildWarInformWin* pkNotice = CreateGuildWarInformWin(m_upGame.get());
     ASSERT_NE(pkNotice, nullptr);
     m_upGame->GetWindows().m_pkGuildWarInformWin = pkNotice;
