@@ -6,6 +6,21 @@
 class SlideListTest : public UiCompositeTest
 {
 protected:
+    // A vertical slide bar over the scene's "Bar" node (100 high at y 20), a 20-pixel thumb,
+    // command 3, five positions; null when it cannot be made.
+    SlideBarWin* MakeVerticalBar(RecordingWin* pkParent)
+    {
+        Scene().Add("Bar", 10, 20, 12, 100);
+        NiRefPtr<WinStateImage> spThumb =
+            CreateWinStateImageFromTexture(Scene().m_spTexture.get(), false, 0, 0, 12, 20);
+        SlideBarWin* pkBar = CreateSlideBar(Scene().m_spRoot.get(), "Bar", "Up", "Dn", spThumb.get(), 9, pkParent);
+        if (pkBar == nullptr)
+            return nullptr;
+        pkBar->m_uiOrientation = 1;
+        pkBar->m_uiCommandId = 3;
+        pkBar->SetRange(5);
+        return pkBar;
+    }
     // A list window of 200 x height with a row image 18 high and two columns.
     SlideListWin* MakeList(uint32_t uiHeight, int32_t iGap, RecordingWin* pkParent = nullptr, bool bTagged = false)
     {
@@ -221,15 +236,10 @@ TEST_F(SlideListTest, NumbersAreReadInDecimalFormOnly)
 TEST_F(SlideListTest, SlideBarClampsAndPlacesItsThumb)
 {
     RecordingWin* pkParent = CreateRecordingWin(0, 0, 300, 300);
-    Scene().Add("Bar", 10, 20, 12, 100);
     Scene().Add("UpNor", 10, 0, 12, 12);
     Scene().Add("DnNor", 10, 130, 12, 12);
-    NiRefPtr<WinStateImage> spThumb = CreateWinStateImageFromTexture(Scene().m_spTexture.get(), false, 0, 0, 12, 20);
-    SlideBarWin* pkBar = CreateSlideBar(Scene().m_spRoot.get(), "Bar", "Up", "Dn", spThumb.get(), 9, pkParent);
+    SlideBarWin* pkBar = MakeVerticalBar(pkParent);
     ASSERT_NE(pkBar, nullptr);
-    pkBar->m_uiOrientation = 1;
-    pkBar->m_uiCommandId = 3;
-    pkBar->SetRange(5);
     pkBar->SetPos(7);
     EXPECT_EQ(pkBar->m_iPosition, 4);
     EXPECT_EQ(pkBar->GetThumb()->GetY(), 20 + 80);
@@ -254,6 +264,7 @@ TEST_F(SlideListTest, SlideBarClampsAndPlacesItsThumb)
     pkBar->SetPos(0);
     EXPECT_EQ(pkBar->GetThumb()->GetX(), 10);
     // Missing track node: no bar.
+    NiRefPtr<WinStateImage> spThumb = CreateWinStateImageFromTexture(Scene().m_spTexture.get(), false, 0, 0, 12, 20);
     EXPECT_EQ(CreateSlideBar(Scene().m_spRoot.get(), "None", "Up", "Dn", spThumb.get(), 0, pkParent), nullptr);
 }
 
@@ -383,13 +394,8 @@ TEST_F(SlideListTest, HoldingTheTrackMovesTheThumbToThePointersFraction)
 {
     RecordingWin* pkParent = CreateRecordingWin(0, 0, 300, 300);
     Ui().OpenWindow(pkParent);
-    Scene().Add("Bar", 10, 20, 12, 100);
-    NiRefPtr<WinStateImage> spThumb = CreateWinStateImageFromTexture(Scene().m_spTexture.get(), false, 0, 0, 12, 20);
-    SlideBarWin* pkBar = CreateSlideBar(Scene().m_spRoot.get(), "Bar", "Up", "Dn", spThumb.get(), 9, pkParent);
+    SlideBarWin* pkBar = MakeVerticalBar(pkParent);
     ASSERT_NE(pkBar, nullptr);
-    pkBar->m_uiOrientation = 1;
-    pkBar->m_uiCommandId = 3;
-    pkBar->SetRange(5);
 
     Frame(15, 20 + 70, true);  // 0.7 of the track: 3.5 positions
     EXPECT_EQ(pkBar->m_iPosition, 3);
